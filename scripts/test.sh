@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Orisande and runs every test headless (Qt's offscreen platform).
+#   scripts/test.sh [--sanitize]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh "$@"
+build_dir=build
+[ "${1:-}" = "--sanitize" ] && build_dir=build-sanitize
+
+runtime_dir=$(mktemp -d)
+chmod 700 "$runtime_dir"
+trap 'rm -rf "$runtime_dir"' EXIT
+export XDG_RUNTIME_DIR="$runtime_dir"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"

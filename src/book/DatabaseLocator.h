@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orisande {
+
+// The folders the book's candidate places are built on: "c:\" stands for the
+// reader's own data folder, "d:\" for the program's installed data folder.
+struct DatabaseFolders {
+    QString userDataFolder;
+    QString appDataFolder;
+    QString workingDirectory;
+};
+
+// The folders of this run: the reader's data folder (XDG data home), the
+// installed data folder beside the program (../share/orisande), the
+// current working directory.
+DatabaseFolders CurrentDatabaseFolders();
+
+// The ten candidate paths in their order of trial.
+QStringList DatabaseCandidates(const DatabaseFolders& folders);
+// The name the search starts from and keeps when no candidate exists.
+QString DefaultDatabaseName(const DatabaseFolders& folders);
+// The first candidate that FileExists, exactly as tested, or the default name.
+QString ChooseDatabaseName(const DatabaseFolders& folders);
+
+inline const QString MissingDatabaseMessage = QStringLiteral(
+    "Unable to find: Veldrona.mdb\r\n\r\nPlease make sure it is in the same directory as this "
+    "program.");
+
+} // namespace orisande

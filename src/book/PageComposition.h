@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace orisande {
+
+class RecordSet;
+
+inline constexpr int PageDisplayLimit = 31500;
+inline const QString TruncationWarning = QStringLiteral(
+    "WARNING: You requested more than 32,000 characters, which is more than can be displayed. "
+    "This output has been truncated to 31500 characters.");
+
+struct ComposedPage {
+    QString text;     // what the page box shows (cut at the display limit)
+    QVariant fromPage; // page of the first section shown
+    QVariant toPage;   // page of the row current after the walk
+    bool truncated = false;
+};
+
+// One section's paragraph: trimmed numeral, ". ", the body, two CR LF.
+QString ComposeSection(const QVariant& roman, const QVariant& body);
+// The page text as the page box shows it: whole, or cut with the warning.
+QString LimitPageText(const QString& text);
+// Composes the page that starts at the current record, with WritingText set
+// for the walk, and leaves the record set on the first section again.
+ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage);
+// The window caption for a page: "Orisande - Section IV  pp.12-15" and the like.
+QString AssignCaption(const QVariant& roman, const QVariant& fromPage, const QString& toPage,
+                      bool queryActive);
+// 0-based offset of text in pageText from `from` on, letter case ignored; -1 if absent.
+int FindInPage(const QString& pageText, const QString& text, int from = 0);
+
+} // namespace orisande

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+namespace orisande {
+
+class BookDatabase;
+
+// The position token of one row; assigning it back makes that row current.
+struct RecordBookmark {
+    qint64 id = 0;
+    bool valid = false;
+    friend bool operator==(const RecordBookmark&, const RecordBookmark&) = default;
+};
+
+// The record set behind the main window's navigator (and the Feast wizard's):
+// the rows of a record source, "tblMain" or a SELECT over tblMain, with one
+// current row, BOF/EOF, finds by a Jet SQL condition and bookmarks.
+//
+// Two hooks run around every change of the current record, nested inside the
+// operation that moved it: beforeChange while the old row is still current
+// (the note binding writes a pending edit there), afterChange once the new
+// row is current (the record-change handling). A failed find leaves the row
+// where it was but still runs afterChange once, with NoMatch() true; NoMatch
+// lasts until the next move or find.
+class RecordSet final {
+public:
+    explicit RecordSet(BookDatabase& database);
+
+    BookDatabase& database() const { return *m_database; }
+    QString databaseName() const;
+
+    void setRecordSource(const QString& source);
+    const QString& recordSource() const { return m_recordSource; }
+    // Reopens the record source and makes its first row current. False on an
+    // engine error (lastError() says which); the set is then empty.
+    bool Refresh();
+    const QString& lastError() const { return m_lastError; }
+
+    bool BOF() const { return m_rows.isEmpty() || m_position < 0; }
+    bool EOF() const { return m_rows.isEmpty() || m_position >= m_rows.size(); }
+    bool NoMatch() const { return m_noMatch; }
+    bool hasCurrentRecord() const { return !BOF() && !EOF(); }
+    int RecordCount() const { return int(m_rows.size()); }
+    int AbsolutePosition() const { return hasCurrentRecord() ? m_position : -1; }
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();     // past the last row: EOF
+    void MovePrevious(); // before the first row: BOF
+
+    // Finds by a condition over the fields, e.g. "ID = 12" or
+    // "body LIKE '*grace*'". False on an engine error (NoMatch is set then too).
+    bool FindFirst(const QString& criteria);
+    bool FindLast(const QString& criteria);
+    bool FindNext(const QString& criteria);
+    bool FindPrevious(const QString& criteria);
+
+    RecordBookmark Bookmark() const;
+    void setBookmark(const RecordBookmark& bookmark);
+
+    // A field of the current row by name, letter case ignored; a null
+    // QVariant when there is no current row or no such field.
+    QVariant field(const QString& name) const;
+    // Keeps the current row's cached note in step after the binding wrote it.
+    void updateCachedNote(const QString& note);
+
+    void setBeforeChange(std::function<void()> hook) { m_beforeChange = std::move(hook); }
+    void setAfterChange(std::function<void()> hook) { m_afterChange = std::move(hook); }
+
+private:
+    enum class FindDirection { First, Last, Next, Previous };
+    bool find(FindDirection direction, const QString& criteria);
+    void moveTo(int position);
+    void loadCurrentRow() const;
+
+    BookDatabase* m_database;
+    QString m_recordSource = QStringLiteral("tblMain");
+    QString m_lastError;
+    QVector<qint64> m_rows; // IDs in record-source order
+    QHash<qint64, int> m_positionOfId;
+    int m_position = -1;
+    bool m_noMatch = false;
+    mutable bool m_rowLoaded = false;
+    mutable QHash<QString, QVariant> m_row; // lower-case field name -> value
+    std::function<void()> m_beforeChange;
+    std::function<void()> m_afterChange;
+};
+
+} // namespace orisande

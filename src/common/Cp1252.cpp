@@ -1,0 +1,58 @@
+#include "common/Cp1252.h"
+
+#include <array>
+
+namespace orisande {
+namespace {
+
+// 0x80..0x9F; 0 marks the five bytes that Windows-1252 leaves undefined.
+constexpr std::array<char16_t, 32> HighControlBlock = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char encodeOne(char16_t unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return char(unit);
+    if (unit < 0xA0 && HighControlBlock[unit - 0x80] == 0)
+        return char(unit); // an undefined byte decoded as itself goes back unchanged
+    for (std::size_t i = 0; i < HighControlBlock.size(); ++i) {
+        if (HighControlBlock[i] == unit && unit != 0)
+            return char(0x80 + i);
+    }
+    return '?';
+}
+
+} // namespace
+
+QByteArray EncodeCp1252(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i; // one character outside the BMP: one "?"
+        bytes.append(ch.isSurrogate() ? '?' : encodeOne(ch.unicode()));
+    }
+    return bytes;
+}
+
+QString DecodeCp1252(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x80 && value < 0xA0) {
+            const char16_t mapped = HighControlBlock[value - 0x80];
+            text.append(QChar(mapped != 0 ? mapped : char16_t(value)));
+        } else {
+            text.append(QChar(char16_t(value)));
+        }
+    }
+    return text;
+}
+
+} // namespace orisande

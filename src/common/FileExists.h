@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace orisande {
+
+// Whether the path names a file that can be opened for reading, or one that
+// exists but whose opening is refused for lack of permission (a locked file).
+// A folder, a missing file and an empty path give false.
+bool FileExists(const QString& path);
+
+} // namespace orisande

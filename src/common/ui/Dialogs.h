@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+class QPrinter;
+
+namespace orisande {
+
+enum class MessageIcon { None, Information, Exclamation, Question, Stop };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+struct SaveFileOptions {
+    QString filter;        // "Text File (*.txt)|*.txt" style: description|pattern
+    QString initialFolder; // absolute folder the dialog starts in
+    QString title;
+};
+
+struct FontChoice {
+    QString family;
+    double pointSize = 12;
+    bool bold = false;
+    bool italic = false;
+};
+
+// Every message box and common dialog of the program goes through this
+// provider: the program installs the Qt one, tests a scripted one.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
+                                  MessageIcon icon, MessageButtons buttons = MessageButtons::Ok) = 0;
+    // The chosen file name, or nothing when the reader cancels.
+    virtual std::optional<QString> saveFileName(QWidget* parent, const SaveFileOptions& options) = 0;
+    // Lets the reader choose the printer and the number of copies (printer.copyCount()).
+    // False when the reader cancels.
+    virtual bool print(QWidget* parent, QPrinter& printer) = 0;
+    virtual std::optional<FontChoice> font(QWidget* parent, const FontChoice& initial) = 0;
+    virtual std::optional<QColor> colour(QWidget* parent, const QColor& initial) = 0;
+    // The system beep.
+    virtual void beep() = 0;
+};
+
+// The provider in force. Until one is installed, the Qt provider is used.
+Dialogs& dialogs();
+// Installs a provider and returns the previous one.
+std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> provider);
+
+// Shorthands for the program's most common message: an OK box with the
+// information icon, titled with the product title unless told otherwise.
+void ShowInformation(QWidget* parent, const QString& text);
+void ShowInformation(QWidget* parent, const QString& text, const QString& title);
+
+} // namespace orisande

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "common/ui/Dialogs.h"
+
+namespace orisande {
+
+// The program's dialogs: Qt's message boxes and common dialogs.
+class QtDialogs final : public Dialogs {
+public:
+    MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
+                          MessageIcon icon, MessageButtons buttons) override;
+    std::optional<QString> saveFileName(QWidget* parent, const SaveFileOptions& options) override;
+    bool print(QWidget* parent, QPrinter& printer) override;
+    std::optional<FontChoice> font(QWidget* parent, const FontChoice& initial) override;
+    std::optional<QColor> colour(QWidget* parent, const QColor& initial) override;
+    void beep() override;
+};
+
+} // namespace orisande

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace orisande {
+
+// The per-user settings store: an INI file (application "Veldrona", group
+// "Settings"). Keys are found regardless of letter case; writing a key
+// replaces any spelling of it, so no key is ever duplicated.
+class SettingsStore final {
+public:
+    // The reader's store in the per-user configuration folder.
+    SettingsStore();
+    // A store in an explicit file (tests).
+    explicit SettingsStore(const QString& iniPath);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    QString fileName() const;
+    QString value(const QString& key, const QString& defaultValue) const;
+    void setValue(const QString& key, const QString& value);
+    // Writes pending changes to disk; false when the file cannot be written.
+    bool sync();
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// Reads every key into Settings, CommunityName and the bookmark table. A value
+// that does not convert (or a ParagraphsPerPage outside 1..10) gets its default.
+void LoadSettings(SettingsStore& store);
+// Writes every key from memory, then lets pending events run once.
+void SaveSettings(SettingsStore& store);
+// The in-memory state that an empty store gives.
+SettingsRecord DefaultSettings();
+inline const QString DefaultCommunityName =
+    QStringLiteral("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of ");
+
+// Colour values are 0x00BBGGRR.
+unsigned int ColourToRgb(qint32 bgr);  // as 0xRRGGBB
+qint32 RgbToColour(unsigned int rgb);
+
+} // namespace orisande

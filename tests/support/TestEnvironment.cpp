@@ -1,0 +1,53 @@
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+namespace orisande::test {
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+void filterOffscreenWarnings(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message)
+{
+    static const char* const harmless[] = {"does not support propagateSizeHints",
+                                           "does not support raise", "grabbing the keyboard",
+                                           "This plugin does not support"};
+    for (const char* text : harmless) {
+        if (message.contains(QLatin1String(text)))
+            return;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+QTemporaryDir& home()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
+
+void PrepareTestEnvironment()
+{
+    const QString root = home().path();
+    qputenv("HOME", root.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    QDir().mkpath(root + QStringLiteral("/config"));
+    QDir().mkpath(root + QStringLiteral("/data"));
+    QStandardPaths::setTestModeEnabled(true);
+    if (!previousHandler)
+        previousHandler = qInstallMessageHandler(filterOffscreenWarnings);
+}
+
+QString TestHome()
+{
+    return home().path();
+}
+
+} // namespace orisande::test
