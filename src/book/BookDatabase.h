@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 
 struct sqlite3;
@@ -11,7 +10,8 @@ namespace orisande {
 
 class BookDatabase;
 
-struct BookOpenResult {
+struct BookOpenResult
+{
     std::unique_ptr<BookDatabase> database; // null on failure
     QString error;                          // what is wrong, for the reader
 };
@@ -19,7 +19,8 @@ struct BookOpenResult {
 // The open book file: an SQLite database with the table tblMain. Opening checks
 // that the file is SQLite, holds tblMain and its five fields, and registers
 // the Jet LIKE matcher. The file is never changed except for notes.
-class BookDatabase final {
+class BookDatabase final
+{
 public:
     static BookOpenResult open(const QString& path);
     ~BookDatabase();

@@ -9,7 +9,8 @@ namespace orisande {
 inline const QString BookTableName = QStringLiteral("tblMain");
 inline const QString BookFileName = QStringLiteral("Veldrona.mdb");
 
-inline const QString CreateBookTableSql = QStringLiteral(
-    "CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, page INTEGER, roman TEXT, body TEXT, note TEXT)");
+inline const QString CreateBookTableSql =
+    QStringLiteral("CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, page INTEGER, roman TEXT, body "
+                   "TEXT, note TEXT)");
 
 } // namespace orisande

@@ -2,7 +2,6 @@
 #include "book/SampleBook.h"
 
 #include <QFile>
-
 #include <sqlite3.h>
 
 namespace orisande {
@@ -42,7 +41,8 @@ QString WriteBook(const QString& path, const QVector<BookRow>& rows)
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "INSERT INTO tblMain (ID, page, roman, body, note) VALUES (?,?,?,?,?)",
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO tblMain (ID, page, roman, body, note) VALUES (?,?,?,?,?)",
                            -1, &insert, nullptr) != SQLITE_OK) {
         error = lastError(db);
     }

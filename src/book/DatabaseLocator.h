@@ -7,7 +7,8 @@ namespace orisande {
 
 // The folders the book's candidate places are built on: "c:\" stands for the
 // reader's own data folder, "d:\" for the program's installed data folder.
-struct DatabaseFolders {
+struct DatabaseFolders
+{
     QString userDataFolder;
     QString appDataFolder;
     QString workingDirectory;

@@ -10,7 +10,8 @@ class RecordSet;
 // The box shows the current record's note; an edit by the reader is written
 // to the row that is being left, just before another row becomes current,
 // and by flush() at the end of the run. Moves never write anything else.
-class NoteBinding final {
+class NoteBinding final
+{
 public:
     explicit NoteBinding(RecordSet& records); // installs the record set's beforeChange hook
 

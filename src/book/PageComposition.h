@@ -12,8 +12,9 @@ inline const QString TruncationWarning = QStringLiteral(
     "WARNING: You requested more than 32,000 characters, which is more than can be displayed. "
     "This output has been truncated to 31500 characters.");
 
-struct ComposedPage {
-    QString text;     // what the page box shows (cut at the display limit)
+struct ComposedPage
+{
+    QString text;      // what the page box shows (cut at the display limit)
     QVariant fromPage; // page of the first section shown
     QVariant toPage;   // page of the row current after the walk
     bool truncated = false;

@@ -7,7 +7,8 @@ namespace orisande {
 class RecordSet;
 
 // What the record-change handling needs of the window that shows the book.
-class RecordChangeView {
+class RecordChangeView
+{
 public:
     virtual ~RecordChangeView() = default;
     // An OK box with the information icon, titled with the product title.

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-
 #include <functional>
 
 namespace orisande {
@@ -12,7 +11,8 @@ namespace orisande {
 class BookDatabase;
 
 // The position token of one row; assigning it back makes that row current.
-struct RecordBookmark {
+struct RecordBookmark
+{
     qint64 id = 0;
     bool valid = false;
     friend bool operator==(const RecordBookmark&, const RecordBookmark&) = default;
@@ -28,7 +28,8 @@ struct RecordBookmark {
 // row is current (the record-change handling). A failed find leaves the row
 // where it was but still runs afterChange once, with NoMatch() true; NoMatch
 // lasts until the next move or find.
-class RecordSet final {
+class RecordSet final
+{
 public:
     explicit RecordSet(BookDatabase& database);
 
@@ -74,7 +75,13 @@ public:
     void setAfterChange(std::function<void()> hook) { m_afterChange = std::move(hook); }
 
 private:
-    enum class FindDirection { First, Last, Next, Previous };
+    enum class FindDirection
+    {
+        First,
+        Last,
+        Next,
+        Previous
+    };
     bool find(FindDirection direction, const QString& criteria);
     void moveTo(int position);
     void loadCurrentRow() const;

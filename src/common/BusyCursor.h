@@ -6,7 +6,8 @@ namespace orisande {
 
 // Shows the hourglass (busy) pointer for its lifetime; the pointer comes back
 // on every way out of the scope, failures included.
-class BusyCursor final {
+class BusyCursor final
+{
 public:
     BusyCursor();
     ~BusyCursor();

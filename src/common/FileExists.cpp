@@ -1,7 +1,6 @@
 #include "common/FileExists.h"
 
 #include <QFileInfo>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +16,9 @@ bool FileExists(const QString& path)
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == EACCES; // exists, but reading it is refused
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool isFile = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
     ::close(fd);
     return isFile;

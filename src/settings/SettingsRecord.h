@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 
 namespace orisande {
 
-struct SettingsRecord {
+struct SettingsRecord
+{
     QString FontName;
     qint16 FontSize = 0;
     qint16 FontBold = 0;   // 0 off, -1 on

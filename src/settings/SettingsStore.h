@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 class QSettings;
@@ -11,7 +10,8 @@ namespace orisande {
 // The per-user settings store: an INI file (application "Veldrona", group
 // "Settings"). Keys are found regardless of letter case; writing a key
 // replaces any spelling of it, so no key is ever duplicated.
-class SettingsStore final {
+class SettingsStore final
+{
 public:
     // The reader's store in the per-user configuration folder.
     SettingsStore();
@@ -42,7 +42,7 @@ inline const QString DefaultCommunityName =
     QStringLiteral("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of ");
 
 // Colour values are 0x00BBGGRR.
-unsigned int ColourToRgb(qint32 bgr);  // as 0xRRGGBB
+unsigned int ColourToRgb(qint32 bgr); // as 0xRRGGBB
 qint32 RgbToColour(unsigned int rgb);
 
 } // namespace orisande

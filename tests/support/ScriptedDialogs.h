@@ -4,12 +4,12 @@
 
 #include <QList>
 #include <QQueue>
-
 #include <functional>
 
 namespace orisande::test {
 
-struct MessageCall {
+struct MessageCall
+{
     QString text;
     QString title;
     MessageIcon icon = MessageIcon::None;
@@ -19,7 +19,8 @@ struct MessageCall {
 // A Dialogs provider for tests: never shows a window, records every call and
 // answers from preset queues (OK / Yes when a queue is empty, Cancel for the
 // common dialogs unless an answer was queued).
-class ScriptedDialogs final : public Dialogs {
+class ScriptedDialogs final : public Dialogs
+{
 public:
     // Installs a fresh ScriptedDialogs as the provider and returns it.
     static ScriptedDialogs& install();

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -11,17 +10,35 @@ class QPrinter;
 
 namespace orisande {
 
-enum class MessageIcon { None, Information, Exclamation, Question, Stop };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageIcon
+{
+    None,
+    Information,
+    Exclamation,
+    Question,
+    Stop
+};
+enum class MessageButtons
+{
+    Ok,
+    YesNo
+};
+enum class MessageAnswer
+{
+    Ok,
+    Yes,
+    No
+};
 
-struct SaveFileOptions {
+struct SaveFileOptions
+{
     QString filter;        // "Text File (*.txt)|*.txt" style: description|pattern
     QString initialFolder; // absolute folder the dialog starts in
     QString title;
 };
 
-struct FontChoice {
+struct FontChoice
+{
     QString family;
     double pointSize = 12;
     bool bold = false;
@@ -30,14 +47,17 @@ struct FontChoice {
 
 // Every message box and common dialog of the program goes through this
 // provider: the program installs the Qt one, tests a scripted one.
-class Dialogs {
+class Dialogs
+{
 public:
     virtual ~Dialogs() = default;
 
     virtual MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
-                                  MessageIcon icon, MessageButtons buttons = MessageButtons::Ok) = 0;
+                                  MessageIcon icon,
+                                  MessageButtons buttons = MessageButtons::Ok) = 0;
     // The chosen file name, or nothing when the reader cancels.
-    virtual std::optional<QString> saveFileName(QWidget* parent, const SaveFileOptions& options) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* parent,
+                                                const SaveFileOptions& options) = 0;
     // Lets the reader choose the printer and the number of copies (printer.copyCount()).
     // False when the reader cancels.
     virtual bool print(QWidget* parent, QPrinter& printer) = 0;

@@ -36,9 +36,9 @@ QString toQtFilter(const QString& filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts.at(i);
         const QString& pattern = parts.at(i + 1);
-        entries << (description.contains(pattern) ? description
-                                                  : description + QStringLiteral(" (") + pattern +
-                                                        QLatin1Char(')'));
+        entries << (description.contains(pattern)
+                        ? description
+                        : description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
     return entries.isEmpty() ? filter : entries.join(QStringLiteral(";;"));
 }

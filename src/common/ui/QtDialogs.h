@@ -5,7 +5,8 @@
 namespace orisande {
 
 // The program's dialogs: Qt's message boxes and common dialogs.
-class QtDialogs final : public Dialogs {
+class QtDialogs final : public Dialogs
+{
 public:
     MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
                           MessageIcon icon, MessageButtons buttons) override;
