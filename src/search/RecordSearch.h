@@ -1,0 +1,32 @@
+#pragma once
+
+#include "book/RecordSet.h"
+
+#include <QString>
+#include <optional>
+
+namespace orisande {
+
+enum class SearchDirection
+{
+    First,
+    Last,
+    Next,
+    Previous
+};
+
+struct RecordSearchResult
+{
+    std::optional<RecordBookmark> found; // the row to make current; none when nothing matches
+    QString error;                       // the engine's error text; empty when the search ran
+};
+
+// Looks for the row a find would reach in the record set, from its current
+// row, without moving it: a second record set over the same record source,
+// with no hooks, does the find. So a search that finds nothing changes nothing
+// in the main record set (its current row, its NoMatch, the page), and the
+// caller moves it with one bookmark assignment only when there is a hit.
+RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direction,
+                                 const QString& criteria);
+
+} // namespace orisande

@@ -1,0 +1,117 @@
+#include "search/ui/FindTextController.h"
+
+#include "book/PageComposition.h"
+#include "book/RecordSet.h"
+#include "common/BusyCursor.h"
+#include "common/Titles.h"
+#include "common/ui/Dialogs.h"
+#include "common/ui/TextBox.h"
+#include "search/FindText.h"
+#include "search/RecordSearch.h"
+#include "shell/ui/frmMain.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace orisande {
+
+FindTextController::FindTextController(frmMain& window) : QObject(&window), m_window(window)
+{
+    setObjectName(QStringLiteral("findTextController"));
+    m_window.txtFind()->installEventFilter(this);
+}
+
+void FindTextController::cmdFind_Click(int index)
+{
+    const QString findText = m_window.txtFind()->text();
+    if (findText.isEmpty()) {
+        ShowInformation(&m_window, EmptyFindTextMessage);
+        return;
+    }
+    RecordSet& records = m_window.datMain();
+    const RecordBookmark saved = records.Bookmark();
+    m_window.txtMain()->setFocus();
+
+    SearchDirection direction = SearchDirection::Next;
+    switch (index) {
+    case 0:
+        if (SearchCurrentTxtBox(findText))
+            return;
+        direction = SearchDirection::Next;
+        break;
+    case 1:
+        direction = SearchDirection::Previous;
+        break;
+    case 2:
+        direction = SearchDirection::First;
+        break;
+    case 3:
+        direction = SearchDirection::Last;
+        break;
+    default:
+        return;
+    }
+
+    RecordSearchResult result;
+    {
+        const BusyCursor busy;
+        result = SearchRecords(records, direction, FindTextCriteria(findText));
+    }
+    if (!result.error.isEmpty()) {
+        dialogs().message(&m_window, FindErrorPrefix + QStringLiteral("\n\n") + result.error,
+                          ApplicationTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+        return;
+    }
+    if (!result.found) {
+        // The record set never left the saved row and its NoMatch is clear, so
+        // going back recomposes the page without a second message.
+        records.setBookmark(saved);
+        ShowInformation(&m_window, NoMoreParagraphsMessage, ApplicationTitle);
+        return;
+    }
+    records.setBookmark(*result.found);
+    selectFirstHit(findText);
+}
+
+void FindTextController::selectFirstHit(const QString& findText)
+{
+    TextBox* page = m_window.txtMain();
+    const int hit = FindInPage(page->text(), findText, 0);
+    if (hit < 0)
+        return;
+    page->setFocus();
+    page->setSelStart(hit);
+    page->setSelLength(int(findText.size()));
+}
+
+bool FindTextController::SearchCurrentTxtBox(const QString& locate)
+{
+    TextBox* page = m_window.txtMain();
+    const std::optional<int> hit = NextHitInPage(page->text(), page->SelStart(), locate);
+    if (!hit)
+        return false;
+    page->setSelStart(*hit);
+    page->setSelLength(int(locate.size()));
+    page->setFocus();
+    return true;
+}
+
+void FindTextController::txtFind_KeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        cmdFind_Click(0);
+    m_window.txtMain()->setSelLength(0);
+}
+
+bool FindTextController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window.txtFind() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        txtFind_KeyDown(key);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace orisande

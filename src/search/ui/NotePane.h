@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+namespace orisande {
+
+class frmMain;
+
+// The note pane's own rules: a note box is never left empty (an emptied note
+// becomes a single blank), and the bar between page and note is a splitter
+// that sets NoteHeight while it is dragged with the left button and lays the
+// window out again when it is let go.
+class NotePane final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MinimumNoteHeight = 500;
+
+    explicit NotePane(frmMain& window);
+    Q_DISABLE_COPY_MOVE(NotePane)
+
+    // txtNote LostFocus and MouseUp.
+    void applyEmptyNoteRule();
+    // cmdBar MouseMove: y is the mouse position below the bar's top edge, in twips.
+    void cmdBar_MouseMove(Qt::MouseButtons buttons, int y);
+    // cmdBar MouseUp.
+    void cmdBar_MouseUp(Qt::MouseButton button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmMain& m_window;
+};
+
+} // namespace orisande

@@ -1,0 +1,56 @@
+#include "search/ui/QueryCommands.h"
+
+#include "book/BookSchema.h"
+#include "book/RecordSet.h"
+#include "common/ProgramFlags.h"
+#include "common/Titles.h"
+#include "common/ui/Dialogs.h"
+#include "search/ui/frmQuery.h"
+#include "shell/ui/frmMain.h"
+
+namespace orisande {
+
+void ShowQueryDialog()
+{
+    frmQuery::Show();
+}
+
+void UnQuery(frmMain& window)
+{
+    QueryActive = false;
+    RecordSet& records = window.datMain();
+    records.setRecordSource(BookTableName);
+    if (!records.Refresh())
+        ShowQueryError(&window, records.lastError());
+}
+
+void ShowNumberFound(frmMain& window, const QString& choice, QWidget* parent)
+{
+    const RecordSet& records = window.datMain();
+    if (records.recordSource() == BookTableName)
+        return;
+    if (choice == QLatin1String("Clear"))
+        return;
+    const QString crlf2 = QStringLiteral("\r\n\r\n");
+    ShowInformation(parent,
+                    QStringLiteral("Query Results:") + crlf2 + QStringLiteral("There were ") +
+                        QString::number(records.RecordCount()) +
+                        QStringLiteral(" paragraph/sections found.") + crlf2 +
+                        QStringLiteral("To see a nice list of their headers choose the VIEW menu "
+                                       "then the HEADERS INDEX option."),
+                    ProductTitle);
+}
+
+void ShowQueryError(QWidget* parent, const QString& error)
+{
+    dialogs().message(parent, QueryErrorPrefix + QStringLiteral("\n\n") + error, ApplicationTitle,
+                      MessageIcon::None, MessageButtons::Ok);
+}
+
+std::function<void()>& HeadersIndexOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+
+} // namespace orisande

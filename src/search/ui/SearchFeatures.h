@@ -1,0 +1,19 @@
+#pragma once
+
+namespace orisande {
+
+class frmMain;
+class FindTextController;
+class NotePane;
+
+// Attaches find text and the note pane's rules to the main window; call once
+// when its controls exist.
+void AttachSearch(frmMain& window);
+
+// The main window's routing into the search features.
+FindTextController& FindText(frmMain& window);
+NotePane& NotePaneOf(frmMain& window);
+// "&Find Your Note..." once the note pane is shown.
+void ShowNoteSearch();
+
+} // namespace orisande

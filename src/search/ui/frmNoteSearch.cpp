@@ -1,0 +1,160 @@
+#include "search/ui/frmNoteSearch.h"
+
+#include "book/NoteBinding.h"
+#include "book/RecordSet.h"
+#include "common/BusyCursor.h"
+#include "common/Twips.h"
+#include "common/ui/Dialogs.h"
+#include "common/ui/TextBox.h"
+#include "common/ui/TwipsGeometry.h"
+#include "search/FindText.h"
+#include "search/RecordSearch.h"
+#include "shell/ui/frmMain.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace orisande {
+namespace {
+
+QPointer<frmNoteSearch>& openDialog()
+{
+    static QPointer<frmNoteSearch> dialog;
+    return dialog;
+}
+
+constexpr int DialogWidth = 4530;
+constexpr int DialogHeight = 990;
+
+struct ButtonPlace
+{
+    const char* caption;
+    int left;
+    int top;
+    int width;
+};
+
+// In index order; the tab order follows the search box and then this order.
+constexpr ButtonPlace ButtonPlaces[] = {
+    {"Find &First", 1050, 105, 1080},
+    {"&Close", 3360, 525, 1110},
+    {"Find &Next", 2205, 105, 1080},
+    {"Find &Previous", 3360, 105, 1110},
+};
+
+} // namespace
+
+frmNoteSearch* frmNoteSearch::current()
+{
+    return openDialog().data();
+}
+
+frmNoteSearch* frmNoteSearch::Show()
+{
+    frmNoteSearch* dialog = current();
+    if (!dialog) {
+        dialog = new frmNoteSearch;
+        openDialog() = dialog;
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+frmNoteSearch::frmNoteSearch()
+{
+    setObjectName(QStringLiteral("frmNoteSearch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Search Notes"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(false);
+    setFixedSize(TwipsSize(DialogWidth, DialogHeight));
+
+    m_txtNoteSearch = new QLineEdit(this);
+    m_txtNoteSearch->setObjectName(QStringLiteral("txtNoteSearch"));
+    SetTwipsGeometry(m_txtNoteSearch, 945, 600, 2325, 285);
+
+    m_lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
+    m_lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
+    SetTwipsGeometry(m_lblNoteSearch, 105, 630, 840, 255);
+
+    for (int i = 0; i < 4; ++i) {
+        const ButtonPlace& place = ButtonPlaces[i];
+        auto* button = new QPushButton(QString::fromLatin1(place.caption), this);
+        button->setObjectName(QStringLiteral("cmdNoteSearch_%1").arg(i));
+        SetTwipsGeometry(button, place.left, place.top, place.width, 375);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdNoteSearch_Click(i); });
+        m_cmdNoteSearch[i] = button;
+    }
+    m_cmdNoteSearch[0]->setDefault(true);
+    m_txtNoteSearch->setFocus();
+
+    // Load: the top right corner of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + area.width() - frameGeometry().width(), area.y());
+    }
+}
+
+frmNoteSearch::~frmNoteSearch() = default;
+
+void frmNoteSearch::reject()
+{
+    cmdNoteSearch_Click(1);
+}
+
+void frmNoteSearch::cmdNoteSearch_Click(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    if (index != 0 && index != 2 && index != 3)
+        return;
+    const QString searchText = m_txtNoteSearch->text();
+    if (searchText.isEmpty()) {
+        ShowInformation(this, EmptyNoteSearchMessage);
+        m_txtNoteSearch->setFocus();
+        return;
+    }
+    frmMain* window = MainWindow();
+    if (!window)
+        return;
+    RecordSet& records = window->datMain();
+    // An edit still in the note box is the reader's note as he sees it: the
+    // search finds it too.
+    window->noteBinding().flush();
+
+    const BusyCursor busy;
+    const RecordBookmark saved = records.Bookmark();
+    const SearchDirection direction = index == 0   ? SearchDirection::First
+                                      : index == 2 ? SearchDirection::Next
+                                                   : SearchDirection::Previous;
+    const RecordSearchResult result =
+        SearchRecords(records, direction, NoteSearchCriteria(searchText));
+    if (!result.error.isEmpty()) {
+        close();
+        return;
+    }
+    if (!result.found) {
+        ShowInformation(this, NoMoreNotesPrefix + QStringLiteral("\n\n") + searchText);
+        // The record set has not moved and its NoMatch is clear: going back
+        // recomposes the page without a second message.
+        records.setBookmark(saved);
+        return;
+    }
+    records.setBookmark(*result.found);
+    TextBox* note = window->txtNote();
+    window->activateWindow();
+    note->setFocus();
+    note->setSelStart(NoteHitStart(note->text(), searchText));
+    note->setSelLength(int(searchText.size()));
+}
+
+} // namespace orisande

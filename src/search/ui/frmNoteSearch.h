@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orisande {
+
+inline const QString EmptyNoteSearchMessage = QStringLiteral("Please enter text to search for.");
+inline const QString NoMoreNotesPrefix = QStringLiteral("No more notes contain the text: ");
+
+// "Search Notes": finds the sections whose note contains a text, first, next
+// and previous by whole records of the main record set, and selects the text
+// in the main window's note box.
+class frmNoteSearch final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Shows the dialog, creating it at the top right corner of the screen
+    // when it is not open.
+    static frmNoteSearch* Show();
+    static frmNoteSearch* current();
+
+    ~frmNoteSearch() override;
+    Q_DISABLE_COPY_MOVE(frmNoteSearch)
+
+    // 0 "Find &First", 1 "&Close", 2 "Find &Next", 3 "Find &Previous".
+    void cmdNoteSearch_Click(int index);
+
+    QLineEdit* txtNoteSearch() const { return m_txtNoteSearch; }
+    QPushButton* cmdNoteSearch(int index) const { return m_cmdNoteSearch.at(index); }
+
+    void reject() override;
+
+private:
+    frmNoteSearch();
+
+    QLabel* m_lblNoteSearch = nullptr;
+    QLineEdit* m_txtNoteSearch = nullptr;
+    std::array<QPushButton*, 4> m_cmdNoteSearch{};
+};
+
+} // namespace orisande

@@ -1,0 +1,273 @@
+#include "search/ui/frmQuery.h"
+
+#include "book/BookSchema.h"
+#include "book/RecordSet.h"
+#include "common/BusyCursor.h"
+#include "common/ProgramFlags.h"
+#include "common/Titles.h"
+#include "common/Twips.h"
+#include "common/ui/ActivationWatcher.h"
+#include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
+#include "search/QueryTexts.h"
+#include "search/ui/QueryCommands.h"
+#include "shell/ui/frmMain.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <optional>
+
+namespace orisande {
+namespace {
+
+QPointer<frmQuery>& openDialog()
+{
+    static QPointer<frmQuery> dialog;
+    return dialog;
+}
+
+constexpr int FrameWidth = 6135;
+constexpr int FrameHeight = 4110;
+constexpr int BoxLeft = 1155;
+constexpr int BoxWidth = 4695;
+constexpr int BoxHeight = 285;
+constexpr int ButtonTop = 3570;
+
+int boxTop(int index)
+{
+    return index == 0 ? 675 : 630 + 420 * index;
+}
+
+} // namespace
+
+frmQuery* frmQuery::current()
+{
+    frmQuery* dialog = openDialog().data();
+    return dialog && !dialog->m_unloaded ? dialog : nullptr;
+}
+
+frmQuery* frmQuery::Show()
+{
+    frmQuery* dialog = current();
+    if (!dialog) {
+        dialog = new frmQuery;
+        openDialog() = dialog;
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+frmQuery::frmQuery()
+{
+    setObjectName(QStringLiteral("frmQuery"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Query to view only certain paragraphs"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(false);
+
+    m_frame = new QGroupBox(QStringLiteral("Enter text(s) to search for"), this);
+    m_frame->setObjectName(QStringLiteral("fraQueryTexts"));
+    SetTwipsGeometry(m_frame, 0, 0, FrameWidth, FrameHeight);
+
+    m_chkHeader =
+        new QCheckBox(QStringLiteral("View results in a header index (Like a list)"), m_frame);
+    m_chkHeader->setObjectName(QStringLiteral("chkHeader"));
+    SetTwipsGeometry(m_chkHeader, BoxLeft, 315, BoxWidth, 255);
+
+    for (int i = 0; i < QueryBoxCount; ++i) {
+        if (i > 0) {
+            auto* connector = new QComboBox(m_frame);
+            connector->setObjectName(QStringLiteral("cboAndOr_%1").arg(i - 1));
+            connector->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
+            connector->setEditable(false);
+            SetTwipsGeometry(connector, 210, boxTop(i), 855, 315);
+            m_cboAndOr[i - 1] = connector;
+        }
+        auto* box = new QLineEdit(m_frame);
+        box->setObjectName(QStringLiteral("txtQuery_%1").arg(i));
+        SetTwipsGeometry(box, BoxLeft, boxTop(i), BoxWidth, BoxHeight);
+        box->installEventFilter(this);
+        m_txtQuery[i] = box;
+    }
+
+    const QString captions[] = {QStringLiteral("&OK"), QStringLiteral("Clear &Form"),
+                                QStringLiteral("&Cancel")};
+    const int lefts[] = {2415, 3570, 4725};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(captions[i], m_frame);
+        button->setObjectName(QStringLiteral("cmdQuery_%1").arg(i));
+        SetTwipsGeometry(button, lefts[i], ButtonTop, 1095, 375);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdQuery_Click(i); });
+        m_cmdQuery[i] = button;
+    }
+    m_cmdQuery[0]->setDefault(true);
+
+    // Load: the texts of the run come back, every connector shows "AND" and
+    // the check box is unticked.
+    for (int i = 0; i < QueryBoxCount; ++i)
+        m_txtQuery[i]->setText(QueryTexts[i]);
+    for (QComboBox* connector : m_cboAndOr)
+        connector->setCurrentIndex(0);
+
+    setFixedSize(TwipsSize(FrameWidth, FrameHeight));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->geometry();
+        move(available.x() + (available.width() - width()) / 2,
+             available.y() + (available.height() - height()) / 2);
+    }
+
+    auto* watcher = new ActivationWatcher(this);
+    connect(watcher, &ActivationWatcher::otherWindowActivated, this,
+            [this](QWidget*) { returnToFront(); });
+}
+
+frmQuery::~frmQuery() = default;
+
+QueryBoxTexts frmQuery::boxTexts() const
+{
+    QueryBoxTexts texts;
+    for (int i = 0; i < QueryBoxCount; ++i)
+        texts[i] = m_txtQuery[i]->text();
+    return texts;
+}
+
+QueryConnectors frmQuery::connectors() const
+{
+    QueryConnectors joins;
+    for (int i = 0; i < QueryConnectorCount; ++i)
+        joins[i] = m_cboAndOr[i]->currentIndex() == 1 ? QueryConnector::Or : QueryConnector::And;
+    return joins;
+}
+
+void frmQuery::cmdQuery_Click(int index)
+{
+    switch (index) {
+    case 0:
+        DisplaySQLResults();
+        break;
+    case 1:
+        clearForm();
+        break;
+    case 2:
+        close();
+        if (frmMain* window = MainWindow())
+            window->activateWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmQuery::clearForm()
+{
+    for (QLineEdit* box : m_txtQuery)
+        box->clear();
+    for (QComboBox* connector : m_cboAndOr)
+        connector->setCurrentIndex(1);
+}
+
+QString frmQuery::MakeSQLString()
+{
+    const QueryBoxTexts texts = boxTexts();
+    if (texts[0].isEmpty()) {
+        ShowInformation(this, EmptyFirstBoxMessage, ApplicationTitle);
+        m_txtQuery[0]->setFocus();
+        return {};
+    }
+    return QuerySql(texts, connectors());
+}
+
+void frmQuery::ShowNumberFound(const QString& choice)
+{
+    if (frmMain* window = MainWindow())
+        orisande::ShowNumberFound(*window, choice, this);
+}
+
+void frmQuery::DisplaySQLResults()
+{
+    const QString sql = MakeSQLString();
+    if (sql.isEmpty())
+        return;
+    frmMain* window = MainWindow();
+    if (!window)
+        return;
+    RecordSet& records = window->datMain();
+
+    std::optional<BusyCursor> busy(std::in_place);
+    QueryActive = true;
+    records.setRecordSource(sql);
+    if (!records.Refresh()) {
+        // The dialog stays open; QueryActive and the record source stay as
+        // they are, so UnQuery leads back to the whole book.
+        busy.reset();
+        ShowQueryError(this, records.lastError());
+        return;
+    }
+    const bool matchedNothing = records.recordSource() == BookTableName;
+    if (matchedNothing)
+        QueryActive = false;
+
+    const std::function<void()>& openHeadersIndex = HeadersIndexOpener();
+    if (m_chkHeader->isChecked() && openHeadersIndex) {
+        ShowNumberFound(QStringLiteral("Clear"));
+        openHeadersIndex();
+    } else {
+        records.MoveLast();
+        ShowNumberFound(QString());
+    }
+
+    if (matchedNothing) {
+        window->txtFind()->setText(m_txtQuery[0]->text());
+        window->show();
+        window->repaint();
+        window->WriteTextToScreen();
+    }
+    records.MoveFirst();
+    close();
+}
+
+void frmQuery::reject()
+{
+    cmdQuery_Click(2);
+}
+
+void frmQuery::closeEvent(QCloseEvent* event)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        QueryTexts = boxTexts();
+    }
+    event->accept();
+}
+
+bool frmQuery::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            box->selectAll();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmQuery::returnToFront()
+{
+    if (m_unloaded)
+        return;
+    frmMain* window = MainWindow();
+    if (!window || !window->isVisible())
+        return;
+    close();
+    Show();
+}
+
+} // namespace orisande
