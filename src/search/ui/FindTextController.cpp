@@ -105,11 +105,11 @@ void FindTextController::txtFind_KeyDown(int key)
 
 bool FindTextController::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter reaches txtFind_KeyDown through the main window's txtFind_Enter.
     if (watched == m_window.txtFind() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        txtFind_KeyDown(key);
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            txtFind_KeyDown(key);
     }
     return QObject::eventFilter(watched, event);
 }

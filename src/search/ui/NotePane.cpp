@@ -1,5 +1,6 @@
 #include "search/ui/NotePane.h"
 
+#include "book/NoteBinding.h"
 #include "common/Twips.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
@@ -27,8 +28,12 @@ NotePane::NotePane(frmMain& window) : QObject(&window), m_window(window)
 void NotePane::applyEmptyNoteRule()
 {
     TextBox* note = m_window.txtNote();
-    if (note->text().isEmpty())
-        note->setText(QStringLiteral(" "));
+    if (!note->text().isEmpty())
+        return;
+    // The blank differs from the empty field, so the binding writes it when
+    // the record changes.
+    note->setText(QStringLiteral(" "));
+    m_window.noteBinding().setEditedText(note->text());
 }
 
 void NotePane::cmdBar_MouseMove(Qt::MouseButtons buttons, int y)

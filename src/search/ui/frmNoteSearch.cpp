@@ -3,7 +3,6 @@
 #include "book/NoteBinding.h"
 #include "book/RecordSet.h"
 #include "common/BusyCursor.h"
-#include "common/Twips.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
@@ -11,12 +10,10 @@
 #include "search/RecordSearch.h"
 #include "shell/ui/frmMain.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 namespace orisande {
 namespace {
@@ -74,7 +71,6 @@ frmNoteSearch::frmNoteSearch()
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(false);
-    setFixedSize(TwipsSize(DialogWidth, DialogHeight));
 
     m_txtNoteSearch = new QLineEdit(this);
     m_txtNoteSearch->setObjectName(QStringLiteral("txtNoteSearch"));
@@ -96,10 +92,8 @@ frmNoteSearch::frmNoteSearch()
     m_txtNoteSearch->setFocus();
 
     // Load: the top right corner of the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + area.width() - frameGeometry().width(), area.y());
-    }
+    SetTwipsGeometry(this, ScreenTwips(this).width() - DialogWidth, 0, DialogWidth, DialogHeight);
+    setFixedSize(size());
 }
 
 frmNoteSearch::~frmNoteSearch() = default;

@@ -5,7 +5,6 @@
 #include "common/BusyCursor.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
-#include "common/Twips.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/TwipsGeometry.h"
@@ -17,11 +16,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <optional>
 
 namespace orisande {
@@ -119,12 +116,9 @@ frmQuery::frmQuery()
     for (QComboBox* connector : m_cboAndOr)
         connector->setCurrentIndex(0);
 
-    setFixedSize(TwipsSize(FrameWidth, FrameHeight));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->geometry();
-        move(available.x() + (available.width() - width()) / 2,
-             available.y() + (available.height() - height()) / 2);
-    }
+    SetTwipsGeometry(this, 0, 0, FrameWidth, FrameHeight);
+    setFixedSize(size());
+    CenterForm(this);
 
     auto* watcher = new ActivationWatcher(this);
     connect(watcher, &ActivationWatcher::otherWindowActivated, this,
