@@ -10,6 +10,7 @@
 #include "search/RecordSearch.h"
 #include "shell/ui/frmMain.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -47,7 +48,8 @@ constexpr ButtonPlace ButtonPlaces[] = {
 
 frmNoteSearch* frmNoteSearch::current()
 {
-    return openDialog().data();
+    frmNoteSearch* dialog = openDialog().data();
+    return dialog && !dialog->m_closed ? dialog : nullptr;
 }
 
 frmNoteSearch* frmNoteSearch::Show()
@@ -97,6 +99,12 @@ frmNoteSearch::frmNoteSearch()
 }
 
 frmNoteSearch::~frmNoteSearch() = default;
+
+void frmNoteSearch::closeEvent(QCloseEvent* event)
+{
+    m_closed = true;
+    event->accept();
+}
 
 void frmNoteSearch::reject()
 {

@@ -36,12 +36,16 @@ public:
 
     void reject() override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     frmNoteSearch();
 
     QLabel* m_lblNoteSearch = nullptr;
     QLineEdit* m_txtNoteSearch = nullptr;
     std::array<QPushButton*, 4> m_cmdNoteSearch{};
+    bool m_closed = false;
 };
 
 } // namespace orisande

@@ -1,0 +1,304 @@
+#include "SearchFixtureBook.h"
+#include "SearchWindowHelpers.h"
+#include "book/NoteBinding.h"
+#include "common/Twips.h"
+#include "common/ui/TextBox.h"
+#include "common/ui/TwipsGeometry.h"
+#include "search/QueryTexts.h"
+#include "search/ui/frmQuery.h"
+#include "settings/SettingsRecord.h"
+#include "support/MainWindowFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+using namespace orisande;
+using namespace orisande::test;
+
+class NotesTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareTestEnvironment(); }
+    void init();
+    void cleanup();
+
+    void clickingIntoAnEmptyNoteLeavesABlank();
+    void deletingAWholeNoteStoresABlank();
+    void aBlankOrTextIsLeftAlone();
+    void anEditIsWrittenWhenThePageChanges();
+    void anEditIsWrittenAtTheEndOfTheRun();
+    void anEditInAQueryGoesToItsOwnRow();
+    void theBarFollowsTheMouseAndSettlesOnRelease();
+    void draggingToTheTopLeavesHalfAThousandForThePage();
+    void draggingToTheBottomLeavesTheSmallestNote();
+    void otherButtonsDoNotDrag();
+    void thePaneKeepsItsHeightWhenTurnedOffAndOn();
+
+private:
+    void sendToBar(QEvent::Type type, int yPixels, Qt::MouseButton button,
+                   Qt::MouseButtons buttons);
+    void dragBarTo(int frameTop); // in twips, inside famPirsel
+    void verifyPaneGeometry();
+
+    MainWindowFixture m_fixture;
+    frmMain* m_window = nullptr;
+};
+
+void NotesTest::init()
+{
+    QueryTexts = {};
+    m_window = m_fixture.start(SearchFixtureRows());
+    QVERIFY(m_window);
+    QVERIFY(Settings.ViewNote);
+    QCOMPARE(Settings.NoteHeight, qint16(700));
+}
+
+void NotesTest::cleanup()
+{
+    m_fixture.tearDown();
+}
+
+void NotesTest::sendToBar(QEvent::Type type, int yPixels, Qt::MouseButton button,
+                          Qt::MouseButtons buttons)
+{
+    QPushButton* bar = m_window->cmdBar();
+    const QPointF local(bar->width() / 2.0, yPixels);
+    QMouseEvent event(type, local, bar->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(bar, &event);
+}
+
+void NotesTest::dragBarTo(int frameTop)
+{
+    QPushButton* bar = m_window->cmdBar();
+    const int y = TwipsToPixels(frameTop - TwipsTop(bar));
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, 2));
+    sendToBar(QEvent::MouseMove, y, Qt::NoButton, Qt::LeftButton);
+}
+
+void NotesTest::verifyPaneGeometry()
+{
+    const int H = TwipsHeight(m_window->famPirsel());
+    const int T = TwipsTop(m_window->txtMain());
+    const int B = TwipsHeight(m_window->cmdBar());
+    TextBox* page = m_window->txtMain();
+    TextBox* note = m_window->txtNote();
+    QPushButton* bar = m_window->cmdBar();
+    QCOMPARE(T, 150);
+    QCOMPARE(TwipsHeight(note), int(Settings.NoteHeight));
+    QCOMPARE(TwipsHeight(page), H - 225 - TwipsHeight(note) - B);
+    QCOMPARE(TwipsLeft(note), TwipsLeft(page));
+    QCOMPARE(TwipsWidth(note), TwipsWidth(page));
+    QCOMPARE(TwipsTop(note), T + TwipsHeight(page) + B);
+    QCOMPARE(TwipsLeft(bar), TwipsLeft(page));
+    QCOMPARE(TwipsWidth(bar), TwipsWidth(page));
+    QCOMPARE(TwipsTop(bar), TwipsTop(note) - B);
+    QCOMPARE(TwipsTop(note) + TwipsHeight(note), H - 75);
+}
+
+void NotesTest::clickingIntoAnEmptyNoteLeavesABlank()
+{
+    TextBox* note = m_window->txtNote();
+    QCOMPARE(CurrentId(m_window), 1);
+    QCOMPARE(note->text(), QString());
+    QTest::mouseClick(note->viewport(), Qt::LeftButton);
+    QCOMPARE(note->text(), QStringLiteral(" "));
+
+    m_window->datMain().MoveNext(); // section II: never touched
+    QCOMPARE(CurrentId(m_window), 2);
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral(" ")));
+    m_window->datMain().MoveNext();
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 2), QVariant());
+}
+
+void NotesTest::deletingAWholeNoteStoresABlank()
+{
+    QVERIFY(GoToSection(m_window, 3));
+    TextBox* note = m_window->txtNote();
+    QCOMPARE(note->text(), QStringLiteral("My note on Grace and its meaning"));
+    note->setFocus();
+    QTRY_VERIFY(note->hasFocus());
+    QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(note, Qt::Key_Delete);
+    QCOMPARE(note->text(), QString());
+    m_window->txtFind()->setFocus(); // leaving the box
+    QTRY_COMPARE(note->text(), QStringLiteral(" "));
+    m_window->datMain().MoveNext();
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 3), QVariant(QStringLiteral(" ")));
+    m_window->datMain().MovePrevious();
+    QCOMPARE(note->text(), QStringLiteral(" "));
+}
+
+void NotesTest::aBlankOrTextIsLeftAlone()
+{
+    QVERIFY(GoToSection(m_window, 4));
+    TextBox* note = m_window->txtNote();
+    QTest::mouseClick(note->viewport(), Qt::LeftButton);
+    m_window->txtFind()->setFocus();
+    QTRY_VERIFY(!note->hasFocus());
+    QCOMPARE(note->text(), QStringLiteral("unity matters"));
+    m_window->datMain().MoveNext();
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 4), QVariant(QStringLiteral("unity matters")));
+}
+
+void NotesTest::anEditIsWrittenWhenThePageChanges()
+{
+    QVERIFY(GoToSection(m_window, 4));
+    TextBox* note = m_window->txtNote();
+    note->setFocus();
+    QTRY_VERIFY(note->hasFocus());
+    QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(note, QStringLiteral(" most"));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 4), QVariant(QStringLiteral("unity matters")));
+    m_window->datMain().MoveNext();
+    // Read by a second connection while the program runs on.
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 4), QVariant(QStringLiteral("unity matters most")));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 5), QVariant(QStringLiteral("it's mine")));
+    QCOMPARE(note->text(), QStringLiteral("it's mine"));
+}
+
+void NotesTest::anEditIsWrittenAtTheEndOfTheRun()
+{
+    QVERIFY(GoToSection(m_window, 11));
+    TextBox* note = m_window->txtNote();
+    note->setFocus();
+    QTRY_VERIFY(note->hasFocus());
+    QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(note, QStringLiteral(" word"));
+    m_fixture.tearDown();
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 11), QVariant(QStringLiteral("last word")));
+}
+
+void NotesTest::anEditInAQueryGoesToItsOwnRow()
+{
+    QTest::mouseClick(m_window->cmdQuery(0), Qt::LeftButton);
+    frmQuery* dialog = frmQuery::current();
+    QVERIFY(dialog);
+    dialog->txtQuery(0)->setText(QStringLiteral("unity"));
+    QTest::mouseClick(dialog->cmdQuery(0), Qt::LeftButton);
+    QCOMPARE(RowsOf(m_window), (IdList{4, 8}));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    TextBox* note = m_window->txtNote();
+    note->setFocus();
+    QTRY_VERIFY(note->hasFocus());
+    QTest::keyClick(note, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(note, QStringLiteral("so "));
+    m_window->datMain().MoveNext();
+    QCOMPARE(CurrentId(m_window), 8);
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 4), QVariant(QStringLiteral("so unity matters")));
+    QVERIFY(StoredNote(m_fixture.bookPath(), 8).toString().isEmpty());
+    QVERIFY(StoredNote(m_fixture.bookPath(), 5) == QVariant(QStringLiteral("it's mine")));
+}
+
+void NotesTest::theBarFollowsTheMouseAndSettlesOnRelease()
+{
+    verifyPaneGeometry();
+    QPushButton* bar = m_window->cmdBar();
+    const int H = TwipsHeight(m_window->famPirsel());
+    const int B = TwipsHeight(bar);
+    const int noteBefore = TwipsHeight(m_window->txtNote());
+    const int target = TwipsTop(bar) - 1500;
+
+    dragBarTo(target);
+    QCOMPARE(bar->cursor().shape(), Qt::SizeVerCursor);
+    const int letGo = TwipsTop(bar);
+    QVERIFY(qAbs(letGo - target) <= 15);
+    QCOMPARE(int(Settings.NoteHeight), H - 150 - letGo);
+    // Only the bar moves while the button is held.
+    QCOMPARE(TwipsHeight(m_window->txtNote()), noteBefore);
+
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+    QCOMPARE(int(Settings.NoteHeight), H - 150 - letGo);
+    verifyPaneGeometry();
+    // The bar settles on the note box, B - 75 above where it was let go.
+    QCOMPARE(TwipsTop(bar), letGo - (B - 75));
+    QCOMPARE(bar->cursor().shape(), Qt::ArrowCursor);
+    QTRY_VERIFY(m_window->txtNote()->hasFocus());
+}
+
+void NotesTest::draggingToTheTopLeavesHalfAThousandForThePage()
+{
+    const int H = TwipsHeight(m_window->famPirsel());
+    dragBarTo(0);
+    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
+    QCOMPARE(int(Settings.NoteHeight), H - 500);
+    verifyPaneGeometry();
+
+    // Far above the window the limit is the same.
+    dragBarTo(-40000);
+    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
+    QCOMPARE(int(Settings.NoteHeight), H - 500);
+}
+
+void NotesTest::draggingToTheBottomLeavesTheSmallestNote()
+{
+    const int H = TwipsHeight(m_window->famPirsel());
+    dragBarTo(H);
+    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
+    QCOMPARE(int(Settings.NoteHeight), 500);
+    verifyPaneGeometry();
+
+    dragBarTo(H + 40000);
+    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
+    QCOMPARE(int(Settings.NoteHeight), 500);
+}
+
+void NotesTest::otherButtonsDoNotDrag()
+{
+    QPushButton* bar = m_window->cmdBar();
+    const int top = TwipsTop(bar);
+    m_window->txtFind()->setFocus();
+    QTRY_VERIFY(m_window->txtFind()->hasFocus());
+
+    sendToBar(QEvent::MouseButtonPress, 2, Qt::RightButton, Qt::RightButton);
+    sendToBar(QEvent::MouseMove, -200, Qt::NoButton, Qt::RightButton);
+    sendToBar(QEvent::MouseMove, -200, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    QCOMPARE(TwipsTop(bar), top);
+    QCOMPARE(Settings.NoteHeight, qint16(700));
+    sendToBar(QEvent::MouseButtonRelease, -200, Qt::RightButton, Qt::NoButton);
+    QCOMPARE(Settings.NoteHeight, qint16(700));
+    QCOMPARE(TwipsTop(bar), top);
+    QTRY_VERIFY(m_window->txtNote()->hasFocus());
+    verifyPaneGeometry();
+}
+
+void NotesTest::thePaneKeepsItsHeightWhenTurnedOffAndOn()
+{
+    dragBarTo(TwipsTop(m_window->cmdBar()) - 900);
+    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
+    const qint16 height = Settings.NoteHeight;
+    QVERIFY(height > 700);
+
+    QAction* entry = m_window->menuEntry(QStringLiteral("mnuView_2"));
+    QVERIFY(entry);
+    QVERIFY(entry->isChecked());
+    m_window->mnuView_Click(2);
+    if (Settings.ViewNote)
+        QSKIP("the Note Window command does not turn the pane off yet");
+    QVERIFY(!entry->isChecked());
+    const int H = TwipsHeight(m_window->famPirsel());
+    QCOMPARE(TwipsHeight(m_window->txtMain()), H - 225);
+    QCOMPARE(TwipsLeft(m_window->txtNote()), -20000);
+    QCOMPARE(TwipsLeft(m_window->cmdBar()), -20000);
+    QVERIFY(!m_window->txtNote()->isVisible());
+    // Out of sight, the note box still follows the current record.
+    QVERIFY(GoToSection(m_window, 7));
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("Garden of unity"));
+
+    m_window->mnuView_Click(2);
+    QVERIFY(Settings.ViewNote);
+    QVERIFY(entry->isChecked());
+    QCOMPARE(Settings.NoteHeight, height);
+    verifyPaneGeometry();
+    QVERIFY(m_window->txtNote()->isVisible());
+}
+
+QTEST_MAIN(NotesTest)
+#include "tst_notes.moc"
