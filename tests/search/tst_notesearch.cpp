@@ -82,6 +82,9 @@ void NoteSearchTest::cleanup()
 
 frmNoteSearch* NoteSearchTest::openSearch()
 {
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window))
+        qWarning("the main window did not become active");
     QTest::keyClick(m_window, Qt::Key_Y, Qt::ControlModifier);
     frmNoteSearch* dialog = frmNoteSearch::current();
     if (dialog && !QTest::qWaitForWindowActive(dialog))

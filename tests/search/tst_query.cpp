@@ -3,6 +3,7 @@
 #include "book/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
+#include "common/ui/TextBox.h"
 #include "search/QueryTexts.h"
 #include "search/ui/QueryCommands.h"
 #include "search/ui/frmQuery.h"
@@ -228,7 +229,7 @@ void QueryTest::reportsOneRowInOneLine()
             "Query Results:\r\n\r\nThere were 1 paragraph/sections found.\r\n\r\nTo see a "
             "nice list of their headers choose the VIEW menu then the HEADERS INDEX option.")});
     QCOMPARE(CurrentId(m_window), 3);
-    QVERIFY(m_window->txtMain()->toPlainText().startsWith(QStringLiteral("III. ")));
+    QVERIFY(m_window->txtMain()->text().startsWith(QStringLiteral("III. ")));
 }
 
 void QueryTest::emptyFirstBoxOnlyPrompts()
@@ -262,7 +263,7 @@ void QueryTest::queryMatchingNothingGivesTheBookBack()
     QVERIFY(!QueryActive);
     QCOMPARE(CurrentId(m_window), 1);
     QCOMPARE(RowsOf(m_window).size(), SearchFixtureRows().size());
-    QVERIFY(m_window->txtMain()->toPlainText().startsWith(QStringLiteral("I. ")));
+    QVERIFY(m_window->txtMain()->text().startsWith(QStringLiteral("I. ")));
     QCOMPARE(m_window->txtFind()->text(), QStringLiteral("zebra"));
     QTRY_VERIFY(!frmQuery::current());
 
@@ -294,7 +295,7 @@ void QueryTest::unQueryWithoutAQueryReloadsTheFirstPage()
     QCOMPARE(CurrentId(m_window), 1);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
     QVERIFY(!QueryActive);
-    QVERIFY(m_window->txtMain()->toPlainText().startsWith(QStringLiteral("I. ")));
+    QVERIFY(m_window->txtMain()->text().startsWith(QStringLiteral("I. ")));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace orisande {
 namespace {
@@ -99,6 +100,20 @@ frmNoteSearch::frmNoteSearch()
 }
 
 frmNoteSearch::~frmNoteSearch() = default;
+
+void frmNoteSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The corner takes the whole window, its frame included, which is known
+    // only once the window is shown.
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + area.width() - frameGeometry().width(), area.y());
+    }
+}
 
 void frmNoteSearch::closeEvent(QCloseEvent* event)
 {

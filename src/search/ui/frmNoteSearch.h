@@ -38,6 +38,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     frmNoteSearch();
@@ -46,6 +47,7 @@ private:
     QLineEdit* m_txtNoteSearch = nullptr;
     std::array<QPushButton*, 4> m_cmdNoteSearch{};
     bool m_closed = false;
+    bool m_placed = false;
 };
 
 } // namespace orisande
