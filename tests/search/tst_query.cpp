@@ -3,6 +3,7 @@
 #include "book/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
+#include "common/ui/ActivationWatcher.h"
 #include "common/ui/TextBox.h"
 #include "search/QueryTexts.h"
 #include "search/ui/QueryCommands.h"
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void reopeningKeepsTheTextsOnly();
     void returnsToTheFrontWhenAnotherWindowIsActivated();
     void itsOwnMessageBoxesDoNotRebuildIt();
+    void twoWindowsInFrontDoNotFightForever();
     void engineErrorKeepsTheDialogOpen();
     void headerIndexBoxReportsTheCountUntilTheIndexIsThere();
     void enterPressesOkAndEscapeCancels();
@@ -386,6 +388,43 @@ void QueryTest::itsOwnMessageBoxesDoNotRebuildIt()
     QCOMPARE(frmQuery::current(), dialog);
     QCOMPARE(dialog->cboAndOr(0)->currentText(), QStringLiteral("OR"));
     QCOMPARE(dialog->cboAndOr(1)->currentText(), QStringLiteral("OR"));
+}
+
+void QueryTest::twoWindowsInFrontDoNotFightForever()
+{
+    frmQuery* dialog = openQuery();
+    QVERIFY(dialog);
+    fill(dialog, {QStringLiteral("kept")});
+    // Another window that takes the front back whenever it loses it.
+    QWidget other;
+    other.setObjectName(QStringLiteral("otherWindow"));
+    int otherReturns = 0;
+    QObject::connect(new ActivationWatcher(&other), &ActivationWatcher::otherWindowActivated,
+                     &other, [&] {
+                         ++otherReturns;
+                         other.raise();
+                         other.activateWindow();
+                     });
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(otherReturns >= 1 && QApplication::activeWindow() == &other);
+    for (int pass = 0; pass < 50; ++pass)
+        QCoreApplication::processEvents();
+    const int settled = otherReturns;
+    for (int pass = 0; pass < 50; ++pass)
+        QCoreApplication::processEvents();
+    QCOMPARE(otherReturns, settled);
+    QVERIFY(settled <= 4);
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&other));
+    // The dialog is still open behind it, with its texts.
+    QVERIFY(frmQuery::current());
+    QCOMPARE(frmQuery::current()->txtQuery(0)->text(), QStringLiteral("kept"));
+
+    // Once the reader acts again, the dialog comes back to the front.
+    other.close();
+    QTest::mouseClick(m_window->txtMain()->viewport(), Qt::LeftButton);
+    m_window->activateWindow();
+    QTRY_VERIFY(frmQuery::current() && QApplication::activeWindow() == frmQuery::current());
 }
 
 void QueryTest::engineErrorKeepsTheDialogOpen()

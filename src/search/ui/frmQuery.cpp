@@ -9,6 +9,7 @@
 #include "common/ui/Dialogs.h"
 #include "common/ui/TwipsGeometry.h"
 #include "search/QueryTexts.h"
+#include "search/ui/FrontReturnGuard.h"
 #include "search/ui/QueryCommands.h"
 #include "shell/ui/frmMain.h"
 
@@ -258,7 +259,7 @@ void frmQuery::returnToFront()
     if (m_unloaded)
         return;
     frmMain* window = MainWindow();
-    if (!window || !window->isVisible())
+    if (!window || !window->isVisible() || !FrontReturnAllowed())
         return;
     close();
     Show();
