@@ -471,9 +471,14 @@ void QueryTest::headerIndexBoxReportsTheCountUntilTheIndexIsThere()
 
     int opened = 0;
     IdList listed;
+    QWidget index; // stands for the headers index, which takes the activation
+    index.setObjectName(QStringLiteral("headersIndex"));
     HeadersIndexOpener() = [&] {
         ++opened;
         listed = RowsOf(m_window);
+        index.show();
+        index.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&index));
     };
     m_fixture.dialogs().clear();
     dialog = openQuery();
@@ -484,6 +489,11 @@ void QueryTest::headerIndexBoxReportsTheCountUntilTheIndexIsThere()
     QCOMPARE(listed, (IdList{1, 3, 12}));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
     QCOMPARE(CurrentId(m_window), 1);
+    // Its own index does not bring the dialog back.
+    QCoreApplication::processEvents();
+    QVERIFY(!frmQuery::current());
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&index));
+    HeadersIndexOpener() = nullptr;
 }
 
 void QueryTest::enterPressesOkAndEscapeCancels()

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <optional>
 
 namespace orisande {
@@ -197,6 +198,7 @@ void frmQuery::DisplaySQLResults()
     if (!window)
         return;
     RecordSet& records = window->datMain();
+    const QScopedValueRollback applying(m_applying, true);
 
     std::optional<BusyCursor> busy(std::in_place);
     QueryActive = true;
@@ -256,7 +258,7 @@ bool frmQuery::eventFilter(QObject* watched, QEvent* event)
 
 void frmQuery::returnToFront()
 {
-    if (m_unloaded)
+    if (m_unloaded || m_applying)
         return;
     frmMain* window = MainWindow();
     if (!window || !window->isVisible() || !FrontReturnAllowed())

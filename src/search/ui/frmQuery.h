@@ -62,6 +62,7 @@ private:
     QCheckBox* m_chkHeader = nullptr;
     std::array<QPushButton*, 3> m_cmdQuery{};
     bool m_unloaded = false;
+    bool m_applying = false; // the windows it opens while applying are its own doing
 };
 
 } // namespace orisande
