@@ -23,6 +23,11 @@ QString homePath(const QString& name)
 
 } // namespace
 
+bool WaitForActiveWindow(QWidget* window, int timeoutMs)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, timeoutMs);
+}
+
 MainWindowFixture::MainWindowFixture()
 {
     m_folders.userDataFolder = homePath(QStringLiteral("fixture-user"));
@@ -92,9 +97,13 @@ frmMain* MainWindowFixture::show(QWidget* splash)
     window->Start();
     if (!QTest::qWaitForWindowExposed(window))
         qWarning("MainWindowFixture: the main window was not exposed");
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        qWarning("MainWindowFixture: the main window did not become active");
+    // Start() asked for the activation; asking twice would leave a second
+    // activation pending that could arrive after the test opened a dialog.
+    if (!WaitForActiveWindow(window)) {
+        window->activateWindow();
+        if (!WaitForActiveWindow(window))
+            qWarning("MainWindowFixture: the main window did not become active");
+    }
     return window;
 }
 

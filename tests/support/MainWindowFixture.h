@@ -2,6 +2,7 @@
 
 #include "book/DatabaseLocator.h"
 #include "book/SampleBook.h"
+#include "shell/ui/frmMain.h"
 
 #include <QPointer>
 #include <QVector>
@@ -9,13 +10,17 @@
 #include <memory>
 
 namespace orisande {
-class frmMain;
 class SettingsStore;
 } // namespace orisande
 
 namespace orisande::test {
 
 class ScriptedDialogs;
+
+// Waits until window is the application's active window. (QTest's
+// qWaitForWindowActive also counts a dialog as active while its parent
+// window is, before the dialog's own activation has arrived.)
+bool WaitForActiveWindow(QWidget* window, int timeoutMs = 5000);
 
 // Drives the real main window on a book of the test's own rows.
 //

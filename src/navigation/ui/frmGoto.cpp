@@ -27,6 +27,9 @@ frmGoto::frmGoto(RecordSet& datMain, QWidget* parent) : QDialog(parent), m_datMa
     m_cmbPage->setObjectName(QStringLiteral("cmbPage"));
     m_cmbPage->setEditable(true);
     m_cmbPage->setInsertPolicy(QComboBox::NoInsert);
+    // What the reader types is what is read: no completion from the list
+    // ("2" is not to become "20").
+    m_cmbPage->setCompleter(nullptr);
     SetTwipsGeometry(m_cmbPage, 630, 210, 1275, 315);
     for (int page = FirstListedPage; page <= LastPage; ++page)
         m_cmbPage->addItem(QString::number(page));
@@ -56,11 +59,16 @@ void frmGoto::returnToFront()
     activateWindow();
 }
 
+void frmGoto::reject()
+{
+    GoingToPage = false;
+    QDialog::reject();
+}
+
 void frmGoto::cmdGoto_Click(int index)
 {
     if (index == 1) {
-        GoingToPage = false;
-        close();
+        reject();
         return;
     }
     const std::optional<QString> criteria = GotoPageCriteria(m_cmbPage->currentText());

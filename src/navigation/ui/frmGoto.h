@@ -24,8 +24,8 @@ public:
     QPushButton* cmdGoto(int index) const { return m_cmdGoto[index]; }
 
     void cmdGoto_Click(int index);
-    // Esc is the "&Cancel" button.
-    void reject() override { cmdGoto_Click(1); }
+    // Esc, closing the window and "&Cancel".
+    void reject() override;
 
 private:
     void returnToFront();
