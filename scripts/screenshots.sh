@@ -59,7 +59,8 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
 # Waits until a top-level window whose title starts with $1 is mapped and
 # prints its id; fails with 1 when the time runs out, 2 when the program ends.
