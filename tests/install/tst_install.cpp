@@ -201,6 +201,54 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_column_int(statement, 3), 165);
     }
 
+    // With the prefix ~/.local the installed book is the reader's own copy,
+    // notes and all: installing again keeps it. Elsewhere an installed book
+    // is replaced by the new one.
+    void reinstallKeepsReadersBook_data()
+    {
+        QTest::addColumn<bool>("prefixIsDataHome");
+        QTest::newRow("prefix is the reader's data home") << true;
+        QTest::newRow("prefix elsewhere") << false;
+    }
+
+    void reinstallKeepsReadersBook()
+    {
+        QFETCH(bool, prefixIsDataHome);
+        const QString built = m_buildDir + QLatin1Char('/') + BookPath;
+        if (!QFileInfo::exists(built))
+            QSKIP("The build made no sample book (no orisande-samplebook tool in this tree yet).");
+
+        QTemporaryDir home;
+        const QString prefix = home.filePath(QStringLiteral(".local"));
+        const QString book = prefix + QLatin1Char('/') + BookPath;
+        QVERIFY(QDir().mkpath(QFileInfo(book).path()));
+        const QByteArray readersBook("a book with the reader's notes");
+        {
+            QFile file(book);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(readersBook), qint64(readersBook.size()));
+        }
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"),
+                   prefixIsDataHome ? prefix + QStringLiteral("/share")
+                                    : home.filePath(QStringLiteral("elsewhere")));
+        env.remove(QStringLiteral("DESTDIR"));
+        const ProcessRun run = RunProcess(
+            QStandardPaths::findExecutable(QStringLiteral("cmake")),
+            {QStringLiteral("--install"), m_buildDir, QStringLiteral("--prefix"), prefix}, env,
+            m_buildDir, ToolTimeoutMs);
+        QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("cmake --install"))));
+
+        QFile file(book);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (prefixIsDataHome)
+            QCOMPARE(file.readAll(), readersBook);
+        else
+            QCOMPARE(FileSha256(book), FileSha256(built));
+    }
+
     void desktopEntryValidates()
     {
         const QString tool =
