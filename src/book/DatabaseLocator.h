@@ -14,7 +14,7 @@ struct DatabaseFolders
     QString workingDirectory;
 };
 
-// The folders of this run: the reader's data folder (XDG data home), the
+// The folders of this run: the reader's data folder (XDG data home/orisande), the
 // installed data folder beside the program (../share/orisande), the
 // current working directory.
 DatabaseFolders CurrentDatabaseFolders();

@@ -525,8 +525,8 @@ void TestSettingsStore::anUnreadableFileLoadsDefaults()
 
 void TestSettingsStore::aDamagedFileLoadsAndIsReplacedOnSave()
 {
-    QVERIFY(writeFile(m_path,
-                      QByteArray("\x01\x02\xff\xfe not a settings file\n[[[\n=\n\0\0\x7f", 40)));
+    static const char garbage[] = "\x01\x02\xff\xfe not a settings file\n[[[\n=\n\0\0\x7f";
+    QVERIFY(writeFile(m_path, QByteArray(garbage, sizeof(garbage) - 1)));
     {
         SettingsStore store(m_path);
         QCOMPARE(store.fileState(), SettingsFileState::Damaged);
