@@ -1,6 +1,5 @@
 #include "book/BookPreparation.h"
 
-#include "book/BookSchema.h"
 #include "book/JetImport.h"
 #include "book/NewBookFile.h"
 #include "common/BusyCursor.h"
@@ -103,7 +102,7 @@ PreparedBook importJet(const QString& jetPath, const QString& target)
 
 QString ReaderBookPath(const DatabaseFolders& folders)
 {
-    return QDir(folders.userDataFolder).filePath(QStringLiteral("Veldrona/") + BookFileName);
+    return DatabaseCandidates(folders).constFirst();
 }
 
 bool BookPlaceIsWritable(const QString& path)

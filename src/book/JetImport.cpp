@@ -35,7 +35,7 @@ const QByteArray PlainDatabaseKey("\xfb\x8a\xbc\x4e", 4);
 
 QString readError(const QString& path, const QString& problem)
 {
-    return QStringLiteral("The book file %1 cannot be read: %2")
+    return QStringLiteral("The book \"%1\" cannot be read: %2")
         .arg(QDir::toNativeSeparators(path), problem);
 }
 

@@ -56,7 +56,7 @@ QString NewBookFile::commit()
 
 QString NewBookFile::errorText(const QString& problem) const
 {
-    return QStringLiteral("The book %1 cannot be made: %2")
+    return QStringLiteral("The book \"%1\" cannot be made: %2")
         .arg(QDir::toNativeSeparators(m_targetPath), problem);
 }
 

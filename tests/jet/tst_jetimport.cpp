@@ -57,7 +57,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 QString readError(const QString& path, const QString& problem)
 {
-    return QStringLiteral("The book file %1 cannot be read: %2")
+    return QStringLiteral("The book \"%1\" cannot be read: %2")
         .arg(QDir::toNativeSeparators(path), problem);
 }
 
@@ -413,7 +413,7 @@ void JetImportTest::neverReplacesAFileAtTheTarget()
     QVERIFY(writeFile(target, "someone else's file"));
 
     const JetImportResult result = ImportJetBook(jet, target);
-    QCOMPARE(result.error, QStringLiteral("The book %1 cannot be made: a file of that name is "
+    QCOMPARE(result.error, QStringLiteral("The book \"%1\" cannot be made: a file of that name is "
                                           "there already.")
                                .arg(QDir::toNativeSeparators(target)));
     QCOMPARE(fileHash(target),
@@ -431,7 +431,7 @@ void JetImportTest::writeFailureLeavesNothingBehind()
     const QString target = blocker + QStringLiteral("/Veldrona/") + BookName;
 
     const JetImportResult result = ImportJetBook(jet, target);
-    QCOMPARE(result.error, QStringLiteral("The book %1 cannot be made: its folder cannot be "
+    QCOMPARE(result.error, QStringLiteral("The book \"%1\" cannot be made: its folder cannot be "
                                           "created.")
                                .arg(QDir::toNativeSeparators(target)));
     QVERIFY(QFileInfo(blocker).isFile());
