@@ -190,8 +190,8 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
         moveTo(found);
         return true;
     }
-    m_noMatch = true;
     runBeforeChange();
+    m_noMatch = true;
     runAfterChange();
     return true;
 }
