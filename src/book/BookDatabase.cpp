@@ -142,6 +142,9 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
         sqlite3_close(db);
         return result;
     }
+    // Searches read the whole book; a page cache that can hold all of it
+    // (it grows only as pages are read) spares reading it from the file again.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     if (!RegisterJetLike(db)) {
         result.error = engineFailure(path, db, sqlite3_errcode(db));
         sqlite3_close(db);

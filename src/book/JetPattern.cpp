@@ -10,6 +10,16 @@ char32_t fold(char32_t c)
     return QChar::toCaseFolded(c);
 }
 
+uchar asciiLower(uchar c)
+{
+    return c >= 'A' && c <= 'Z' ? uchar(c + 32) : c;
+}
+
+uchar asciiUpper(uchar c)
+{
+    return c >= 'a' && c <= 'z' ? uchar(c - 32) : c;
+}
+
 } // namespace
 
 JetPattern::JetPattern(QStringView pattern, std::optional<char32_t> escape)
@@ -75,7 +85,32 @@ JetPattern::JetPattern(QStringView pattern, std::optional<char32_t> escape)
         }
         if (!run.isEmpty())
             m_segments.append(QString::fromUcs4(run.constData(), run.size()));
+        prepareUtf8Search();
     }
+}
+
+void JetPattern::prepareUtf8Search()
+{
+    for (const QString& segment : std::as_const(m_segments)) {
+        AsciiSegment ascii;
+        for (QChar c : segment) {
+            if (c.unicode() >= 0x80)
+                return;
+            ascii.lower.append(char(asciiLower(uchar(c.unicode()))));
+        }
+        const qsizetype m = ascii.lower.size();
+        ascii.skip.fill(quint8(qMin<qsizetype>(m, 255)));
+        for (qsizetype j = qMax<qsizetype>(0, m - 1 - 255); j + 1 < m; ++j) {
+            const uchar c = uchar(ascii.lower[j]);
+            const auto shift = quint8(m - 1 - j);
+            ascii.skip[c] = shift;
+            ascii.skip[asciiUpper(c)] = shift;
+        }
+        m_watchLongS = m_watchLongS || ascii.lower.contains('s');
+        m_watchKelvin = m_watchKelvin || ascii.lower.contains('k');
+        m_asciiSegments.append(std::move(ascii));
+    }
+    m_utf8Search = true;
 }
 
 void JetPattern::append(Token token)
@@ -181,6 +216,81 @@ bool JetPattern::matchesSegments(QStringView text) const
         position = found + segment.size();
     }
     return true;
+}
+
+std::optional<bool> JetPattern::matchesUtf8(QByteArrayView text) const
+{
+    if (!m_utf8Search)
+        return std::nullopt;
+    if ((m_watchLongS && text.contains(QByteArrayView("\xC5\xBF"))) ||
+        (m_watchKelvin && text.contains(QByteArrayView("\xE2\x84\xAA"))))
+        return std::nullopt;
+
+    if (m_asciiSegments.isEmpty())
+        return m_leadingStar || text.isEmpty();
+    const qsizetype size = text.size();
+    if (!m_leadingStar && !m_trailingStar && m_asciiSegments.size() == 1)
+        return size == m_asciiSegments.first().lower.size() &&
+               equalAscii(text.data(), m_asciiSegments.first());
+
+    qsizetype first = 0;
+    qsizetype last = m_asciiSegments.size() - 1;
+    qsizetype position = 0;
+    qsizetype end = size;
+    if (!m_leadingStar) {
+        const AsciiSegment& prefix = m_asciiSegments[first];
+        if (size < prefix.lower.size() || !equalAscii(text.data(), prefix))
+            return false;
+        position = prefix.lower.size();
+        ++first;
+    }
+    if (!m_trailingStar) {
+        const AsciiSegment& suffix = m_asciiSegments[last];
+        if (end - position < suffix.lower.size() ||
+            !equalAscii(text.data() + end - suffix.lower.size(), suffix))
+            return false;
+        end -= suffix.lower.size();
+        --last;
+    }
+    for (qsizetype i = first; i <= last; ++i) {
+        const qsizetype found = findAscii(text, position, end, m_asciiSegments[i]);
+        if (found < 0)
+            return false;
+        position = found + m_asciiSegments[i].lower.size();
+    }
+    return true;
+}
+
+bool JetPattern::equalAscii(const char* text, const AsciiSegment& segment)
+{
+    const qsizetype m = segment.lower.size();
+    for (qsizetype j = 0; j < m; ++j) {
+        if (asciiLower(uchar(text[j])) != uchar(segment.lower[j]))
+            return false;
+    }
+    return true;
+}
+
+// Horspool's search, letter case ignored, within text[from, end).
+qsizetype JetPattern::findAscii(QByteArrayView text, qsizetype from, qsizetype end,
+                                const AsciiSegment& segment)
+{
+    const qsizetype m = segment.lower.size();
+    const auto* t = reinterpret_cast<const uchar*>(text.data());
+    const auto* p = reinterpret_cast<const uchar*>(segment.lower.constData());
+    const uchar lastOfNeedle = p[m - 1];
+    for (qsizetype i = from; i + m <= end;) {
+        const uchar c = t[i + m - 1];
+        if (asciiLower(c) == lastOfNeedle) {
+            qsizetype j = m - 2;
+            while (j >= 0 && asciiLower(t[i + j]) == p[j])
+                --j;
+            if (j < 0)
+                return i;
+        }
+        i += segment.skip[c];
+    }
+    return -1;
 }
 
 } // namespace orisande

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <optional>
 
 namespace orisande {
@@ -17,6 +19,10 @@ public:
     explicit JetPattern(QStringView pattern, std::optional<char32_t> escape = std::nullopt);
 
     bool matches(QStringView text) const;
+    // The same test on UTF-8 text without decoding it, for the patterns where
+    // that gives the same answer (literals and stars only, all ASCII); no
+    // value when the text must be decoded and given to matches().
+    std::optional<bool> matchesUtf8(QByteArrayView text) const;
     const QString& source() const { return m_source; }
     std::optional<char32_t> escape() const { return m_escape; }
 
@@ -46,6 +52,17 @@ private:
     bool matchesToken(const Token& token, char32_t c) const;
     bool matchesTokens(QStringView text) const;
     bool matchesSegments(QStringView text) const;
+    void prepareUtf8Search();
+
+    // A literal run in small ASCII letters with its Horspool skip table.
+    struct AsciiSegment
+    {
+        QByteArray lower;
+        std::array<quint8, 256> skip;
+    };
+    static qsizetype findAscii(QByteArrayView text, qsizetype from, qsizetype end,
+                               const AsciiSegment& segment);
+    static bool equalAscii(const char* text, const AsciiSegment& segment);
 
     QString m_source;
     std::optional<char32_t> m_escape;
@@ -56,6 +73,11 @@ private:
     bool m_leadingStar = false;
     bool m_trailingStar = false;
     QStringList m_segments;
+    bool m_utf8Search = false;
+    QList<AsciiSegment> m_asciiSegments;
+    // U+017F and U+212A fold to "s" and "k": a text holding them is decoded.
+    bool m_watchLongS = false;
+    bool m_watchKelvin = false;
 };
 
 } // namespace orisande

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void matchesPatterns();
     void sqlLikeUsesJetPatterns_data();
     void sqlLikeUsesJetPatterns();
+    void sqlAgreesWithTheMatcher();
     void patternsFromAColumnAreEachTheirOwn();
     void andBindsBeforeOr();
     void likeInBookQueries();
@@ -243,6 +244,12 @@ void tst_JetLike::sqlLikeUsesJetPatterns_data()
                                                  << "1";
     QTest::newRow("escaped star is no wildcard") << "SELECT 'axb' LIKE 'a!*b' ESCAPE '!'"
                                                  << "0";
+    QTest::newRow("long s folds to s") << "SELECT 'the ſun' LIKE '*SUN'"
+                                       << "1";
+    QTest::newRow("Kelvin sign folds to k") << "SELECT 'K' LIKE 'k'"
+                                            << "1";
+    QTest::newRow("plain pattern in accented text") << "SELECT 'Áldás és grace' LIKE '*GRACE'"
+                                                    << "1";
     QTest::newRow("escape of two characters")
         << "SELECT 'a' LIKE 'a' ESCAPE 'ab'"
         << "error: ESCAPE expression must be a single character";
@@ -255,6 +262,77 @@ void tst_JetLike::sqlLikeUsesJetPatterns()
     Connection db;
     QVERIFY(db.registered());
     QCOMPARE(db.value(sql), result);
+}
+
+// SQLite's like() tests plain patterns on the UTF-8 text itself; it must
+// answer exactly as the matcher does on the decoded text.
+void tst_JetLike::sqlAgreesWithTheMatcher()
+{
+    const QString longWord = QString(150, QLatin1Char('x')) + QStringLiteral("grace") +
+                             QString(150, QLatin1Char('y')) + QStringLiteral("ks");
+    const QStringList patterns = {"*grace*",
+                                  "grace",
+                                  "gr*",
+                                  "*ace",
+                                  "g*e",
+                                  "a*b*c",
+                                  "*sun*",
+                                  "*K*",
+                                  "*ss*",
+                                  "*Ab*",
+                                  "",
+                                  "*",
+                                  "**",
+                                  "*é*",
+                                  "g?ace",
+                                  "*[g]race*",
+                                  "*" + longWord + "*",
+                                  longWord,
+                                  "*" + longWord};
+    const QStringList texts = {"Grace",
+                               "GRACE abounding",
+                               "disgrace",
+                               "gracE",
+                               "ſun",
+                               "the ſunny day",
+                               "K",
+                               "Kelvin k",
+                               "moſs",
+                               "café",
+                               "",
+                               "aXbYc",
+                               "abc",
+                               "cba",
+                               "ÁB",
+                               "ab",
+                               "Áb",
+                               "ge",
+                               "z" + longWord,
+                               "z" + longWord.toUpper(),
+                               longWord,
+                               longWord.left(299) + "x" + "ks",
+                               QString(5000, QLatin1Char('-')) + "grace"};
+    Connection db;
+    sqlite3_stmt* statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db.handle(), "SELECT ?2 LIKE ?1", -1, &statement, nullptr),
+             SQLITE_OK);
+    for (const QString& pattern : patterns) {
+        const QByteArray p = pattern.toUtf8();
+        for (const QString& text : texts) {
+            const QByteArray t = text.toUtf8();
+            sqlite3_bind_text(statement, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+            const bool inSql = sqlite3_column_int(statement, 0) == 1;
+            sqlite3_reset(statement);
+            QVERIFY2(
+                inSql == JetLikeMatch(pattern, text),
+                qPrintable(QStringLiteral("'%1' LIKE '%2'").arg(text.left(40), pattern.left(40))));
+        }
+    }
+    sqlite3_finalize(statement);
+    QVERIFY(JetLikeMatch(QString("*" + longWord + "*"), QString("z" + longWord.toUpper())));
+    QVERIFY(!JetLikeMatch(longWord, longWord.left(299) + "xks"));
 }
 
 // SQLite keeps a compiled pattern between rows; a pattern that changes from
