@@ -246,7 +246,7 @@ void tst_JetLike::sqlLikeUsesJetPatterns_data()
                                                  << "0";
     QTest::newRow("long s folds to s") << "SELECT 'the ſun' LIKE '*SUN'"
                                        << "1";
-    QTest::newRow("Kelvin sign folds to k") << "SELECT 'K' LIKE 'k'"
+    QTest::newRow("Kelvin sign folds to k") << "SELECT '\u212A' LIKE 'k'"
                                             << "1";
     QTest::newRow("plain pattern in accented text") << "SELECT 'Áldás és grace' LIKE '*GRACE'"
                                                     << "1";
@@ -296,7 +296,8 @@ void tst_JetLike::sqlAgreesWithTheMatcher()
                                "ſun",
                                "the ſunny day",
                                "K",
-                               "Kelvin k",
+                               "\u212A",
+                               "a \u212Aelvin",
                                "moſs",
                                "café",
                                "",
