@@ -66,7 +66,7 @@ PreparedBook copyToReaderPlace(const QString& source, const QString& target)
     const BusyCursor busy;
     {
         // Only a book that opens is worth a copy that every later run finds first.
-        const BookOpenResult check = BookDatabase::open(source);
+        const BookOpenResult check = BookDatabase::open(source, BookOpenMode::ReadOnly);
         if (!check.database)
             return failure(check.error);
     }
