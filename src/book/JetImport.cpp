@@ -302,7 +302,11 @@ JetBookContents ReadJetBook(const QString& jetPath)
 {
     // libmdb can crash or loop on a damaged file, so it reads in a child process.
     const ChildProcessResult reading = CallInChildProcess(
-        [&jetPath] { return serialized(readJetBookHere(jetPath)); }, ReadingTimeLimit);
+        [&jetPath] {
+            qunsetenv("MDBICONV"); // libmdb's choice of text encoding; ours is UTF-8
+            return serialized(readJetBookHere(jetPath));
+        },
+        ReadingTimeLimit);
     JetBookContents contents;
     switch (reading.outcome) {
     case ChildProcessResult::Outcome::Finished:

@@ -27,8 +27,11 @@ struct JetBookContents
 };
 
 // Reads ID, page, roman, body and note of every row of tblMain (field names in
-// any letter case, no other field read). The Jet file is only read. Empty
-// texts and empty numbers come back as null.
+// any letter case, no other field read), whole however long, through libmdb
+// in a child process: a file that makes libmdb crash or hang is reported as
+// damaged. The Jet file is only read. Empty texts and numbers come back as
+// null (libmdb does not tell them apart); an ID must be a whole number and
+// unique, a page a whole number or empty.
 JetBookContents ReadJetBook(const QString& jetPath);
 
 struct JetImportResult
