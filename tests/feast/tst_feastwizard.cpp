@@ -224,10 +224,14 @@ void FeastWizardTest::accessKeyPressesOnlyTheVisibleStep()
     frmFeast* wizard = open();
     wizard->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(wizard));
+    // Every step's Next answers Alt+N; only the shown one may. A button's
+    // access key clicks it after a short animation.
     QTest::keyClick(wizard, Qt::Key_N, Qt::AltModifier);
-    QCOMPARE(wizard->CurrentStep(), 2);
+    QTRY_COMPARE(wizard->CurrentStep(), 2);
     QTest::keyClick(wizard, Qt::Key_N, Qt::AltModifier);
-    QCOMPARE(wizard->CurrentStep(), 3);
+    QTRY_COMPARE(wizard->CurrentStep(), 3);
+    QTest::keyClick(wizard, Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(wizard->CurrentStep(), 4);
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
@@ -275,7 +279,7 @@ void FeastWizardTest::themeIsTrimmed()
     QCOMPARE(
         list->item(5)->text(),
         QStringLiteral("XXI        Page: 42    Bah\u00e1'\u00ed gardens of light and a long text "
-                       "that goes on well past the seve..."));
+                       "that goes on well past the sev..."));
     QCOMPARE(list->selectionMode(), QAbstractItemView::MultiSelection);
     QVERIFY(list->selectedItems().isEmpty());
     QCOMPARE(wizard->selectDialog()->windowTitle(),

@@ -60,9 +60,11 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (QWidget* window : windows)
-            delete window;
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windows << window;
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
     }
 
     void showsTheDesignedWindow();
