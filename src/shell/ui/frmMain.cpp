@@ -13,6 +13,7 @@
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "search/ui/SearchFeatures.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/MainMenu.h"
@@ -63,6 +64,7 @@ frmMain::frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash)
     setWindowTitle(ProductTitle);
     buildControls();
     connectControls();
+    AttachSearch(*this);
 }
 
 frmMain::~frmMain()

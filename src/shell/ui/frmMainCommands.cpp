@@ -7,6 +7,9 @@
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/PageNavigation.h"
 #include "navigation/ui/frmGoto.h"
+#include "search/ui/FindTextController.h"
+#include "search/ui/QueryCommands.h"
+#include "search/ui/SearchFeatures.h"
 #include "settings/SettingsRecord.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmAbout.h"
@@ -122,7 +125,7 @@ void frmMain::mnuTools_Click(int index)
         // The note search works on the note pane: show it first.
         if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
             mnuView_Click(2);
-        // then the note search window
+        ShowNoteSearch();
         break;
     case 4:
         if (auto* open = findChild<frmGoto*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -188,16 +191,22 @@ void frmMain::CreateMenu()
 void frmMain::cmdFind_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("cmdFind"), index);
+    FindText(*this).cmdFind_Click(index);
 }
 
 void frmMain::txtFind_Enter()
 {
     Q_EMIT commandRouted(QStringLiteral("txtFind"), 0);
+    FindText(*this).txtFind_KeyDown(Qt::Key_Return);
 }
 
 void frmMain::cmdQuery_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("cmdQuery"), index);
+    if (index == 0)
+        ShowQueryDialog();
+    else if (index == 1)
+        UnQuery(*this);
 }
 
 void frmMain::cmdGoTo_Click()
