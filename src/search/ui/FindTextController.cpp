@@ -106,7 +106,8 @@ void FindTextController::txtFind_KeyDown(int key)
 bool FindTextController::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter reaches txtFind_KeyDown through the main window's txtFind_Enter.
-    if (watched == m_window.txtFind() && event->type() == QEvent::KeyPress) {
+    if (MainWindow() == &m_window && event->type() == QEvent::KeyPress &&
+        watched == m_window.txtFind()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             txtFind_KeyDown(key);

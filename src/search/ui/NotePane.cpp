@@ -72,6 +72,10 @@ void NotePane::cmdBar_MouseUp(Qt::MouseButton button)
 
 bool NotePane::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window hides and its children go while it is being destroyed; it is
+    // no longer the main window then.
+    if (MainWindow() != &m_window)
+        return QObject::eventFilter(watched, event);
     TextBox* note = m_window.txtNote();
     if ((watched == note && event->type() == QEvent::FocusOut) ||
         (watched == note->viewport() && event->type() == QEvent::MouseButtonRelease)) {
