@@ -1,0 +1,249 @@
+#include "QueryDriver.h"
+#include "SearchWindowHelpers.h"
+#include "common/ui/ActivationWatcher.h"
+#include "common/ui/TextBox.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+using namespace orisande;
+using namespace orisande::test;
+
+namespace {
+
+const QString QueryCaption = QStringLiteral("Query to view only certain paragraphs");
+
+// Shows every message as a real message box, modal as the program's own are,
+// and presses its OK button once it is up.
+class RealMessageBoxes final : public Dialogs
+{
+public:
+    MessageAnswer message(QWidget* parent, const QString& text, const QString& title, MessageIcon,
+                          MessageButtons) override
+    {
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &box, [&box, this] {
+            if (box.isVisible() && QApplication::activeWindow() == &box) {
+                shownActive = true;
+                box.accept();
+            }
+        });
+        closer.start(20);
+        box.exec();
+        ++shown;
+        return MessageAnswer::Ok;
+    }
+    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
+    bool print(QWidget*, QPrinter&) override { return false; }
+    std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
+    std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
+    void beep() override {}
+
+    int shown = 0;
+    bool shownActive = false;
+};
+
+} // namespace
+
+class QueryDialogTest final : public QObject, public QueryDriver
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareTestEnvironment(); }
+    void init() { QVERIFY(start()); }
+    void cleanup() { stop(); }
+
+    void dialogIsBuiltAsDesigned();
+    void clearFormEmptiesTheBoxesAndShowsOr();
+    void reopeningKeepsTheTextsOnly();
+    void returnsToTheFrontWhenAnotherWindowIsActivated();
+    void itsOwnMessageBoxesDoNotRebuildIt();
+    void twoWindowsInFrontDoNotFightForever();
+    void enterPressesOkAndEscapeCancels();
+    void enteringABoxSelectsItsText();
+};
+
+void QueryDialogTest::dialogIsBuiltAsDesigned()
+{
+    frmQuery* dialog = openQuery();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), QStringLiteral("frmQuery"));
+    QCOMPARE(dialog->windowTitle(), QueryCaption);
+    QVERIFY(!dialog->isModal());
+    for (int i = 0; i < QueryBoxCount; ++i) {
+        QCOMPARE(dialog->txtQuery(i)->objectName(), QStringLiteral("txtQuery_%1").arg(i));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("txtQuery_%1").arg(i)),
+                 dialog->txtQuery(i));
+    }
+    for (int i = 0; i < QueryConnectorCount; ++i) {
+        QComboBox* connector = dialog->cboAndOr(i);
+        QCOMPARE(connector->objectName(), QStringLiteral("cboAndOr_%1").arg(i));
+        QVERIFY(!connector->isEditable());
+        QCOMPARE(connector->count(), 2);
+        QCOMPARE(connector->itemText(0), QStringLiteral("AND"));
+        QCOMPARE(connector->itemText(1), QStringLiteral("OR"));
+        QCOMPARE(connector->currentText(), QStringLiteral("AND"));
+        // Connector r - 1 stands on the row of box r.
+        QCOMPARE(connector->y(), dialog->txtQuery(i + 1)->y());
+    }
+    QCOMPARE(dialog->chkHeader()->text(),
+             QStringLiteral("View results in a header index (Like a list)"));
+    QVERIFY(!dialog->chkHeader()->isChecked());
+    QCOMPARE(dialog->cmdQuery(0)->text(), QStringLiteral("&OK"));
+    QCOMPARE(dialog->cmdQuery(1)->text(), QStringLiteral("Clear &Form"));
+    QCOMPARE(dialog->cmdQuery(2)->text(), QStringLiteral("&Cancel"));
+    QVERIFY(dialog->cmdQuery(0)->isDefault());
+    // Opening it again while it is open shows the same dialog.
+    QCOMPARE(openQuery(), dialog);
+}
+
+void QueryDialogTest::clearFormEmptiesTheBoxesAndShowsOr()
+{
+    frmQuery* dialog = openQuery();
+    fill(dialog, {"a", "b", "c", "d", "e", "f", "g"});
+    QTest::mouseClick(dialog->cmdQuery(1), Qt::LeftButton);
+    for (int i = 0; i < QueryBoxCount; ++i)
+        QCOMPARE(dialog->txtQuery(i)->text(), QString());
+    for (int i = 0; i < QueryConnectorCount; ++i)
+        QCOMPARE(dialog->cboAndOr(i)->currentText(), QStringLiteral("OR"));
+    QCOMPARE(frmQuery::current(), dialog);
+    QCOMPARE(QueryTexts[0], QString()); // the texts of the run change when it closes
+}
+
+void QueryDialogTest::reopeningKeepsTheTextsOnly()
+{
+    frmQuery* dialog = openQuery();
+    fill(dialog, {"one", "", "three", "", "", "", "seven"}, QStringLiteral("OOOOOO"));
+    dialog->chkHeader()->setChecked(true);
+    QPointer<frmQuery> first = dialog;
+    QTest::mouseClick(dialog->cmdQuery(2), Qt::LeftButton);
+    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(QApplication::activeWindow() == m_window);
+    QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
+    QCOMPARE(m_fixture.dialogs().messages.size(), 0);
+    QTRY_VERIFY(!first);
+
+    dialog = openQuery();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->txtQuery(0)->text(), QStringLiteral("one"));
+    QCOMPARE(dialog->txtQuery(1)->text(), QString());
+    QCOMPARE(dialog->txtQuery(2)->text(), QStringLiteral("three"));
+    QCOMPARE(dialog->txtQuery(6)->text(), QStringLiteral("seven"));
+    for (int i = 0; i < QueryConnectorCount; ++i)
+        QCOMPARE(dialog->cboAndOr(i)->currentText(), QStringLiteral("AND"));
+    QVERIFY(!dialog->chkHeader()->isChecked());
+}
+
+void QueryDialogTest::returnsToTheFrontWhenAnotherWindowIsActivated()
+{
+    frmQuery* dialog = openQuery();
+    fill(dialog, {"one", "two"}, QStringLiteral("O"));
+    dialog->chkHeader()->setChecked(true);
+    QPointer<frmQuery> first = dialog;
+
+    m_window->activateWindow();
+    QTRY_VERIFY(frmQuery::current() && frmQuery::current() != first.data());
+    frmQuery* again = frmQuery::current();
+    QTRY_VERIFY(again->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(again));
+    QCOMPARE(again->txtQuery(0)->text(), QStringLiteral("one"));
+    QCOMPARE(again->txtQuery(1)->text(), QStringLiteral("two"));
+    QCOMPARE(again->cboAndOr(0)->currentText(), QStringLiteral("AND"));
+    QVERIFY(!again->chkHeader()->isChecked());
+    QTRY_VERIFY(!first);
+    QCOMPARE(m_fixture.dialogs().messages.size(), 0);
+}
+
+void QueryDialogTest::itsOwnMessageBoxesDoNotRebuildIt()
+{
+    frmQuery* dialog = openQuery();
+    fill(dialog, {QString(), QStringLiteral("grace")}, QStringLiteral("OO"));
+    auto* boxes = new RealMessageBoxes;
+    std::unique_ptr<Dialogs> scripted = setDialogs(std::unique_ptr<Dialogs>(boxes));
+    pressOk(dialog);
+    const int shown = boxes->shown;
+    const bool wasActive = boxes->shownActive;
+    setDialogs(std::move(scripted));
+    QCOMPARE(shown, 1);
+    QVERIFY(wasActive);
+    QTest::qWait(0);
+    QCOMPARE(frmQuery::current(), dialog);
+    QCOMPARE(dialog->cboAndOr(0)->currentText(), QStringLiteral("OR"));
+    QCOMPARE(dialog->cboAndOr(1)->currentText(), QStringLiteral("OR"));
+}
+
+void QueryDialogTest::twoWindowsInFrontDoNotFightForever()
+{
+    frmQuery* dialog = openQuery();
+    QVERIFY(dialog);
+    fill(dialog, {QStringLiteral("kept")});
+    // Another window that takes the front back whenever it loses it.
+    QWidget other;
+    other.setObjectName(QStringLiteral("otherWindow"));
+    int otherReturns = 0;
+    QObject::connect(new ActivationWatcher(&other), &ActivationWatcher::otherWindowActivated,
+                     &other, [&] {
+                         ++otherReturns;
+                         other.raise();
+                         other.activateWindow();
+                     });
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(otherReturns >= 1 && QApplication::activeWindow() == &other);
+    for (int pass = 0; pass < 50; ++pass)
+        QCoreApplication::processEvents();
+    const int settled = otherReturns;
+    for (int pass = 0; pass < 50; ++pass)
+        QCoreApplication::processEvents();
+    QCOMPARE(otherReturns, settled);
+    QVERIFY(settled <= 4);
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&other));
+    // The dialog is still open behind it, with its texts.
+    QVERIFY(frmQuery::current());
+    QCOMPARE(frmQuery::current()->txtQuery(0)->text(), QStringLiteral("kept"));
+
+    // Once the reader acts again, the dialog comes back to the front.
+    other.close();
+    QTest::mouseClick(m_window->txtMain()->viewport(), Qt::LeftButton);
+    m_window->activateWindow();
+    QTRY_VERIFY(frmQuery::current() && QApplication::activeWindow() == frmQuery::current());
+}
+
+void QueryDialogTest::enterPressesOkAndEscapeCancels()
+{
+    frmQuery* dialog = openQuery();
+    fill(dialog, {QStringLiteral("mercy")});
+    dialog->txtQuery(0)->setFocus();
+    QTRY_VERIFY(dialog->txtQuery(0)->hasFocus());
+    QTest::keyClick(dialog->txtQuery(0), Qt::Key_Return);
+    QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
+    QTRY_VERIFY(!frmQuery::current());
+
+    dialog = openQuery();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(QApplication::activeWindow() == m_window);
+    QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
+}
+
+void QueryDialogTest::enteringABoxSelectsItsText()
+{
+    frmQuery* dialog = openQuery();
+    fill(dialog, {QStringLiteral("first"), QStringLiteral("second")});
+    QLineEdit* box = dialog->txtQuery(1);
+    box->setCursorPosition(2);
+    // Qt itself selects a line edit's text only when it is entered by Tab.
+    box->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->selectedText(), QStringLiteral("second"));
+    QCOMPARE(box->selectionStart(), 0);
+}
+
+QTEST_MAIN(QueryDialogTest)
+#include "tst_querydialog.moc"
