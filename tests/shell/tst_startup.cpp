@@ -112,6 +112,19 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), damaged);
     }
 
+    void bookWithoutSectionsEnds()
+    {
+        m_fixture.prepare(MainWindowFixture::SimpleRows(1));
+        QCOMPARE(WriteBook(m_fixture.bookPath(), {}), QString());
+        QVERIFY(!m_fixture.show());
+        QVERIFY(!MainWindow());
+        const auto& messages = m_fixture.dialogs().messages;
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text,
+                 QStringLiteral("The book %1 holds no sections.").arg(m_fixture.bookPath()));
+        QCOMPARE(messages[0].icon, MessageIcon::Stop);
+    }
+
     void noteHeightStartsAt700()
     {
         m_fixture.prepare(MainWindowFixture::SimpleRows(5));

@@ -32,6 +32,7 @@ namespace {
 frmMain* TheMainWindow = nullptr;
 
 const QString NoteNotSavedMessage = QStringLiteral("Your note could not be saved: ");
+const QString EmptyBookMessage = QStringLiteral("The book %1 holds no sections.");
 const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not be saved in ");
 
 // The page and note boxes take the display settings: font bold, size, name,
@@ -160,6 +161,17 @@ bool frmMain::LoadDataBase()
     }
     m_database = std::move(opened.database);
     m_datMain = std::make_unique<RecordSet>(*m_database);
+    // A book without a single section has no page to show.
+    m_datMain->setRecordSource(QStringLiteral("tblMain"));
+    if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0) {
+        const QString path = m_database->path();
+        m_datMain.reset();
+        m_database.reset();
+        closeSplash();
+        dialogs().message(nullptr, EmptyBookMessage.arg(path), ProductTitle, MessageIcon::Stop,
+                          MessageButtons::Ok);
+        return false;
+    }
     m_noteBinding = std::make_unique<NoteBinding>(*m_datMain);
     m_noteBinding->setWriteFailed([this](const QString& error) { reportNoteNotSaved(error); });
     m_datMain->setAfterChange([this] { afterRecordChange(); });
