@@ -221,9 +221,12 @@ int runParent(int argc, char* argv[])
         slowestMs = std::max(slowestMs, double(timer.nsecsElapsed()) / 1e6 / Compositions);
     }
 
+    const QString platform = environment.contains(QStringLiteral("QT_QPA_PLATFORM"))
+                                 ? environment.value(QStringLiteral("QT_QPA_PLATFORM"))
+                                 : QStringLiteral("the desktop's, DISPLAY=") +
+                                       environment.value(QStringLiteral("DISPLAY"));
     std::printf("Start-up to the first page painted (%d runs each, platform %s):\n", runs,
-                qPrintable(environment.value(QStringLiteral("QT_QPA_PLATFORM"),
-                                             QStringLiteral("default"))));
+                qPrintable(platform));
     std::printf("  orisande on the sample book: %s\n", qPrintable(describe(program)));
     std::printf("  bare Qt window, same text:   %s\n", qPrintable(describe(bare)));
     std::printf("Composing a page of ten sections (sections 1, 80 and 150 onward, up to %d "
