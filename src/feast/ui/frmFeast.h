@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feast/ui/frmFeastSelect.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +18,6 @@ namespace orisande {
 
 class BookDatabase;
 class RecordSet;
-class frmFeastSelect;
 
 // The 19-Day Feast Preparation Wizard: community name, Feast, number of
 // writings, theme, then the output of the chosen writings. It searches the

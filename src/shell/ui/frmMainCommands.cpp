@@ -5,8 +5,13 @@
 #include "common/ui/Dialogs.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
+#include "feast/ui/frmFeast.h"
 #include "navigation/PageNavigation.h"
 #include "navigation/ui/frmGoto.h"
+#include "output/ExportFile.h"
+#include "output/ui/ExportText.h"
+#include "output/ui/PrintText.h"
+#include "output/ui/frmTempWindow.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/QueryCommands.h"
 #include "search/ui/SearchFeatures.h"
@@ -62,8 +67,12 @@ void frmMain::mnuFile_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuFile"), index);
     switch (index) {
-    case 0: // print the page with the printer dialog
-    case 2: // export the page to a text file
+    case 0:
+        PrintPage(this, m_txtMain->text(), m_datMain->field(QStringLiteral("page")));
+        break;
+    case 2:
+        ExportText(this, ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
+                                      m_datMain->field(QStringLiteral("page"))});
         break;
     case 4:
         close();
@@ -95,7 +104,9 @@ void frmMain::mnuView_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuView"), index);
     switch (index) {
-    case 0: // the page in the text window, opened anew
+    case 0:
+        ShowTempWindow(m_txtMain->text());
+        break;
     case 1: // the headers index
     case 2: // show or hide the note pane
     default:
@@ -138,7 +149,9 @@ void frmMain::mnuTools_Click(int index)
             dialog->activateWindow();
         }
         break;
-    case 6: // the Feast wizard
+    case 6:
+        OpenFeastWizard(m_datMain->databaseName());
+        break;
     default:
         break;
     }
