@@ -1,0 +1,43 @@
+#include "navigation/BookmarkMenu.h"
+
+#include "settings/SettingsRecord.h"
+
+#include <algorithm>
+
+namespace orisande {
+
+std::array<BookmarkMenuEntry, UsableBookmarkSlots> BookmarkMenuEntries()
+{
+    std::array<BookmarkMenuEntry, UsableBookmarkSlots> entries{};
+    int counted = 0;
+    for (int slot = 0; slot < UsableBookmarkSlots; ++slot) {
+        if (BookMarkText[slot].size() > 1)
+            ++counted;
+    }
+    const int last = std::min(counted, UsableBookmarkSlots - 1);
+    for (int slot = 0; slot <= last; ++slot) {
+        if (BookMarkText[slot].isEmpty())
+            continue;
+        entries[slot].caption = BookMarkSection[slot] + QLatin1Char(' ') + BookMarkText[slot];
+        entries[slot].visible = true;
+    }
+    return entries;
+}
+
+std::optional<qint64> BookmarkTargetId(int slot)
+{
+    if (slot < 0 || slot >= UsableBookmarkSlots)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = BookMarkID[slot].trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+QString BookmarkCriteria(qint64 id)
+{
+    return QStringLiteral("ID = ") + QString::number(id);
+}
+
+} // namespace orisande
