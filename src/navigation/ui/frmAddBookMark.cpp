@@ -2,9 +2,8 @@
 
 #include "book/RecordSet.h"
 #include "common/Titles.h"
-#include "common/Twips.h"
-#include "common/ui/CenterForm.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
 #include "navigation/Bookmarks.h"
 #include "shell/ui/frmMain.h"
 
@@ -21,21 +20,23 @@ frmAddBookMark::frmAddBookMark(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmAddBookMark"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Add Bookmark"));
-    setFixedSize(TwipsSize(4800, 1560));
+    SetTwipsWidth(this, 4800);
+    SetTwipsHeight(this, 1560);
+    setFixedSize(size());
 
     m_famDescribe = new QGroupBox(QStringLiteral("Describe your bookmark"), this);
     m_famDescribe->setObjectName(QStringLiteral("famDescribe"));
-    m_famDescribe->setGeometry(TwipsRect(120, 60, 4560, 855));
+    SetTwipsGeometry(m_famDescribe, 120, 60, 4560, 855);
     m_txtAddBookMark = new QLineEdit(m_famDescribe);
     m_txtAddBookMark->setObjectName(QStringLiteral("txtAddBookMark"));
     m_txtAddBookMark->setMaxLength(std::numeric_limits<int>::max());
-    m_txtAddBookMark->setGeometry(TwipsRect(120, 360, 4320, 315));
+    SetTwipsGeometry(m_txtAddBookMark, 120, 360, 4320, 315);
 
     const QString captions[2] = {QStringLiteral("&Ok"), QStringLiteral("&Cancel")};
     for (int index = 0; index < 2; ++index) {
         m_cmdAddBookMark[index] = new QPushButton(captions[index], this);
         m_cmdAddBookMark[index]->setObjectName(QStringLiteral("cmdAddBookMark_%1").arg(index));
-        m_cmdAddBookMark[index]->setGeometry(TwipsRect(2400 + 1185 * index, 1050, 1095, 375));
+        SetTwipsGeometry(m_cmdAddBookMark[index], 2400 + 1185 * index, 1050, 1095, 375);
         connect(m_cmdAddBookMark[index], &QPushButton::clicked, this,
                 [this, index] { cmdAddBookMark_Click(index); });
     }

@@ -1,9 +1,8 @@
 #include "navigation/ui/frmBookMark.h"
 
 #include "common/Titles.h"
-#include "common/Twips.h"
-#include "common/ui/CenterForm.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
 #include "shell/ui/frmMain.h"
 
 #include <QGroupBox>
@@ -25,11 +24,13 @@ frmBookMark::frmBookMark(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmBookMark"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Bookmarks"));
-    setFixedSize(TwipsSize(7575, 5010));
+    SetTwipsWidth(this, 7575);
+    SetTwipsHeight(this, 5010);
+    setFixedSize(size());
 
     m_famEdit = new QGroupBox(QStringLiteral("Edit/Remove your bookmark"), this);
     m_famEdit->setObjectName(QStringLiteral("famEdit"));
-    m_famEdit->setGeometry(TwipsRect(120, 60, 7335, 4335));
+    SetTwipsGeometry(m_famEdit, 120, 60, 7335, 4335);
 
     const QString headings[3] = {QStringLiteral("Section"), QStringLiteral("Page"),
                                  QStringLiteral("Description:")};
@@ -38,8 +39,8 @@ frmBookMark::frmBookMark(QWidget* parent) : QDialog(parent)
     for (int column = 0; column < 3; ++column) {
         m_lblTitleSection[column] = new QLabel(headings[column], m_famEdit);
         m_lblTitleSection[column]->setObjectName(QStringLiteral("lblTitleSection_%1").arg(column));
-        m_lblTitleSection[column]->setGeometry(
-            TwipsRect(headingLefts[column], 240, headingWidths[column], 255));
+        SetTwipsGeometry(m_lblTitleSection[column], headingLefts[column], 240,
+                         headingWidths[column], 255);
     }
 
     for (int row = 0; row < UsableBookmarkSlots; ++row) {
@@ -50,17 +51,17 @@ frmBookMark::frmBookMark(QWidget* parent) : QDialog(parent)
         QFont bold = controls.lblSection->font();
         bold.setBold(true);
         controls.lblSection->setFont(bold);
-        controls.lblSection->setGeometry(TwipsRect(120, top, 1095, 285));
+        SetTwipsGeometry(controls.lblSection, 120, top, 1095, 285);
         controls.Label1 = new QLabel(m_famEdit);
         controls.Label1->setObjectName(QStringLiteral("Label1_%1").arg(row));
-        controls.Label1->setGeometry(TwipsRect(1320, top, 735, 285));
+        SetTwipsGeometry(controls.Label1, 1320, top, 735, 285);
         controls.txtBookmark = new QLineEdit(m_famEdit);
         controls.txtBookmark->setObjectName(QStringLiteral("txtBookmark_%1").arg(row));
-        controls.txtBookmark->setGeometry(TwipsRect(2160, top - 30, 3975, 315));
+        SetTwipsGeometry(controls.txtBookmark, 2160, top - 30, 3975, 315);
         controls.cmdClear = new QPushButton(QStringLiteral("Clear"), m_famEdit);
         controls.cmdClear->setObjectName(QStringLiteral("cmdClear_%1").arg(row));
         controls.cmdClear->setAutoDefault(false);
-        controls.cmdClear->setGeometry(TwipsRect(6240, top - 30, 855, 315));
+        SetTwipsGeometry(controls.cmdClear, 6240, top - 30, 855, 315);
         controls.txtID = new QLabel(m_famEdit);
         controls.txtID->setObjectName(QStringLiteral("txtID_%1").arg(row));
         controls.txtID->setVisible(false);
@@ -73,7 +74,7 @@ frmBookMark::frmBookMark(QWidget* parent) : QDialog(parent)
     for (int index = 0; index < 2; ++index) {
         m_cmdBookmark[index] = new QPushButton(captions[index], this);
         m_cmdBookmark[index]->setObjectName(QStringLiteral("cmdBookmark_%1").arg(index));
-        m_cmdBookmark[index]->setGeometry(TwipsRect(lefts[index], 4500, 1095, 375));
+        SetTwipsGeometry(m_cmdBookmark[index], lefts[index], 4500, 1095, 375);
         connect(m_cmdBookmark[index], &QPushButton::clicked, this,
                 [this, index] { cmdBookmark_Click(index); });
     }

@@ -2,10 +2,9 @@
 
 #include "book/RecordSet.h"
 #include "common/BusyCursor.h"
-#include "common/Twips.h"
 #include "common/ui/ActivationWatcher.h"
-#include "common/ui/CenterForm.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
 #include "shell/ui/frmMain.h"
 
 #include <QFont>
@@ -39,31 +38,35 @@ frmHeaders::frmHeaders(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmHeaders"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(HeadersDesignCaption);
-    setFixedSize(TwipsSize(8025, 5010));
+    SetTwipsWidth(this, 8025);
+    SetTwipsHeight(this, 5010);
+    setFixedSize(size());
 
     m_famList = new QGroupBox(QStringLiteral("Double-Click the Paragraph to View"), this);
     m_famList->setObjectName(QStringLiteral("famList"));
-    m_famList->setGeometry(TwipsRect(120, 60, 7785, 4275));
+    SetTwipsGeometry(m_famList, 120, 60, 7785, 4275);
     m_lstAll = new QListWidget(m_famList);
     m_lstAll->setObjectName(QStringLiteral("lstAll"));
     m_lstAll->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lstAll->setSortingEnabled(false);
     m_lstAll->setFont(ListFont(m_lstAll->font()));
-    m_lstAll->setGeometry(TwipsRect(120, 240, 7560, 3960));
+    SetTwipsGeometry(m_lstAll, 120, 240, 7560, 3960);
 
     m_cmdOk = new QPushButton(QStringLiteral("&Go to this text"), this);
     m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    m_cmdOk->setGeometry(TwipsRect(4560, 4500, 1695, 375));
+    SetTwipsGeometry(m_cmdOk, 4560, 4500, 1695, 375);
     m_cmdOk->setDefault(true);
     m_cmdAll = new QPushButton(QStringLiteral("&Close"), this);
     m_cmdAll->setObjectName(QStringLiteral("cmdAll"));
-    m_cmdAll->setGeometry(TwipsRect(6360, 4500, 1545, 375));
+    SetTwipsGeometry(m_cmdAll, 6360, 4500, 1545, 375);
 
     // Enter reaches cmdOk as the default button; a double click on a line chooses it.
     connect(m_lstAll, &QListWidget::doubleClicked, this, &frmHeaders::chooseLine);
     connect(m_cmdOk, &QPushButton::clicked, this, &frmHeaders::chooseLine);
     connect(m_cmdAll, &QPushButton::clicked, this, &QWidget::close);
-    m_activation = new ActivationWatcher(this, [this] { otherWindowActivated(); });
+    m_activation = new ActivationWatcher(this);
+    connect(m_activation, &ActivationWatcher::otherWindowActivated, this,
+            &frmHeaders::otherWindowActivated);
 
     const BusyCursor busy;
     SetupScreen();

@@ -1,5 +1,6 @@
 #include "settings/ui/ApplyDisplaySettings.h"
 
+#include "common/ui/TextBox.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 

@@ -1,9 +1,8 @@
 #include "settings/ui/frmOptions.h"
 
-#include "common/Twips.h"
 #include "common/ui/ActivationWatcher.h"
-#include "common/ui/CenterForm.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
@@ -43,47 +42,49 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(TwipsSize(5475, 2310));
+    SetTwipsWidth(this, 5475);
+    SetTwipsHeight(this, 2310);
+    setFixedSize(size());
 
     m_famGeneral = Named(new QGroupBox(QStringLiteral("General settings"), this),
                          QStringLiteral("famGeneral"));
-    m_famGeneral->setGeometry(TwipsRect(120, 60, 2295, 1575));
+    SetTwipsGeometry(m_famGeneral, 120, 60, 1935, 1575);
     m_lblParagraphs =
         Named(new QLabel(QStringLiteral("# of sections to display per page"), m_famGeneral),
               QStringLiteral("lblParagraphsPerPage"));
     m_lblParagraphs->setWordWrap(true);
-    m_lblParagraphs->setGeometry(TwipsRect(120, 300, 2055, 435));
+    SetTwipsGeometry(m_lblParagraphs, 120, 300, 1695, 435);
     m_cboParagraphsPerPage =
         Named(new QComboBox(m_famGeneral), QStringLiteral("cboParagraphsPerPage"));
     m_cboParagraphsPerPage->setEditable(false);
     for (int sections = 1; sections <= SectionsPerPageEntries; ++sections)
         m_cboParagraphsPerPage->addItem(QString::number(sections));
-    m_cboParagraphsPerPage->setGeometry(TwipsRect(120, 840, 2055, 315));
+    SetTwipsGeometry(m_cboParagraphsPerPage, 120, 840, 1695, 315);
 
     m_famFont =
         Named(new QGroupBox(QStringLiteral("Display font"), this), QStringLiteral("famFont"));
-    m_famFont->setGeometry(TwipsRect(2520, 60, 2835, 1575));
+    SetTwipsGeometry(m_famFont, 2160, 60, 3195, 1575);
     m_txtSample =
         Named(new QLineEdit(QStringLiteral("Sample"), m_famFont), QStringLiteral("txtSample"));
     m_txtSample->setAlignment(Qt::AlignCenter);
-    m_txtSample->setGeometry(TwipsRect(120, 180, 1575, 1335));
+    SetTwipsGeometry(m_txtSample, 120, 180, 1575, 1335);
     m_cmdChangeFont =
         Named(new QPushButton(QStringLiteral("&Font"), m_famFont), QStringLiteral("cmdChangeFont"));
-    m_cmdChangeFont->setGeometry(TwipsRect(1800, 240, 915, 375));
+    SetTwipsGeometry(m_cmdChangeFont, 1800, 240, 1275, 375);
     m_cmdColor = Named(new QPushButton(QStringLiteral("Text C&olor"), m_famFont),
                        QStringLiteral("cmdColor"));
-    m_cmdColor->setGeometry(TwipsRect(1800, 705, 915, 375));
+    SetTwipsGeometry(m_cmdColor, 1800, 705, 1275, 375);
     m_cmdBackColor = Named(new QPushButton(QStringLiteral("Back C&olor"), m_famFont),
                            QStringLiteral("cmdBackColor"));
-    m_cmdBackColor->setGeometry(TwipsRect(1800, 1170, 915, 375));
+    SetTwipsGeometry(m_cmdBackColor, 1800, 1170, 1275, 375);
 
     m_cmdOptions[0] =
         Named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("cmdOptions_0"));
-    m_cmdOptions[0]->setGeometry(TwipsRect(3240, 1800, 975, 375));
+    SetTwipsGeometry(m_cmdOptions[0], 3240, 1800, 975, 375);
     m_cmdOptions[0]->setDefault(true);
     m_cmdOptions[1] =
         Named(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdOptions_1"));
-    m_cmdOptions[1]->setGeometry(TwipsRect(4320, 1800, 975, 375));
+    SetTwipsGeometry(m_cmdOptions[1], 4320, 1800, 975, 375);
 
     connect(m_cboParagraphsPerPage, &QComboBox::currentIndexChanged, this,
             &frmOptions::cboParagraphsPerPage_Click);
@@ -94,7 +95,8 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
         connect(m_cmdOptions[index], &QPushButton::clicked, this,
                 [this, index] { cmdOptions_Click(index); });
     }
-    m_activation = new ActivationWatcher(this, [this] { close(); });
+    m_activation = new ActivationWatcher(this);
+    connect(m_activation, &ActivationWatcher::otherWindowActivated, this, &QWidget::close);
 
     CenterForm(this);
     SetControls();
