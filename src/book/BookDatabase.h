@@ -10,6 +10,15 @@ namespace orisande {
 
 class BookDatabase;
 
+enum class BookOpenMode
+{
+    ReadWriteIfPossible, // read-only when the file or its folder cannot be written
+    ReadOnly
+};
+
+// How long an open or a note write waits for a lock held by another program.
+inline constexpr int BookBusyTimeoutMs = 2000;
+
 struct BookOpenResult
 {
     std::unique_ptr<BookDatabase> database; // null on failure
@@ -18,11 +27,13 @@ struct BookOpenResult
 
 // The open book file: an SQLite database with the table tblMain. Opening checks
 // that the file is SQLite, holds tblMain and its five fields, and registers
-// the Jet LIKE matcher. The file is never changed except for notes.
+// the Jet LIKE matcher. The file is never changed except for notes, and a
+// failed open leaves it exactly as it was.
 class BookDatabase final
 {
 public:
     static BookOpenResult open(const QString& path);
+    static BookOpenResult open(const QString& path, BookOpenMode mode);
     ~BookDatabase();
     BookDatabase(const BookDatabase&) = delete;
     BookDatabase& operator=(const BookDatabase&) = delete;
@@ -31,7 +42,8 @@ public:
     sqlite3* handle() const { return m_db; }
     bool isReadOnly() const;
 
-    // Writes one note to the row with this ID in its own transaction.
+    // Writes one note to the row with this ID in its own transaction,
+    // committed before it returns; an empty note is stored as NULL.
     // Returns an empty string on success, else the error text.
     QString writeNote(qint64 id, const QString& note);
 

@@ -28,7 +28,10 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
 
 QString WriteBook(const QString& path, const QVector<BookRow>& rows)
 {
-    QFile::remove(path);
+    // A journal left by an earlier book at this path would be rolled back
+    // into the new file.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {

@@ -14,14 +14,19 @@ struct DatabaseFolders
     QString workingDirectory;
 };
 
-// The folders of this run: the reader's data folder (XDG data home), the
+// The folders of this run: the reader's data folder (XDG data home/orisande), the
 // installed data folder beside the program (../share/orisande), the
 // current working directory.
 DatabaseFolders CurrentDatabaseFolders();
 
-// The ten candidate paths in their order of trial.
+// The ten candidate paths in their order of trial: <user>/Veldrona/Veldrona.mdb,
+// <app>/Veldrona/Veldrona.mdb, the bare "Veldrona.mdb", <working>/Veldrona.mdb,
+// then <user> and <app> under korvat/, mendalo/ and pirsel/.
+// The bare name is relative: it is tested, and later opened, against the
+// process's own working directory, which folders.workingDirectory should be.
 QStringList DatabaseCandidates(const DatabaseFolders& folders);
-// The name the search starts from and keeps when no candidate exists.
+// The name the search starts from and keeps when no candidate exists:
+// <app>/KORVAT/VELDRONA/VELDRONA.MDB.
 QString DefaultDatabaseName(const DatabaseFolders& folders);
 // The first candidate that FileExists, exactly as tested, or the default name.
 QString ChooseDatabaseName(const DatabaseFolders& folders);

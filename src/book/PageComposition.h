@@ -18,6 +18,7 @@ struct ComposedPage
     QVariant fromPage; // page of the first section shown
     QVariant toPage;   // page of the row current after the walk
     bool truncated = false;
+    QString error; // not empty when no page could be composed (no current row)
 };
 
 // One section's paragraph: trimmed numeral, ". ", the body, two CR LF.
@@ -26,7 +27,11 @@ QString ComposeSection(const QVariant& roman, const QVariant& body);
 QString LimitPageText(const QString& text);
 // Composes the page that starts at the current record, with WritingText set
 // for the walk, and leaves the record set on the first section again.
+// paragraphsPerPage is held to 1..10. Without a current record it composes
+// nothing and says so in `error`.
 ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage);
+// A page value as the caption writes it: decimal, no blanks or leading zeros.
+QString PageNumberText(const QVariant& page);
 // The window caption for a page: "Orisande - Section IV  pp.12-15" and the like.
 QString AssignCaption(const QVariant& roman, const QVariant& fromPage, const QString& toPage,
                       bool queryActive);

@@ -4,7 +4,14 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <cstdio>
 #include <functional>
+
+// <cstdio> defines EOF as a macro, which would turn every call of
+// RecordSet::EOF() into "(-1)()". It is included above, so its guard keeps it
+// from coming back; code that wants the end-of-file value uses
+// std::char_traits<char>::eof().
+#undef EOF
 
 namespace orisande {
 
@@ -26,8 +33,14 @@ struct RecordBookmark
 // operation that moved it: beforeChange while the old row is still current
 // (the note binding writes a pending edit there), afterChange once the new
 // row is current (the record-change handling). A failed find leaves the row
-// where it was but still runs afterChange once, with NoMatch() true; NoMatch
-// lasts until the next move or find.
+// where it was but still runs the hooks once (beforeChange, then afterChange
+// with NoMatch() true); NoMatch lasts until the next move or find. Every
+// afterChange is preceded by its beforeChange. An engine error (bad SQL in
+// the record source or the criteria) runs no afterChange: the caller gets
+// false and reports lastError().
+//
+// Only the IDs of the rows are held; the current row's fields are read when
+// first asked for, and find criteria are evaluated by SQLite.
 class RecordSet final
 {
 public:
@@ -39,7 +52,8 @@ public:
     void setRecordSource(const QString& source);
     const QString& recordSource() const { return m_recordSource; }
     // Reopens the record source and makes its first row current. False on an
-    // engine error (lastError() says which); the set is then empty.
+    // engine error (lastError() says which); the set is then empty. A record
+    // source other than "tblMain" must be one SELECT returning the ID field.
     bool Refresh();
     const QString& lastError() const { return m_lastError; }
 
@@ -56,12 +70,17 @@ public:
     void MovePrevious(); // before the first row: BOF
 
     // Finds by a condition over the fields, e.g. "ID = 12" or
-    // "body LIKE '*grace*'". False on an engine error (NoMatch is set then too).
+    // "body LIKE '*grace*'", among the rows of the record source. Next and
+    // Previous start beside the current row (from BOF, Next starts at the first
+    // row; from EOF, Previous at the last). False on an engine error (NoMatch
+    // is set then too).
     bool FindFirst(const QString& criteria);
     bool FindLast(const QString& criteria);
     bool FindNext(const QString& criteria);
     bool FindPrevious(const QString& criteria);
 
+    // Invalid when there is no current row. Assigning a token whose row is
+    // not in the set changes nothing and sets lastError().
     RecordBookmark Bookmark() const;
     void setBookmark(const RecordBookmark& bookmark);
 
@@ -83,7 +102,13 @@ private:
         Previous
     };
     bool find(FindDirection direction, const QString& criteria);
+    // The position of the first row from `start` on, walking by `step`,
+    // that meets the criteria; -1 when none does, -2 on an engine error.
+    int search(const QString& criteria, int start, int step);
+    bool readRows(QVector<qint64>& ids);
     void moveTo(int position);
+    void runBeforeChange() const;
+    void runAfterChange() const;
     void loadCurrentRow() const;
 
     BookDatabase* m_database;

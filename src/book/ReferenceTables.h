@@ -16,7 +16,7 @@ inline constexpr int RomanNumeralWidth = 8;
 
 // Fills the three tables and clears UpdatingGotoList and GoingToPage.
 void LoadTables();
-// The standard Roman numeral of n (1..3999), unpadded.
+// The standard Roman numeral of n (1..3999), unpadded; empty outside that range.
 QString ToRoman(int n);
 
 } // namespace orisande

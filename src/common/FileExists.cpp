@@ -1,6 +1,6 @@
 #include "common/FileExists.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,9 +13,18 @@ bool FileExists(const QString& path)
     if (path.isEmpty())
         return false;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == EACCES; // exists, but reading it is refused
+    // O_NONBLOCK keeps a named pipe at the path from blocking the open.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != EACCES)
+            return false;
+        // Reading is refused: it counts as present when it is a file (a locked
+        // one), not when it is a folder we may not list.
+        struct stat info
+        {
+        };
+        return ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+    }
     struct stat info
     {
     };

@@ -7,25 +7,32 @@
 namespace orisande {
 namespace {
 
+constexpr double FallbackDpi = 96.0;
+
+double usableDpi(double dpi)
+{
+    return dpi > 0.0 ? dpi : FallbackDpi;
+}
+
 double screenDpi()
 {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         if (const QScreen* screen = app->primaryScreen())
             return screen->logicalDotsPerInch();
     }
-    return 96.0;
+    return FallbackDpi;
 }
 
 } // namespace
 
 int TwipsToPixels(int twips, double dpi)
 {
-    return int(std::lround(twips * dpi / TwipsPerInch));
+    return int(std::lround(twips * usableDpi(dpi) / TwipsPerInch));
 }
 
 int PixelsToTwips(int pixels, double dpi)
 {
-    return int(std::lround(pixels * TwipsPerInch / dpi));
+    return int(std::lround(pixels * double(TwipsPerInch) / usableDpi(dpi)));
 }
 
 int TwipsToPixels(int twips)

@@ -1,11 +1,22 @@
 #pragma once
 
+#include "settings/SettingsRecord.h"
+
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSettings;
 
 namespace orisande {
+
+// How the settings file stood when the store first read it.
+enum class SettingsFileState
+{
+    Readable,   // read, or not there yet
+    Unreadable, // there, but it could not be opened (permissions)
+    Damaged,    // read, but not all of it is a settings file
+};
 
 // The per-user settings store: an INI file (application "Veldrona", group
 // "Settings"). Keys are found regardless of letter case; writing a key
@@ -22,6 +33,7 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     QString fileName() const;
+    SettingsFileState fileState() const { return m_fileState; }
     QString value(const QString& key, const QString& defaultValue) const;
     void setValue(const QString& key, const QString& value);
     // Writes pending changes to disk; false when the file cannot be written.
@@ -29,13 +41,18 @@ public:
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    SettingsFileState m_fileState = SettingsFileState::Readable;
 };
 
 // Reads every key into Settings, CommunityName and the bookmark table. A value
 // that does not convert (or a ParagraphsPerPage outside 1..10) gets its default.
 void LoadSettings(SettingsStore& store);
-// Writes every key from memory, then lets pending events run once.
-void SaveSettings(SettingsStore& store);
+// The same, returning the keys whose stored values were unusable and were
+// replaced by their defaults (in reading order, spelled as they are written).
+QStringList LoadSettingsReportingBadKeys(SettingsStore& store);
+// Writes every key from memory and the file to disk, then lets pending events
+// run once. False when the file could not be written; memory is unchanged.
+bool SaveSettings(SettingsStore& store);
 // The in-memory state that an empty store gives.
 SettingsRecord DefaultSettings();
 inline const QString DefaultCommunityName =

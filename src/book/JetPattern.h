@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+
+namespace orisande {
+
+// A Jet LIKE pattern compiled once, so a query that tests every row of the
+// book parses its pattern only once.
+class JetPattern final
+{
+public:
+    // escape: an optional character that makes the next one literal (SQL's
+    // ESCAPE clause; Jet itself has none).
+    explicit JetPattern(QStringView pattern, std::optional<char32_t> escape = std::nullopt);
+
+    bool matches(QStringView text) const;
+    // The same test on UTF-8 text without decoding it, for the patterns where
+    // that gives the same answer (literals and stars only, all ASCII); no
+    // value when the text must be decoded and given to matches().
+    std::optional<bool> matchesUtf8(QByteArrayView text) const;
+    const QString& source() const { return m_source; }
+    std::optional<char32_t> escape() const { return m_escape; }
+
+private:
+    enum class Kind
+    {
+        Literal,
+        AnyOne,
+        Digit,
+        Set,
+        Star
+    };
+    struct Range
+    {
+        char32_t low;
+        char32_t high;
+    };
+    struct Token
+    {
+        Kind kind;
+        char32_t character = 0;   // Literal
+        bool negated = false;     // Set
+        QList<Range> ranges = {}; // Set
+    };
+
+    void append(Token token);
+    bool matchesToken(const Token& token, char32_t c) const;
+    bool matchesTokens(QStringView text) const;
+    bool matchesSegments(QStringView text) const;
+    void prepareUtf8Search();
+
+    // A literal run in small ASCII letters with its Horspool skip table.
+    struct AsciiSegment
+    {
+        QByteArray lower;
+        std::array<quint8, 256> skip;
+    };
+    static qsizetype findAscii(QByteArrayView text, qsizetype from, qsizetype end,
+                               const AsciiSegment& segment);
+    static bool equalAscii(const char* text, const AsciiSegment& segment);
+
+    QString m_source;
+    std::optional<char32_t> m_escape;
+    QList<Token> m_tokens;
+    // When the pattern is only literals and stars: the literal runs between
+    // the stars, matched with case-insensitive searches.
+    bool m_literalsOnly = true;
+    bool m_leadingStar = false;
+    bool m_trailingStar = false;
+    QStringList m_segments;
+    bool m_utf8Search = false;
+    QList<AsciiSegment> m_asciiSegments;
+    // U+017F and U+212A fold to "s" and "k": a text holding them is decoded.
+    bool m_watchLongS = false;
+    bool m_watchKelvin = false;
+};
+
+} // namespace orisande

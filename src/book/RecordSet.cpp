@@ -1,0 +1,318 @@
+#include "book/RecordSet.h"
+
+#include "book/BookDatabase.h"
+#include "book/BookSchema.h"
+#include "book/SqliteStatement.h"
+
+#include <QSet>
+#include <sqlite3.h>
+
+namespace orisande {
+namespace {
+
+// Criteria are tested on growing runs of rows: a find for the neighbouring
+// row costs little, one that crosses the whole book needs few statements.
+constexpr int FirstSearchBatch = 32;
+constexpr int LargestSearchBatch = 4096;
+
+bool isWholeTable(const QString& source)
+{
+    return source.trimmed().compare(BookTableName, Qt::CaseInsensitive) == 0;
+}
+
+QString searchSql(const QString& criteria, int count)
+{
+    QString sql = QStringLiteral("SELECT ID FROM tblMain WHERE ID IN (");
+    sql.reserve(sql.size() + 2 * count + criteria.size() + 8);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            sql += QLatin1Char(',');
+        sql += QLatin1Char('?');
+    }
+    sql += QStringLiteral(") AND (") + criteria + QStringLiteral(")");
+    return sql;
+}
+
+} // namespace
+
+RecordSet::RecordSet(BookDatabase& database) : m_database(&database) {}
+
+QString RecordSet::databaseName() const
+{
+    return m_database->path();
+}
+
+void RecordSet::setRecordSource(const QString& source)
+{
+    m_recordSource = source;
+}
+
+bool RecordSet::readRows(QVector<qint64>& ids)
+{
+    sqlite3* db = m_database->handle();
+    const bool wholeTable = isWholeTable(m_recordSource);
+    SqliteStatement statement(db, wholeTable ? QStringLiteral("SELECT ID FROM tblMain ORDER BY ID")
+                                             : m_recordSource);
+    if (!statement.isValid()) {
+        m_lastError = statement.error();
+        return false;
+    }
+    if (statement.hasTrailingStatement() || !sqlite3_stmt_readonly(statement.get())) {
+        m_lastError =
+            QStringLiteral("The record source must be one SELECT statement over tblMain.");
+        return false;
+    }
+    int idColumn = -1;
+    for (int column = 0; column < statement.columnCount(); ++column) {
+        if (statement.columnName(column).compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0) {
+            idColumn = column;
+            break;
+        }
+    }
+    if (idColumn < 0) {
+        m_lastError = QStringLiteral("The record source does not return the field ID.");
+        return false;
+    }
+    int rc = SQLITE_DONE;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        if (sqlite3_column_type(statement.get(), idColumn) != SQLITE_NULL)
+            ids.append(sqlite3_column_int64(statement.get(), idColumn));
+    }
+    if (rc != SQLITE_DONE) {
+        m_lastError = statement.error();
+        return false;
+    }
+    return true;
+}
+
+bool RecordSet::Refresh()
+{
+    // The row being left gets its pending note before the source is read again.
+    runBeforeChange();
+    m_noMatch = false;
+    m_lastError.clear();
+    m_rowLoaded = false;
+    m_row.clear();
+    m_rows.clear();
+    m_positionOfId.clear();
+    m_position = 0;
+
+    QVector<qint64> ids;
+    if (!readRows(ids))
+        return false;
+    m_rows = std::move(ids);
+    m_positionOfId.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!m_positionOfId.contains(m_rows[i])) // a repeated ID keeps its first place
+            m_positionOfId.insert(m_rows[i], i);
+    }
+    runAfterChange();
+    return true;
+}
+
+void RecordSet::MoveFirst()
+{
+    m_noMatch = false;
+    if (!m_rows.isEmpty())
+        moveTo(0);
+}
+
+void RecordSet::MoveLast()
+{
+    m_noMatch = false;
+    if (!m_rows.isEmpty())
+        moveTo(int(m_rows.size()) - 1);
+}
+
+void RecordSet::MoveNext()
+{
+    m_noMatch = false;
+    if (!m_rows.isEmpty() && m_position < m_rows.size())
+        moveTo(m_position + 1);
+}
+
+void RecordSet::MovePrevious()
+{
+    m_noMatch = false;
+    if (!m_rows.isEmpty() && m_position >= 0)
+        moveTo(m_position - 1);
+}
+
+bool RecordSet::FindFirst(const QString& criteria)
+{
+    return find(FindDirection::First, criteria);
+}
+
+bool RecordSet::FindLast(const QString& criteria)
+{
+    return find(FindDirection::Last, criteria);
+}
+
+bool RecordSet::FindNext(const QString& criteria)
+{
+    return find(FindDirection::Next, criteria);
+}
+
+bool RecordSet::FindPrevious(const QString& criteria)
+{
+    return find(FindDirection::Previous, criteria);
+}
+
+bool RecordSet::find(FindDirection direction, const QString& criteria)
+{
+    m_noMatch = false;
+    m_lastError.clear();
+    const int count = int(m_rows.size());
+    int start = 0;
+    int step = 1;
+    switch (direction) {
+    case FindDirection::First:
+        break;
+    case FindDirection::Last:
+        start = count - 1;
+        step = -1;
+        break;
+    case FindDirection::Next:
+        start = m_position < 0 ? 0 : m_position + 1;
+        break;
+    case FindDirection::Previous:
+        start = m_position >= count ? count - 1 : m_position - 1;
+        step = -1;
+        break;
+    }
+
+    const int found = search(criteria, start, step);
+    if (found == -2) {
+        m_noMatch = true;
+        return false;
+    }
+    if (found >= 0) {
+        moveTo(found);
+        return true;
+    }
+    runBeforeChange();
+    m_noMatch = true;
+    runAfterChange();
+    return true;
+}
+
+int RecordSet::search(const QString& criteria, int start, int step)
+{
+    sqlite3* db = m_database->handle();
+    {
+        // Bad criteria are reported even when there are no rows left to test.
+        SqliteStatement check(db, searchSql(criteria, 1));
+        if (!check.isValid() || check.hasTrailingStatement()) {
+            m_lastError = check.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                          : check.error();
+            return -2;
+        }
+    }
+    const int count = int(m_rows.size());
+    int batch = FirstSearchBatch;
+    for (int position = start; position >= 0 && position < count;) {
+        const int remaining = step > 0 ? count - position : position + 1;
+        const int size = qMin(batch, remaining);
+        SqliteStatement statement(db, searchSql(criteria, size));
+        if (!statement.isValid()) {
+            m_lastError = statement.error();
+            return -2;
+        }
+        for (int i = 0; i < size; ++i)
+            statement.bind(i + 1, m_rows[position + i * step]);
+        QSet<qint64> matching;
+        int rc = SQLITE_DONE;
+        while ((rc = statement.step()) == SQLITE_ROW)
+            matching.insert(sqlite3_column_int64(statement.get(), 0));
+        if (rc != SQLITE_DONE) {
+            m_lastError = statement.error();
+            return -2;
+        }
+        if (!matching.isEmpty()) {
+            for (int i = 0; i < size; ++i) {
+                if (matching.contains(m_rows[position + i * step]))
+                    return position + i * step;
+            }
+        }
+        position += size * step;
+        batch = qMin(batch * 2, LargestSearchBatch);
+    }
+    return -1;
+}
+
+RecordBookmark RecordSet::Bookmark() const
+{
+    if (!hasCurrentRecord())
+        return {};
+    return {m_rows[m_position], true};
+}
+
+void RecordSet::setBookmark(const RecordBookmark& bookmark)
+{
+    m_noMatch = false;
+    const auto place = m_positionOfId.constFind(bookmark.id);
+    if (!bookmark.valid || place == m_positionOfId.cend()) {
+        m_lastError = QStringLiteral("Not a valid bookmark.");
+        return;
+    }
+    moveTo(*place);
+}
+
+QVariant RecordSet::field(const QString& name) const
+{
+    if (!hasCurrentRecord())
+        return {};
+    loadCurrentRow();
+    return m_row.value(name.toLower());
+}
+
+void RecordSet::updateCachedNote(const QString& note)
+{
+    if (!m_rowLoaded)
+        return;
+    const auto it = m_row.find(QStringLiteral("note"));
+    if (it != m_row.end())
+        *it = note.isEmpty() ? QVariant() : QVariant(note);
+}
+
+void RecordSet::moveTo(int position)
+{
+    runBeforeChange();
+    m_position = qBound(-1, position, int(m_rows.size()));
+    m_rowLoaded = false;
+    m_row.clear();
+    runAfterChange();
+}
+
+// The hooks are called through copies: a hook may replace itself.
+void RecordSet::runBeforeChange() const
+{
+    if (const std::function<void()> hook = m_beforeChange)
+        hook();
+}
+
+void RecordSet::runAfterChange() const
+{
+    if (const std::function<void()> hook = m_afterChange)
+        hook();
+}
+
+void RecordSet::loadCurrentRow() const
+{
+    if (m_rowLoaded)
+        return;
+    m_row.clear();
+    SqliteStatement statement(m_database->handle(),
+                              QStringLiteral("SELECT * FROM tblMain WHERE ID = ?1"));
+    if (!statement.isValid())
+        return;
+    statement.bind(1, m_rows[m_position]);
+    const int rc = statement.step();
+    if (rc == SQLITE_ROW) {
+        for (int column = 0; column < statement.columnCount(); ++column)
+            m_row.insert(statement.columnName(column).toLower(), statement.value(column));
+    }
+    m_rowLoaded = rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+} // namespace orisande

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orisande {
+
+// One prepared SQLite statement, finalized when it goes out of scope.
+class SqliteStatement final
+{
+public:
+    SqliteStatement(sqlite3* db, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Whether it compiled; error() says why not.
+    bool isValid() const { return m_statement != nullptr; }
+    const QString& error() const { return m_error; }
+    // Whether text followed the first statement (a second statement).
+    bool hasTrailingStatement() const { return m_trailing; }
+    sqlite3_stmt* get() const { return m_statement; }
+
+    void bind(int index, qint64 value);
+    void bind(int index, const QString& text); // a null QString binds NULL
+
+    // SQLITE_ROW, SQLITE_DONE or an error code (error() then says which).
+    int step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QVariant value(int column) const;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement = nullptr;
+    QString m_error;
+    bool m_trailing = false;
+};
+
+// The connection's last error message.
+QString SqliteErrorText(sqlite3* db);
+
+} // namespace orisande

@@ -1,0 +1,194 @@
+#include "settings/SettingsRecord.h"
+#include "settings/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <limits>
+#include <optional>
+
+namespace orisande {
+namespace {
+
+const QString TrueWord = QStringLiteral("True");
+const QString FalseWord = QStringLiteral("False");
+
+constexpr qint16 MinParagraphsPerPage = 1;
+constexpr qint16 MaxParagraphsPerPage = 10;
+
+std::optional<qint64> parseInteger(const QString& text, qint64 lowest, qint64 highest)
+{
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok, 10);
+    if (!ok || number < lowest || number > highest)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<bool> parseBoolean(const QString& text)
+{
+    const QString word = text.trimmed();
+    if (word.compare(TrueWord, Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(FalseWord, Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+QString booleanText(bool value)
+{
+    return value ? TrueWord : FalseWord;
+}
+
+// Reads the keys one by one; a value that does not convert gives the field
+// its default and is noted under the key's written spelling.
+class SettingsReader final
+{
+public:
+    explicit SettingsReader(SettingsStore& store) : m_store(store) {}
+
+    QString text(const QString& key, const QString& defaultValue)
+    {
+        return m_store.value(key, defaultValue);
+    }
+
+    qint16 int16(const QString& key, qint16 defaultValue, const QString& writtenKey = {},
+                 qint16 lowest = std::numeric_limits<qint16>::min(),
+                 qint16 highest = std::numeric_limits<qint16>::max())
+    {
+        const auto number =
+            parseInteger(m_store.value(key, QString::number(defaultValue)), lowest, highest);
+        if (!number)
+            noteBad(writtenKey.isEmpty() ? key : writtenKey);
+        return number ? qint16(*number) : defaultValue;
+    }
+
+    qint32 int32(const QString& key, qint32 defaultValue, const QString& writtenKey)
+    {
+        const auto number =
+            parseInteger(m_store.value(key, QString::number(defaultValue)),
+                         std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+        if (!number)
+            noteBad(writtenKey);
+        return number ? qint32(*number) : defaultValue;
+    }
+
+    bool boolean(const QString& key, bool defaultValue)
+    {
+        const auto value = parseBoolean(m_store.value(key, booleanText(defaultValue)));
+        if (!value)
+            noteBad(key);
+        return value.value_or(defaultValue);
+    }
+
+    const QStringList& badKeys() const { return m_badKeys; }
+
+private:
+    void noteBad(const QString& key) { m_badKeys.append(key); }
+
+    SettingsStore& m_store;
+    QStringList m_badKeys;
+};
+
+QString slotKey(const char* stem, int slot)
+{
+    return QLatin1String(stem) + QString::number(slot);
+}
+
+} // namespace
+
+SettingsRecord DefaultSettings()
+{
+    SettingsRecord defaults;
+    defaults.FontName = QStringLiteral("Times New Roman");
+    defaults.FontSize = 12;
+    defaults.FontBold = 0;
+    defaults.FontItalic = 0;
+    defaults.ParagraphsPerPage = 1;
+    defaults.ForeColor = 16777215; // white
+    defaults.BackColor = 16711680; // 0xFF0000, blue in the red-low order
+    defaults.NoteHeight = 500;
+    defaults.ViewNote = true;
+    return defaults;
+}
+
+QStringList LoadSettingsReportingBadKeys(SettingsStore& store)
+{
+    const SettingsRecord defaults = DefaultSettings();
+    SettingsReader reader(store);
+    SettingsRecord loaded;
+    loaded.FontName = reader.text(QStringLiteral("FontName"), defaults.FontName);
+    loaded.FontSize = reader.int16(QStringLiteral("FontSize"), defaults.FontSize);
+    loaded.FontBold = reader.int16(QStringLiteral("FontBold"), defaults.FontBold);
+    loaded.FontItalic = reader.int16(QStringLiteral("FontItalic"), defaults.FontItalic);
+    loaded.ParagraphsPerPage =
+        reader.int16(QStringLiteral("ParagraphsPerPage"), defaults.ParagraphsPerPage, {},
+                     MinParagraphsPerPage, MaxParagraphsPerPage);
+    loaded.ForeColor =
+        reader.int32(QStringLiteral("Forecolor"), defaults.ForeColor, QStringLiteral("ForeColor"));
+    loaded.BackColor =
+        reader.int32(QStringLiteral("BackColor"), defaults.BackColor, QStringLiteral("BackColor"));
+    loaded.NoteHeight = reader.int16(QStringLiteral("NoteHeight"), defaults.NoteHeight);
+    loaded.ViewNote = reader.boolean(QStringLiteral("ViewNote"), defaults.ViewNote);
+    Settings = loaded;
+
+    CommunityName = reader.text(QStringLiteral("CommunityName"), DefaultCommunityName);
+
+    for (int slot = 0; slot < BookMarkSlots; ++slot) {
+        BookMarkText[slot] = reader.text(slotKey("BookMarkText", slot), {});
+        BookMarkSection[slot] = reader.text(slotKey("BookMarkSection", slot), {});
+        BookMarkPage[slot] = reader.text(slotKey("BookMarkPage", slot), {});
+        BookMarkID[slot] = reader.text(slotKey("BookMarkID", slot), {});
+    }
+    return reader.badKeys();
+}
+
+void LoadSettings(SettingsStore& store)
+{
+    LoadSettingsReportingBadKeys(store);
+}
+
+bool SaveSettings(SettingsStore& store)
+{
+    store.setValue(QStringLiteral("ForeColor"), QString::number(Settings.ForeColor));
+    store.setValue(QStringLiteral("BackColor"), QString::number(Settings.BackColor));
+    store.setValue(QStringLiteral("FontName"), Settings.FontName);
+    store.setValue(QStringLiteral("FontSize"), QString::number(Settings.FontSize));
+    store.setValue(QStringLiteral("FontBold"), QString::number(Settings.FontBold));
+    store.setValue(QStringLiteral("FontItalic"), QString::number(Settings.FontItalic));
+    store.setValue(QStringLiteral("ParagraphsPerPage"),
+                   QString::number(Settings.ParagraphsPerPage));
+    store.setValue(QStringLiteral("NoteHeight"), QString::number(Settings.NoteHeight));
+    store.setValue(QStringLiteral("ViewNote"), booleanText(Settings.ViewNote));
+
+    store.setValue(QStringLiteral("Communityname"), CommunityName);
+
+    for (int slot = 0; slot < BookMarkSlots; ++slot) {
+        store.setValue(slotKey("BookMarkText", slot), BookMarkText[slot]);
+        store.setValue(slotKey("BookMarkSection", slot), BookMarkSection[slot]);
+        store.setValue(slotKey("BookMarkPage", slot), BookMarkPage[slot]);
+        store.setValue(slotKey("BookMarkID", slot), BookMarkID[slot]);
+    }
+
+    const bool written = store.sync();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    return written;
+}
+
+unsigned int ColourToRgb(qint32 bgr)
+{
+    const auto value = static_cast<quint32>(bgr);
+    const quint32 red = value & 0xFFu;
+    const quint32 green = (value >> 8) & 0xFFu;
+    const quint32 blue = (value >> 16) & 0xFFu;
+    return (red << 16) | (green << 8) | blue;
+}
+
+qint32 RgbToColour(unsigned int rgb)
+{
+    const quint32 red = (rgb >> 16) & 0xFFu;
+    const quint32 green = (rgb >> 8) & 0xFFu;
+    const quint32 blue = rgb & 0xFFu;
+    return qint32(red | (green << 8) | (blue << 16));
+}
+
+} // namespace orisande

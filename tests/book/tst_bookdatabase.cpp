@@ -1,0 +1,305 @@
+#include "BookFixtures.h"
+#include "book/BookDatabase.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTest>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace orisande;
+using namespace orisande::test;
+
+namespace {
+
+const QString GoodTable =
+    QStringLiteral("CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, page INTEGER, roman TEXT, "
+                   "body TEXT, note TEXT)");
+
+QString cannotOpen(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The book \"%1\" cannot be opened: %2").arg(path, reason);
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Another program's connection to the same file, holding its lock.
+class OtherProgram final
+{
+public:
+    explicit OtherProgram(const QString& path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { sqlite3_close(m_db); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    bool exec(const char* sql)
+    {
+        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace
+
+class tst_BookDatabase final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareTestEnvironment(); }
+
+    void opensABookReadWrite();
+    void findsFieldsRegardlessOfCase();
+    void refusesDamagedFiles_data();
+    void refusesDamagedFiles();
+    void refusesAMissingFile();
+    void opensReadOnly();
+    void opensAWriteProtectedFileReadOnly();
+    void reportsABookInUse();
+    void writeNoteCommitsAtOnce();
+    void writeNoteKeepsEveryCharacter();
+    void writeNoteOfAnEmptyTextStoresNull();
+    void writeNoteToAMissingRowFails();
+    void writeNoteWhileTheBookIsInUse();
+};
+
+void tst_BookDatabase::opensABookReadWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, RowsOnPages({3, 4})), QString());
+    const BookOpenResult opened = BookDatabase::open(path);
+    QVERIFY2(opened.database, qPrintable(opened.error));
+    QCOMPARE(opened.error, QString());
+    QCOMPARE(opened.database->path(), path);
+    QVERIFY(opened.database->handle());
+    QVERIFY(!opened.database->isReadOnly());
+}
+
+void tst_BookDatabase::findsFieldsRegardlessOfCase()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("upper.mdb"));
+    QCOMPARE(WriteRawDatabase(
+                 path, {QStringLiteral("CREATE TABLE TBLMAIN (id INTEGER PRIMARY KEY, "
+                                       "Page INTEGER, ROMAN TEXT, Body TEXT, NOTE TEXT)"),
+                        QStringLiteral("INSERT INTO TBLMAIN VALUES (1, 3, 'I', 'x', NULL)")}),
+             QString());
+    const BookOpenResult opened = BookDatabase::open(path);
+    QVERIFY2(opened.database, qPrintable(opened.error));
+    QCOMPARE(opened.database->writeNote(1, QStringLiteral("kept")), QString());
+    QCOMPARE(ColumnInFile(path, QStringLiteral("NOTE")), QVariantList({QStringLiteral("kept")}));
+}
+
+void tst_BookDatabase::refusesDamagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("content"); // written as is, unless empty and sql given
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray header("SQLite format 3\0", 16);
+    QTest::newRow("a text file") << QByteArray("ID;page;roman;body;note\r\n1;3;I;x;\r\n")
+                                 << QStringList() << "it is not an SQLite database.";
+    QTest::newRow("an empty file")
+        << QByteArray() << QStringList() << "it is not an SQLite database.";
+    QTest::newRow("a header cut short")
+        << header.left(10) << QStringList() << "it is not an SQLite database.";
+    QTest::newRow("a Jet file") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20)
+                                << QStringList() << "it is not an SQLite database.";
+    QTest::newRow("an SQLite header over garbage")
+        << header + QByteArray(4080, '\x7f') << QStringList()
+        << "the file is damaged (file is not a database).";
+    QTest::newRow("no tblMain") << QByteArray()
+                                << QStringList{QStringLiteral("CREATE TABLE other (ID INTEGER)")}
+                                << "it has no table tblMain.";
+    QTest::newRow("tblMain only as a view")
+        << QByteArray()
+        << QStringList{QStringLiteral("CREATE TABLE t (ID, page, roman, body, note)"),
+                       QStringLiteral("CREATE VIEW tblMain AS SELECT * FROM t")}
+        << "it has no table tblMain.";
+    QTest::newRow("no note field")
+        << QByteArray()
+        << QStringList{QStringLiteral("CREATE TABLE tblMain (ID, page, roman, body)")}
+        << "the table tblMain has no field note.";
+    QTest::newRow("no ID field") << QByteArray()
+                                 << QStringList{QStringLiteral(
+                                        "CREATE TABLE tblMain (num, page, roman, body, note)")}
+                                 << "the table tblMain has no field ID.";
+    QTest::newRow("two fields missing")
+        << QByteArray() << QStringList{QStringLiteral("CREATE TABLE tblMain (ID, page, body)")}
+        << "the table tblMain has no fields roman and note.";
+    QTest::newRow("three fields missing")
+        << QByteArray() << QStringList{QStringLiteral("CREATE TABLE tblMain (ID, body)")}
+        << "the table tblMain has no fields page, roman and note.";
+}
+
+void tst_BookDatabase::refusesDamagedFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, sql);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    if (sql.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    } else {
+        QCOMPARE(WriteRawDatabase(path, sql), QString());
+    }
+    const QByteArray before = FileBytes(path);
+    const QStringList entriesBefore = folderEntries(dir.path());
+
+    const BookOpenResult opened = BookDatabase::open(path);
+    QVERIFY(!opened.database);
+    QCOMPARE(opened.error, cannotOpen(path, reason));
+    QCOMPARE(FileBytes(path), before);
+    QCOMPARE(QFileInfo(path).size(), qint64(before.size()));
+    QCOMPARE(folderEntries(dir.path()), entriesBefore); // no journal or other file left
+}
+
+void tst_BookDatabase::refusesAMissingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    const BookOpenResult opened = BookDatabase::open(path);
+    QVERIFY(!opened.database);
+    QCOMPARE(opened.error,
+             cannotOpen(path, QStringLiteral("the file does not exist or cannot be read.")));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!BookDatabase::open(dir.path()).database); // a folder is no book either
+}
+
+void tst_BookDatabase::opensReadOnly()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, RowsOnPages({3, 4})), QString());
+    const QByteArray before = FileBytes(path);
+    const BookOpenResult opened = BookDatabase::open(path, BookOpenMode::ReadOnly);
+    QVERIFY2(opened.database, qPrintable(opened.error));
+    QVERIFY(opened.database->isReadOnly());
+    QCOMPARE(
+        opened.database->writeNote(1, QStringLiteral("lost")),
+        QStringLiteral("The note could not be saved: the book \"%1\" is read-only.").arg(path));
+    QCOMPARE(FileBytes(path), before);
+}
+
+void tst_BookDatabase::opensAWriteProtectedFileReadOnly()
+{
+    if (::geteuid() == 0)
+        QSKIP("file permissions do not bind the superuser");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, RowsOnPages({3})), QString());
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    const BookOpenResult opened = BookDatabase::open(path);
+    QVERIFY2(opened.database, qPrintable(opened.error));
+    QVERIFY(opened.database->isReadOnly());
+    QVERIFY(!opened.database->writeNote(1, QStringLiteral("x")).isEmpty());
+}
+
+void tst_BookDatabase::reportsABookInUse()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, RowsOnPages({3})), QString());
+    {
+        OtherProgram other(path);
+        QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+        const BookOpenResult opened = BookDatabase::open(path);
+        QVERIFY(!opened.database);
+        QCOMPARE(opened.error, QStringLiteral("The book \"%1\" is in use by another program and "
+                                              "cannot be read. Close that program and try again.")
+                                   .arg(path));
+    }
+    QVERIFY(BookDatabase::open(path).database); // free again
+}
+
+void tst_BookDatabase::writeNoteCommitsAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, RowsOnPages({3, 4, 5})), QString());
+    const auto book = BookDatabase::open(path).database;
+    QVERIFY(book);
+    QCOMPARE(book->writeNote(2, QStringLiteral("a note")), QString());
+    // Another connection sees it while the book is still open: it is committed.
+    QCOMPARE(ColumnInFile(path, QStringLiteral("note")),
+             QVariantList({QVariant(), QStringLiteral("a note"), QVariant()}));
+    QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    QCOMPARE(sqlite3_get_autocommit(book->handle()), 1); // no transaction left open
+}
+
+void tst_BookDatabase::writeNoteKeepsEveryCharacter()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, RowsOnPages({3})), QString());
+    const QString note =
+        QStringLiteral("It's \"here\";\r\nÁdám – 100% _done_ € DROP TABLE tblMain");
+    {
+        const auto book = BookDatabase::open(path).database;
+        QVERIFY(book);
+        QCOMPARE(book->writeNote(1, note), QString());
+    }
+    QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({note}));
+}
+
+void tst_BookDatabase::writeNoteOfAnEmptyTextStoresNull()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QVector<BookRow> rows = RowsOnPages({3});
+    rows[0].note = QStringLiteral("old");
+    QCOMPARE(WriteBook(path, rows), QString());
+    const auto book = BookDatabase::open(path).database;
+    QVERIFY(book);
+    QCOMPARE(book->writeNote(1, QString()), QString());
+    QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QVariant()}));
+}
+
+void tst_BookDatabase::writeNoteToAMissingRowFails()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, RowsOnPages({3})), QString());
+    const auto book = BookDatabase::open(path).database;
+    QVERIFY(book);
+    QCOMPARE(
+        book->writeNote(7, QStringLiteral("x")),
+        QStringLiteral("The note could not be saved: the book \"%1\" has no section 7.").arg(path));
+    QCOMPARE(sqlite3_get_autocommit(book->handle()), 1);
+    QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QVariant()}));
+}
+
+void tst_BookDatabase::writeNoteWhileTheBookIsInUse()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, RowsOnPages({3})), QString());
+    const auto book = BookDatabase::open(path).database;
+    QVERIFY(book);
+    {
+        OtherProgram other(path);
+        QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+        QCOMPARE(book->writeNote(1, QStringLiteral("waiting")),
+                 QStringLiteral("The note could not be saved: the book \"%1\" is in use by "
+                                "another program.")
+                     .arg(path));
+        QCOMPARE(sqlite3_get_autocommit(book->handle()), 1);
+    }
+    QCOMPARE(book->writeNote(1, QStringLiteral("later")), QString());
+    QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QStringLiteral("later")}));
+}
+
+QTEST_GUILESS_MAIN(tst_BookDatabase)
+#include "tst_bookdatabase.moc"

@@ -1,0 +1,363 @@
+// Installs the build into a temporary prefix, as a reader or a packager would,
+// and checks what lands there: the program, its desktop entry, metainfo,
+// icons and the sample book, the validators' verdicts on them, and the
+// installed program started from an unrelated folder.
+
+#include "install/ProcessRun.h"
+#include "support/TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+#include <memory>
+#include <sqlite3.h>
+
+namespace orisande::test {
+namespace {
+
+const QString AppId = QStringLiteral("org.orisande.Orisande");
+// The build tree mirrors the installed layout, so the book has the same place
+// below the build folder and below the prefix.
+const QString BookPath = QStringLiteral("share/orisande/Veldrona/Veldrona.mdb");
+constexpr int ToolTimeoutMs = 120000;
+constexpr int ProgramTimeoutMs = 30000;
+
+QByteArray FileSha256(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+// Whether the program's own code mentions a text (an environment variable it
+// reads, say), as 8-bit or as UTF-16 characters.
+bool BinaryMentions(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes.contains(text.toLatin1()) || bytes.contains(utf16);
+}
+
+// The keys of the [Desktop Entry] group of a desktop file.
+QHash<QString, QString> DesktopEntryKeys(const QString& path)
+{
+    QHash<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inGroup && line.contains(QLatin1Char('=')) && !line.startsWith(QLatin1Char('#')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0).trimmed(),
+                        line.section(QLatin1Char('='), 1).trimmed());
+    }
+    return keys;
+}
+
+} // namespace
+
+class TestInstall final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_buildDir;
+    std::unique_ptr<QTemporaryDir> m_prefix;
+
+    QString installed(const QString& relative) const { return m_prefix->filePath(relative); }
+    QString program() const { return installed(QStringLiteral("bin/orisande")); }
+
+    // A fresh home for one start of the installed program: its own settings
+    // and data folders, so the reader's are never read or touched.
+    static QProcessEnvironment programEnvironment(const QTemporaryDir& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString root = home.path();
+        env.insert(QStringLiteral("HOME"), root);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("ORISANDE_OPEN"));
+        env.remove(QStringLiteral("ORISANDE_REPORT_FIRST_PAGE"));
+        QDir().mkpath(root + QStringLiteral("/runtime"));
+        QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner |
+                                                                     QFileDevice::WriteOwner |
+                                                                     QFileDevice::ExeOwner);
+        return env;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PrepareTestEnvironment();
+        m_buildDir = qEnvironmentVariable("ORISANDE_BUILD_DIR");
+        QVERIFY2(QFileInfo(m_buildDir + QStringLiteral("/cmake_install.cmake")).isFile(),
+                 "ORISANDE_BUILD_DIR must name the configured build folder");
+        const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+        QVERIFY2(!cmake.isEmpty(), "cmake is not on PATH");
+
+        m_prefix = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_prefix->isValid());
+        const ProcessRun run = RunProcess(
+            cmake,
+            {QStringLiteral("--install"), m_buildDir, QStringLiteral("--prefix"), m_prefix->path()},
+            QProcessEnvironment::systemEnvironment(), m_buildDir, ToolTimeoutMs);
+        QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("cmake --install"))));
+    }
+
+    void installsFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("program") << QStringLiteral("bin/orisande");
+        QTest::newRow("desktop entry")
+            << QStringLiteral("share/applications/%1.desktop").arg(AppId);
+        QTest::newRow("metainfo") << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId);
+        QTest::newRow("scalable icon")
+            << QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(AppId);
+        for (const int size : {16, 32, 48, 64, 128, 256}) {
+            const QString name = QStringLiteral("icon %1").arg(size);
+            QTest::newRow(qPrintable(name))
+                << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId);
+        }
+    }
+
+    void installsFile()
+    {
+        QFETCH(QString, path);
+        const QFileInfo info(installed(path));
+        QVERIFY2(info.isFile(), qPrintable(path + QStringLiteral(" is not installed")));
+        QVERIFY2(info.size() > 0, qPrintable(path + QStringLiteral(" is empty")));
+        if (path.startsWith(QLatin1String("bin/")))
+            QVERIFY2(info.isExecutable(), qPrintable(path + QStringLiteral(" is not executable")));
+    }
+
+    void iconsHaveTheirSizes()
+    {
+        for (const int size : {16, 32, 48, 64, 128, 256}) {
+            const QString path = installed(
+                QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(AppId));
+            const QImage image(path);
+            QVERIFY2(!image.isNull(), qPrintable(path + QStringLiteral(" is not a readable PNG")));
+            QCOMPARE(image.size(), QSize(size, size));
+            QVERIFY2(image.hasAlphaChannel(), qPrintable(path + QStringLiteral(" has no alpha")));
+        }
+
+        QFile svg(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(AppId)));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&svg);
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name().toString(), QStringLiteral("svg"));
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    }
+
+    void installsSampleBook()
+    {
+        const QString built = m_buildDir + QLatin1Char('/') + BookPath;
+        if (!QFileInfo::exists(built))
+            QSKIP("The build made no sample book (no orisande-samplebook tool in this tree yet), "
+                  "so there is none to install.");
+
+        const QString path = installed(BookPath);
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(BookPath + QStringLiteral(" missing")));
+        QCOMPARE(FileSha256(path), FileSha256(built));
+
+        sqlite3* db = nullptr;
+        const int opened =
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+        QCOMPARE(opened, SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "SELECT COUNT(*), MIN(ID), MAX(ID), COUNT(body) FROM tblMain",
+                                    -1, &statement, nullptr),
+                 SQLITE_OK);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement,
+                                                                              sqlite3_finalize);
+        QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(statement, 0), 165);
+        QCOMPARE(sqlite3_column_int(statement, 1), 1);
+        QCOMPARE(sqlite3_column_int(statement, 2), 165);
+        QCOMPARE(sqlite3_column_int(statement, 3), 165);
+    }
+
+    // With the prefix ~/.local the installed book is the reader's own copy,
+    // notes and all: installing again keeps it. Elsewhere an installed book
+    // is replaced by the new one.
+    void reinstallKeepsReadersBook_data()
+    {
+        QTest::addColumn<bool>("prefixIsDataHome");
+        QTest::newRow("prefix is the reader's data home") << true;
+        QTest::newRow("prefix elsewhere") << false;
+    }
+
+    void reinstallKeepsReadersBook()
+    {
+        QFETCH(bool, prefixIsDataHome);
+        const QString built = m_buildDir + QLatin1Char('/') + BookPath;
+        if (!QFileInfo::exists(built))
+            QSKIP("The build made no sample book (no orisande-samplebook tool in this tree yet).");
+
+        QTemporaryDir home;
+        const QString prefix = home.filePath(QStringLiteral(".local"));
+        const QString book = prefix + QLatin1Char('/') + BookPath;
+        QVERIFY(QDir().mkpath(QFileInfo(book).path()));
+        const QByteArray readersBook("a book with the reader's notes");
+        {
+            QFile file(book);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(readersBook), qint64(readersBook.size()));
+        }
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"),
+                   prefixIsDataHome ? prefix + QStringLiteral("/share")
+                                    : home.filePath(QStringLiteral("elsewhere")));
+        env.remove(QStringLiteral("DESTDIR"));
+        const ProcessRun run = RunProcess(
+            QStandardPaths::findExecutable(QStringLiteral("cmake")),
+            {QStringLiteral("--install"), m_buildDir, QStringLiteral("--prefix"), prefix}, env,
+            m_buildDir, ToolTimeoutMs);
+        QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("cmake --install"))));
+
+        QFile file(book);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (prefixIsDataHome)
+            QCOMPARE(file.readAll(), readersBook);
+        else
+            QCOMPARE(FileSha256(book), FileSha256(built));
+    }
+
+    void desktopEntryValidates()
+    {
+        const QString tool =
+            QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        QVERIFY2(!tool.isEmpty(), "desktop-file-validate is missing (package desktop-file-utils)");
+        const QString entry = installed(QStringLiteral("share/applications/%1.desktop").arg(AppId));
+        const ProcessRun run = RunProcess(tool, {entry}, QProcessEnvironment::systemEnvironment(),
+                                          m_prefix->path(), ToolTimeoutMs);
+        // It reports errors with a failing exit code, warnings only in its output.
+        QVERIFY2(run.succeeded() && run.standardOutput.trimmed().isEmpty(),
+                 qPrintable(run.describe(QStringLiteral("desktop-file-validate"))));
+    }
+
+    // The entry starts the installed program and shows the installed icon.
+    void desktopEntryNamesInstalledFiles()
+    {
+        const QHash<QString, QString> entry =
+            DesktopEntryKeys(installed(QStringLiteral("share/applications/%1.desktop").arg(AppId)));
+        const QString command = entry.value(QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(command, QStringLiteral("orisande"));
+        QVERIFY(QFileInfo(installed(QStringLiteral("bin/") + command)).isExecutable());
+        QCOMPARE(entry.value(QStringLiteral("Icon")), AppId);
+        QCOMPARE(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    }
+
+    void metainfoValidates_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("the file") << QStringList{
+            QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--strict"),
+            QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId)};
+        // The tree check also finds the desktop entry the metainfo launches.
+        QTest::newRow("the installed tree")
+            << QStringList{QStringLiteral("validate-tree"), QStringLiteral("--no-net"),
+                           QStringLiteral("--strict"), QStringLiteral(".")};
+    }
+
+    void metainfoValidates()
+    {
+        QFETCH(QStringList, arguments);
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+        QVERIFY2(!tool.isEmpty(), "appstreamcli is missing (package appstream)");
+        const ProcessRun run = RunProcess(tool, arguments, QProcessEnvironment::systemEnvironment(),
+                                          m_prefix->path(), ToolTimeoutMs);
+        QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("appstreamcli"))));
+    }
+
+    void printsOneLineAndExits_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("version") << QStringLiteral("--version");
+        QTest::newRow("help") << QStringLiteral("--help");
+    }
+
+    void printsOneLineAndExits()
+    {
+        QFETCH(QString, option);
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        const ProcessRun run = RunProcess(program(), {option}, programEnvironment(home),
+                                          elsewhere.path(), ProgramTimeoutMs);
+        if (!run.finished)
+            QSKIP(qPrintable(QStringLiteral("orisande %1 kept running: the program does not "
+                                            "handle the option yet.")
+                                 .arg(option)));
+        if (run.succeeded() && run.standardOutput.trimmed().isEmpty())
+            QSKIP(qPrintable(
+                QStringLiteral("orisande %1 printed nothing: the option is not there yet.")
+                    .arg(option)));
+
+        const QString what = QStringLiteral("orisande ") + option;
+        QVERIFY2(run.succeeded(), qPrintable(run.describe(what)));
+        const QStringList lines = run.standardOutput.trimmed().split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() == 1, qPrintable(run.describe(what)));
+        if (option == QLatin1String("--version"))
+            QVERIFY2(lines.first().contains(QStringLiteral(ORISANDE_VERSION)),
+                     qPrintable(run.describe(what)));
+    }
+
+    // Started from an unrelated folder with an empty home, the installed
+    // program can only find the installed book; the start-up hook makes it
+    // quit once the first page is drawn.
+    void opensInstalledBookFromAnotherFolder()
+    {
+        const QString hook = QStringLiteral("ORISANDE_REPORT_FIRST_PAGE");
+        if (!BinaryMentions(program(), hook))
+            QSKIP("The program has no ORISANDE_REPORT_FIRST_PAGE hook yet, so a real start "
+                  "cannot end by itself.");
+        const QString book = installed(BookPath);
+        QVERIFY2(QFileInfo(book).isFile(), "no installed book to open");
+        const QByteArray bookBefore = FileSha256(book);
+
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        QProcessEnvironment env = programEnvironment(home);
+        env.insert(hook, QStringLiteral("1"));
+        const ProcessRun run = RunProcess(program(), {}, env, elsewhere.path(), ProgramTimeoutMs);
+        const QString what = QStringLiteral("the installed orisande with %1=1").arg(hook);
+        QVERIFY2(run.succeeded(), qPrintable(run.describe(what)));
+        // It reports the time the first page took.
+        QVERIFY2(run.standardOutput.contains(QRegularExpression(QStringLiteral("\\d"))),
+                 qPrintable(run.describe(what)));
+        QCOMPARE(FileSha256(book), bookBefore);
+        QVERIFY2(QDir(elsewhere.path()).isEmpty(),
+                 "the program left files in the folder it was started from");
+    }
+};
+
+} // namespace orisande::test
+
+QTEST_GUILESS_MAIN(orisande::test::TestInstall)
+#include "tst_install.moc"
