@@ -24,20 +24,4 @@ std::array<BookmarkMenuEntry, UsableBookmarkSlots> BookmarkMenuEntries()
     return entries;
 }
 
-std::optional<qint64> BookmarkTargetId(int slot)
-{
-    if (slot < 0 || slot >= UsableBookmarkSlots)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = BookMarkID[slot].trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return id;
-}
-
-QString BookmarkCriteria(qint64 id)
-{
-    return QStringLiteral("ID = ") + QString::number(id);
-}
-
 } // namespace orisande

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <array>
-#include <optional>
 
 namespace orisande {
 
@@ -22,13 +21,5 @@ struct BookmarkMenuEntry
 // descriptions longer than one character are counted, and only that many
 // entries (plus one) are looked at, in slot order.
 std::array<BookmarkMenuEntry, UsableBookmarkSlots> BookmarkMenuEntries();
-
-// The ID that the bookmark in this slot (0 to 8) leads to: its stored
-// identifier trimmed, when that is a whole number; nothing otherwise (an
-// empty identifier, or text that is no number).
-std::optional<qint64> BookmarkTargetId(int slot);
-
-// "ID = 57"
-QString BookmarkCriteria(qint64 id);
 
 } // namespace orisande

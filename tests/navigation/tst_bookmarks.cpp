@@ -88,8 +88,6 @@ private Q_SLOTS:
 
     void menuEntries_data();
     void menuEntries();
-    void targetId_data();
-    void targetId();
 
     void leadingNumber_data();
     void leadingNumber();
@@ -116,6 +114,7 @@ private Q_SLOTS:
     void menuEntryGoesToBookmark_data();
     void menuEntryGoesToBookmark();
     void menuShowsFirstOfOneCharacterDescriptions();
+    void menuEntryWithoutIdentifierDoesNothing_data();
     void menuEntryWithoutIdentifierDoesNothing();
     void bookmarksSurviveRestart();
 
@@ -275,32 +274,6 @@ void BookmarksTest::menuEntries()
     for (int position = 0; position < UsableBookmarkSlots; ++position) {
         QCOMPARE(entries[position].caption, captions[position]);
         QCOMPARE(entries[position].visible, !captions[position].isEmpty());
-    }
-}
-
-void BookmarksTest::targetId_data()
-{
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<bool>("leads");
-    QTest::addColumn<qint64>("id");
-    QTest::newRow("number") << QStringLiteral("57") << true << qint64(57);
-    QTest::newRow("number with blanks") << QStringLiteral("  57 ") << true << qint64(57);
-    QTest::newRow("cleared slot") << QStringLiteral("-1") << true << qint64(-1);
-    QTest::newRow("empty identifier") << QString() << false << qint64(0);
-    QTest::newRow("text that is no number") << QStringLiteral("57 OR 1=1") << false << qint64(0);
-}
-
-void BookmarksTest::targetId()
-{
-    QFETCH(QString, stored);
-    QFETCH(bool, leads);
-    QFETCH(qint64, id);
-    SetBookmark(4, QStringLiteral("Edited"), QStringLiteral("V"), QStringLiteral("9"), stored);
-    const std::optional<qint64> target = BookmarkTargetId(4);
-    QCOMPARE(target.has_value(), leads);
-    if (leads) {
-        QCOMPARE(*target, id);
-        QCOMPARE(BookmarkCriteria(*target), QStringLiteral("ID = ") + QString::number(id));
     }
 }
 
@@ -700,12 +673,19 @@ void BookmarksTest::menuShowsFirstOfOneCharacterDescriptions()
     QCOMPARE(CurrentId(window), qint64(5));
 }
 
+void BookmarksTest::menuEntryWithoutIdentifierDoesNothing_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("empty identifier") << QString();
+    QTest::newRow("identifier that is no number") << QStringLiteral("4 OR 1=1");
+}
+
 void BookmarksTest::menuEntryWithoutIdentifierDoesNothing()
 {
+    QFETCH(QString, id);
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    SetBookmark(0, QStringLiteral("Edited store"), QStringLiteral("IV"), QStringLiteral("9"),
-                QString());
+    SetBookmark(0, QStringLiteral("Edited store"), QStringLiteral("IV"), QStringLiteral("9"), id);
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window), QStringList{QStringLiteral("IV Edited store")});
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 6")));
