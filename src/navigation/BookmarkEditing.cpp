@@ -1,5 +1,6 @@
 #include "navigation/BookmarkEditing.h"
 
+#include "navigation/PageNavigation.h"
 #include "settings/SettingsRecord.h"
 
 namespace orisande {
@@ -15,31 +16,6 @@ QString IdentifierText(const QString& caption)
 }
 
 } // namespace
-
-double LeadingNumber(const QString& text)
-{
-    int end = 0;
-    while (end < text.size() && text[end] == QLatin1Char(' '))
-        ++end;
-    const int start = end;
-    if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))
-        ++end;
-    bool digits = false;
-    bool point = false;
-    for (; end < text.size(); ++end) {
-        const QChar c = text[end];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            digits = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits)
-        return 0;
-    return text.mid(start, end - start).toDouble();
-}
 
 BookmarkEditorRows BookmarkEditorRowsFromTable()
 {

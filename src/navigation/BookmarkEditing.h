@@ -23,9 +23,6 @@ struct BookmarkEditorRow
 };
 using BookmarkEditorRows = std::array<BookmarkEditorRow, UsableBookmarkSlots>;
 
-// The number at the start of a text (after leading blanks), 0 when there is none.
-double LeadingNumber(const QString& text);
-
 // The rows as the editor opens with them: a row for each slot whose stored
 // identifier starts with a positive number, the others hidden and empty.
 BookmarkEditorRows BookmarkEditorRowsFromTable();

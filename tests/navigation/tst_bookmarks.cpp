@@ -89,8 +89,6 @@ private Q_SLOTS:
     void menuEntries_data();
     void menuEntries();
 
-    void leadingNumber_data();
-    void leadingNumber();
     void editorShowsPositiveIdentifiersOnly();
     void compactingRemovesClearedRow();
     void compactingRemovesEmptiedDescription();
@@ -275,27 +273,6 @@ void BookmarksTest::menuEntries()
         QCOMPARE(entries[position].caption, captions[position]);
         QCOMPARE(entries[position].visible, !captions[position].isEmpty());
     }
-}
-
-void BookmarksTest::leadingNumber_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("value");
-    QTest::newRow("number") << QStringLiteral("57") << 57.0;
-    QTest::newRow("leading blanks") << QStringLiteral("   12") << 12.0;
-    QTest::newRow("text after the number") << QStringLiteral("12abc") << 12.0;
-    QTest::newRow("negative") << QStringLiteral("-1") << -1.0;
-    QTest::newRow("fraction") << QStringLiteral("1.5") << 1.5;
-    QTest::newRow("empty") << QString() << 0.0;
-    QTest::newRow("no number at the start") << QStringLiteral("abc12") << 0.0;
-    QTest::newRow("sign alone") << QStringLiteral("-") << 0.0;
-}
-
-void BookmarksTest::leadingNumber()
-{
-    QFETCH(QString, text);
-    QFETCH(double, value);
-    QCOMPARE(LeadingNumber(text), value);
 }
 
 void BookmarksTest::editorShowsPositiveIdentifiersOnly()
