@@ -361,8 +361,7 @@ void BookmarksTest::addsFromMenu()
     QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: XII, page 25"));
     QCOMPARE(add->cmdAddBookMark(0)->text(), QStringLiteral("&Ok"));
     QCOMPARE(add->cmdAddBookMark(1)->text(), QStringLiteral("&Cancel"));
-    add->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(add));
+    QVERIFY(test::WaitUntilFocused(add));
     QTest::keyClicks(add->txtAddBookMark(), QStringLiteral("  On light  "));
     QPointer<frmAddBookMark> closing(add);
     QTest::keyClick(add->txtAddBookMark(), Qt::Key_Return); // "&Ok" is the default button
@@ -423,8 +422,7 @@ void BookmarksTest::addTakesRecordCurrentAtOk()
     frmAddBookMark* add = ShowAddBookmark();
     QVERIFY(add);
     QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: III, page 7"));
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(test::WaitUntilFocused(window));
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 9")));
     QVERIFY(add->isVisible()); // the add window is no dialog that closes itself
     add->txtAddBookMark()->setText(QStringLiteral("Later"));

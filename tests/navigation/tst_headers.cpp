@@ -88,7 +88,7 @@ private:
 frmHeaders* HeadersTest::openHeaders()
 {
     frmHeaders* headers = ShowHeadersIndex();
-    if (headers && !QTest::qWaitForWindowActive(headers))
+    if (headers && !test::WaitUntilFocused(headers))
         qWarning("the headers index did not become active");
     return headers;
 }

@@ -115,11 +115,8 @@ frmOptions* OptionsTest::openOptions()
 {
     m_fixture.window()->menuEntry(QStringLiteral("mnuTools_1"))->trigger();
     auto* options = test::OpenWindow<frmOptions>(QStringLiteral("frmOptions"));
-    if (options) {
-        options->activateWindow();
-        if (!QTest::qWaitForWindowActive(options))
-            qWarning("the options dialog did not become active");
-    }
+    if (options && !test::WaitUntilFocused(options))
+        qWarning("the options dialog did not become active");
     return options;
 }
 
@@ -227,8 +224,7 @@ void OptionsTest::discardsChanges()
     } else if (how == QLatin1String("escape")) {
         QTest::keyClick(options, Qt::Key_Escape);
     } else {
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(test::WaitUntilFocused(window));
     }
     QTRY_VERIFY(closing.isNull());
     QCOMPARE(Settings, before);

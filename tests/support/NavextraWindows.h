@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace orisande::test {
 
@@ -25,6 +27,16 @@ inline int OpenWindowCount(const QString& name)
             ++count;
     }
     return count;
+}
+
+// Waits until window holds the focus itself. (QTest::qWaitForWindowActive
+// also counts a dialog as active while its parent window is.)
+inline bool WaitUntilFocused(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] {
+        return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
+    });
 }
 
 } // namespace orisande::test
