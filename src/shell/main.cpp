@@ -1,7 +1,109 @@
+#include "book/DatabaseLocator.h"
+#include "book/ReferenceTables.h"
+#include "common/ui/TextBox.h"
+#include "settings/SettingsStore.h"
+#include "shell/CommandLine.h"
+#include "shell/ui/ProgramArtwork.h"
+#include "shell/ui/ProgramFonts.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmSplash.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void printLine(std::FILE* stream, const QString& line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+// With ORISANDE_REPORT_FIRST_PAGE=1 the program prints how long it took from
+// the start of main() until the first page was painted, then ends (for the
+// start-up benchmark).
+class FirstPageReport final : public QObject
+{
+public:
+    FirstPageReport(orisande::frmMain* window, const QElapsedTimer& sinceMain)
+        : QObject(window), m_sinceMain(sinceMain)
+    {
+        connect(window, &orisande::frmMain::pageShown, this, [this, window] {
+            if (!m_watching) {
+                m_watching = true;
+                window->txtMain()->viewport()->installEventFilter(this);
+                window->txtMain()->viewport()->update();
+            }
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_reported) {
+            m_reported = true;
+            QTimer::singleShot(0, this, [this] {
+                printLine(stdout, QStringLiteral("first page painted %1 ms after main()")
+                                      .arg(double(m_sinceMain.nsecsElapsed()) / 1e6, 0, 'f', 1));
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer m_sinceMain;
+    bool m_watching = false;
+    bool m_reported = false;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    using namespace orisande;
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const CommandLineOutcome early = ReadCommandLine(arguments);
+        early.action == CommandLineAction::Print) {
+        printLine(stdout, early.line);
+        return early.exitCode;
+    }
+
     QApplication app(argc, argv);
-    return 0;
+    // Qt has taken its own options (-platform, -style, ...); nothing else is expected.
+    if (const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
+        late.action != CommandLineAction::Run) {
+        printLine(stderr, late.line);
+        return late.exitCode;
+    }
+    QApplication::setWindowIcon(ProgramIcon());
+    InstallProgramFonts();
+
+    LoadTables();
+    SettingsStore store;
+    LoadSettings(store);
+
+    auto* splash = new frmSplash;
+    splash->show();
+    splash->raise();
+    QCoreApplication::processEvents();
+
+    auto* window = new frmMain(store, CurrentDatabaseFolders(), splash);
+    if (!window->Load()) {
+        delete window;
+        return 1;
+    }
+    QObject::connect(window, &frmMain::unloaded, &app, &QCoreApplication::quit);
+    if (qEnvironmentVariableIntValue("ORISANDE_REPORT_FIRST_PAGE") == 1)
+        new FirstPageReport(window, sinceMain);
+    window->Start();
+    return QApplication::exec();
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+class QWindow;
+
+namespace orisande {
+
+// Tells a window when another window of the program becomes active: the
+// moment a dialog that closes itself, or keeps itself in front, has lost the
+// activation. A modal wait opened meanwhile (a message box, a common dialog)
+// is not another window of the program and is not reported; neither is the
+// program losing the activation to another program.
+class ActivationWatcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches window, and is deleted with it.
+    explicit ActivationWatcher(QWidget* window);
+    Q_DISABLE_COPY_MOVE(ActivationWatcher)
+
+Q_SIGNALS:
+    void otherWindowActivated(QWidget* other);
+
+private:
+    void focusWindowChanged(QWindow* focused);
+
+    QPointer<QWidget> m_window;
+};
+
+} // namespace orisande

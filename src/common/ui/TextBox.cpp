@@ -1,0 +1,170 @@
+#include "common/ui/TextBox.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <algorithm>
+
+namespace orisande {
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+bool isMenuKeyInEditor(const QKeyEvent* event)
+{
+    // Redo has Ctrl+Shift+Z as well; Ctrl+Y belongs to the menu.
+    return event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier;
+}
+
+} // namespace
+
+TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        m_textCurrent = false;
+        if (!m_programChange)
+            Q_EMIT textEdited();
+    });
+}
+
+QString TextBox::text() const
+{
+    rebuildMap();
+    return m_text;
+}
+
+void TextBox::setText(const QString& text)
+{
+    QString widgetText = text;
+    widgetText.replace(CrLf, QStringLiteral("\n"));
+    m_programChange = true;
+    setPlainText(widgetText);
+    m_programChange = false;
+    m_text = text;
+    m_textCurrent = true;
+    m_pairBreaks.clear();
+    int position = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++position) {
+        if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() &&
+            text.at(i + 1) == QLatin1Char('\n')) {
+            m_pairBreaks.append(position);
+            ++i;
+        }
+    }
+}
+
+void TextBox::rebuildMap() const
+{
+    if (m_textCurrent)
+        return;
+    const QString raw = document()->toRawText();
+    m_text.clear();
+    m_text.reserve(raw.size());
+    m_pairBreaks.clear();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar ch = raw.at(i);
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) {
+            m_pairBreaks.append(int(i));
+            m_text.append(CrLf);
+        } else {
+            m_text.append(ch);
+        }
+    }
+    m_textCurrent = true;
+}
+
+int TextBox::toWidget(int offset) const
+{
+    rebuildMap();
+    offset = std::clamp(offset, 0, int(m_text.size()));
+    // Pair k sits at CR LF offset m_pairBreaks[k] + k; count the pairs that end
+    // at or before the offset.
+    int low = 0;
+    int high = int(m_pairBreaks.size());
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (m_pairBreaks.at(mid) + mid + 2 <= offset)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    int position = offset - low;
+    if (low < m_pairBreaks.size() && m_pairBreaks.at(low) + low + 1 == offset)
+        position = m_pairBreaks.at(low) + 1; // between CR and LF: after the break
+    return position;
+}
+
+int TextBox::fromWidget(int position) const
+{
+    rebuildMap();
+    const auto before = std::lower_bound(m_pairBreaks.cbegin(), m_pairBreaks.cend(), position);
+    return position + int(before - m_pairBreaks.cbegin());
+}
+
+int TextBox::SelStart() const
+{
+    return fromWidget(textCursor().selectionStart());
+}
+
+int TextBox::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return fromWidget(cursor.selectionEnd()) - fromWidget(cursor.selectionStart());
+}
+
+QString TextBox::SelText() const
+{
+    const int start = SelStart();
+    return text().mid(start, SelLength());
+}
+
+void TextBox::setWidgetSelection(int anchor, int position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void TextBox::setSelStart(int start)
+{
+    const int position = toWidget(start);
+    setWidgetSelection(position, position);
+}
+
+void TextBox::setSelLength(int length)
+{
+    const int start = SelStart();
+    const int end = std::clamp(start + std::max(length, 0), 0, int(text().size()));
+    setWidgetSelection(toWidget(start), toWidget(end));
+}
+
+void TextBox::setSelText(const QString& replacement)
+{
+    QString widgetText = replacement;
+    widgetText.replace(CrLf, QStringLiteral("\n"));
+    m_programChange = true;
+    textCursor().insertText(widgetText);
+    m_programChange = false;
+}
+
+void TextBox::setReadOnly(bool readOnly)
+{
+    QPlainTextEdit::setReadOnly(readOnly);
+    if (readOnly)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+bool TextBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isReadOnly() || isMenuKeyInEditor(key)) {
+            key->ignore(); // the shortcut, if there is one, acts
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
+} // namespace orisande

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QVector>
+
+namespace orisande {
+
+// A multi-line text box that speaks in the program's terms: its text has CR LF
+// line breaks, and the selection start and length count characters of that
+// text (a line break counts two), whatever the widget holds inside.
+//
+// A read-only box can still be scrolled, selected and copied from; in it the
+// window's menu shortcuts act (Ctrl+C runs the menu's Copy). In an editable
+// box the standard editing keys act on the text (Ctrl+C, Ctrl+X, Ctrl+V,
+// Ctrl+A, Ctrl+Z), except Ctrl+Y, which is left to the menu.
+class TextBox final : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(TextBox)
+
+    QString text() const;
+    // Replaces the whole text; does not count as an edit by the reader.
+    void setText(const QString& text);
+
+    int SelStart() const;
+    int SelLength() const;
+    QString SelText() const;
+    // Puts the caret at start (clamped to the text) with nothing selected.
+    void setSelStart(int start);
+    // Selects length characters from the selection start (clamped to the text).
+    void setSelLength(int length);
+    // Replaces the selection (editable or not: the program may write it).
+    void setSelText(const QString& text);
+
+    void setReadOnly(bool readOnly);
+
+Q_SIGNALS:
+    // The reader changed the text (not emitted by setText or setSelText).
+    void textEdited();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void rebuildMap() const;
+    int toWidget(int offset) const;
+    int fromWidget(int position) const;
+    void setWidgetSelection(int anchor, int position);
+
+    mutable QString m_text;
+    // Widget positions of the breaks that are CR LF in m_text.
+    mutable QVector<int> m_pairBreaks;
+    mutable bool m_textCurrent = true;
+    bool m_programChange = false;
+};
+
+} // namespace orisande

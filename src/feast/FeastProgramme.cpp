@@ -1,0 +1,35 @@
+#include "feast/FeastProgramme.h"
+
+#include "common/Cp1252.h"
+
+#include <QFileInfo>
+
+namespace orisande {
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+QString ComposeProgramme(const QStringList& writings)
+{
+    QString text;
+    // Entry 0 is the list's empty placeholder, never a block.
+    for (qsizetype i = 1; i < writings.size(); ++i)
+        text += writings.at(i) + CrLf + CrLf + PageBreakMarker + CrLf + CrLf;
+    return text;
+}
+
+QByteArray ProgrammeFileBytes(const QStringList& writings)
+{
+    return EncodeCp1252(ComposeProgramme(writings));
+}
+
+QString ProgrammeSavedMessage(const QString& path)
+{
+    return QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, or "
+                          "Lotus Word Pro, or WordPerfect etc. and load the file: ") +
+           CrLf + CrLf + QFileInfo(path).absoluteFilePath() + QStringLiteral(" to edit it.");
+}
+
+} // namespace orisande

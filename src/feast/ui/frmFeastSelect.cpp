@@ -1,0 +1,119 @@
+#include "feast/ui/frmFeastSelect.h"
+
+#include "book/RecordSet.h"
+#include "common/Twips.h"
+#include "common/ui/Dialogs.h"
+#include "feast/FeastWritings.h"
+#include "feast/ui/frmFeast.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+namespace orisande {
+namespace {
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+} // namespace
+
+frmFeastSelect::frmFeastSelect(frmFeast& wizard) : QDialog(&wizard), m_wizard(wizard)
+{
+    setObjectName(QStringLiteral("frmFeastSelect"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Select those Writtings for your Feast"));
+    setFixedSize(TwipsSize(9600, 6300));
+
+    auto* frame = new QGroupBox(QStringLiteral("Click on those Writings you would like."), this);
+    frame->setObjectName(QStringLiteral("famFeastSelect"));
+    frame->setGeometry(TwipsRect(120, 105, 9360, 5460));
+    lstFeast = new QListWidget(frame);
+    lstFeast->setObjectName(QStringLiteral("lstFeast"));
+    lstFeast->setGeometry(TwipsRect(120, 300, 9120, 5040));
+    lstFeast->setSelectionMode(QAbstractItemView::MultiSelection);
+
+    cmdFeastSelect[1] = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdFeastSelect[1]->setGeometry(TwipsRect(6840, 5745, 1215, 375));
+    cmdFeastSelect[1]->setDefault(true);
+    cmdFeastSelect[0] = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdFeastSelect[0]->setGeometry(TwipsRect(8265, 5745, 1215, 375));
+    for (int i = 0; i < 2; ++i) {
+        cmdFeastSelect[i]->setObjectName(QStringLiteral("cmdFeastSelect_%1").arg(i));
+        connect(cmdFeastSelect[i], &QPushButton::clicked, this,
+                [this, i] { cmdFeastSelectClick(i); });
+    }
+
+    centreOnScreen(this);
+    SetupFeastSelect();
+}
+
+void frmFeastSelect::SetupFeastSelect()
+{
+    lstFeast->clear();
+    ListIDs.clear();
+    ListIDs.reserve(FeastSelectLimit + 1);
+    RecordSet& records = m_wizard.records();
+    records.MoveFirst();
+    while (records.hasCurrentRecord()) {
+        lstFeast->addItem(FeastSelectLine(records.field(QStringLiteral("roman")),
+                                          records.field(QStringLiteral("page")),
+                                          records.field(QStringLiteral("body"))));
+        ListIDs.append(records.field(QStringLiteral("ID")).toLongLong());
+        records.MoveNext();
+        if (ListIDs.size() == FeastSelectLimit) {
+            setWindowTitle(FeastSelectFullCaption);
+            break;
+        }
+    }
+    lstFeast->clearSelection();
+}
+
+void frmFeastSelect::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        cmdFeastSelect[0]->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmFeastSelect::cmdFeastSelectClick(int index)
+{
+    ClearSelectedWritings();
+    if (index == 0) {
+        reject();
+        return;
+    }
+    if (lstFeast->selectedItems().isEmpty()) {
+        ShowInformation(this, QStringLiteral("Please select at least one item please."));
+        return;
+    }
+    RecordSet& records = m_wizard.records();
+    const QString community = m_wizard.communityNameText();
+    const QString feastLine = m_wizard.feastLineText();
+    for (int k = 0; k < lstFeast->count(); ++k) {
+        if (!lstFeast->item(k)->isSelected())
+            continue;
+        // A row that can no longer be found gives no block rather than another row's.
+        if (!records.FindFirst(QStringLiteral("ID = ") + QString::number(ListIDs.at(k))) ||
+            records.NoMatch())
+            continue;
+        SelectedWritings.append(ComposeFeastBlock(
+            community, feastLine, records.field(QStringLiteral("roman")),
+            records.field(QStringLiteral("body")), records.field(QStringLiteral("page"))));
+    }
+    m_wizard.selectionConfirmed();
+    accept();
+}
+
+} // namespace orisande

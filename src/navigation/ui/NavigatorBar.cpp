@@ -1,0 +1,84 @@
+#include "navigation/ui/NavigatorBar.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <algorithm>
+
+namespace orisande {
+namespace {
+
+struct ButtonDesign
+{
+    Qt::ArrowType arrow;
+    const char* text;
+    const char* objectName;
+    const char* toolTip;
+};
+
+constexpr ButtonDesign Designs[4] = {
+    {Qt::NoArrow, "|<", "datMainFirst", "First section"},
+    {Qt::LeftArrow, "<", "datMainPrevious", "Previous section"},
+    {Qt::RightArrow, ">", "datMainNext", "Next section"},
+    {Qt::NoArrow, ">|", "datMainLast", "Last section"},
+};
+
+} // namespace
+
+NavigatorBar::NavigatorBar(QWidget* parent) : QWidget(parent)
+{
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(Designs[i].objectName));
+        button->setToolTip(QLatin1String(Designs[i].toolTip));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(false);
+        if (Designs[i].arrow != Qt::NoArrow)
+            button->setArrowType(Designs[i].arrow);
+        else
+            button->setText(QLatin1String(Designs[i].text));
+        connect(button, &QToolButton::clicked, this, [this, i] { click(NavigatorMove(i)); });
+        m_buttons[i] = button;
+    }
+    m_caption = new QLabel(QStringLiteral("Click here to move around"), this);
+    m_caption->setObjectName(QStringLiteral("datMainCaption"));
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setFrameShape(QFrame::Panel);
+    m_caption->setFrameShadow(QFrame::Sunken);
+    m_caption->setAutoFillBackground(true);
+    m_caption->setBackgroundRole(QPalette::Base);
+}
+
+QString NavigatorBar::caption() const
+{
+    return m_caption->text();
+}
+
+void NavigatorBar::setCaption(const QString& caption)
+{
+    m_caption->setText(caption);
+}
+
+QToolButton* NavigatorBar::button(NavigatorMove which) const
+{
+    return m_buttons[int(which)];
+}
+
+void NavigatorBar::click(NavigatorMove which)
+{
+    if (m_records)
+        MoveByNavigator(*m_records, which);
+}
+
+void NavigatorBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int h = height();
+    const int side = std::min(h, width() / 6);
+    m_buttons[0]->setGeometry(0, 0, side, h);
+    m_buttons[1]->setGeometry(side, 0, side, h);
+    m_buttons[2]->setGeometry(width() - 2 * side, 0, side, h);
+    m_buttons[3]->setGeometry(width() - side, 0, side, h);
+    m_caption->setGeometry(2 * side, 0, std::max(0, width() - 4 * side), h);
+}
+
+} // namespace orisande

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace orisande {
+
+// The print window, in twips: its client area and the text box inside it.
+inline constexpr int PrintFormWidth = 11400;
+inline constexpr int PrintFormHeight = 8775;
+inline constexpr int PrintBoxLeft = 105;
+inline constexpr int PrintBoxTop = 105;
+inline constexpr int PrintBoxWidth = 11250;
+inline constexpr int PrintBoxHeight = 8100;
+
+// Arial, bold, 11.25 point: the face of every printed page.
+QFont PrintFont();
+
+struct PrintedLines
+{
+    int drawn = 0; // lines drawn inside the box
+    int total = 0; // lines the whole text wraps into
+    bool complete() const { return drawn == total; }
+};
+
+// Draws text in box (coordinates of the painter), wrapped at the box's width
+// like a text box and line after line from its top. CR LF, CR or LF break a
+// line. A line that would not fit whole above the box's bottom is not drawn,
+// nor anything after it.
+PrintedLines DrawTextInBox(QPainter& painter, const QString& text, const QFont& font,
+                           const QRectF& box);
+
+} // namespace orisande

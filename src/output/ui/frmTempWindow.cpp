@@ -1,0 +1,139 @@
+#include "output/ui/frmTempWindow.h"
+
+#include "common/Titles.h"
+#include "common/Twips.h"
+#include "common/ui/Dialogs.h"
+#include "output/OutputTexts.h"
+#include "settings/SettingsRecord.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace orisande {
+namespace {
+
+QPointer<frmTempWindow>& openWindow()
+{
+    static QPointer<frmTempWindow> window;
+    return window;
+}
+
+// The text box holds paragraphs; the program's texts use CR LF.
+QString toCrLf(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), CrLf);
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+} // namespace
+
+frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTempWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(TempWindowCaption);
+    setFixedSize(TwipsSize(7905, 5100));
+
+    txtTempWindow = new QPlainTextEdit(this);
+    txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));
+    txtTempWindow->setGeometry(TwipsRect(0, 0, 7815, 4575));
+    txtTempWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    struct ButtonDesign
+    {
+        int index;
+        const char* caption;
+        int left;
+    };
+    const ButtonDesign designs[] = {
+        {1, "&Copy", 120}, {2, "Select &All", 1335}, {0, "Cl&ose", 6690}};
+    for (const ButtonDesign& design : designs) {
+        auto* button = new QPushButton(QString::fromLatin1(design.caption), this);
+        button->setObjectName(QStringLiteral("cmdTemp_%1").arg(design.index));
+        button->setGeometry(TwipsRect(design.left, 4680, 1095, 375));
+        connect(button, &QPushButton::clicked, this,
+                [this, index = design.index] { cmdTempClick(index); });
+        cmdTemp[design.index] = button;
+    }
+    cmdTemp[1]->setDefault(true);
+    // Esc rejects the dialog, which closes it as "Cl&ose" does.
+    ScreenSetup(pageText);
+}
+
+void frmTempWindow::ScreenSetup(const QString& pageText)
+{
+    centreOnScreen(this);
+    QFont font(Settings.FontName);
+    if (Settings.FontSize > 0)
+        font.setPointSize(Settings.FontSize);
+    font.setBold(Settings.FontBold != 0);
+    font.setItalic(Settings.FontItalic != 0);
+    txtTempWindow->setFont(font);
+    txtTempWindow->setPlainText(pageText);
+}
+
+QString frmTempWindow::text() const
+{
+    return toCrLf(txtTempWindow->toPlainText());
+}
+
+QString frmTempWindow::selectedText() const
+{
+    return toCrLf(txtTempWindow->textCursor().selectedText());
+}
+
+void frmTempWindow::cmdTempClick(int index)
+{
+    switch (index) {
+    case 0:
+        close();
+        break;
+    case 1: {
+        const QString selection = selectedText();
+        if (selection.size() > 1) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            clipboard->setText(selection);
+        } else {
+            ShowInformation(this, HighlightFirstMessage, ApplicationTitle);
+        }
+        break;
+    }
+    case 2:
+        txtTempWindow->setFocus();
+        txtTempWindow->selectAll();
+        break;
+    default:
+        break;
+    }
+}
+
+frmTempWindow* ShowTempWindow(const QString& pageText)
+{
+    QPointer<frmTempWindow>& window = openWindow();
+    if (window) {
+        window->close();
+        delete window.data(); // at once, so that only the fresh copy is ever seen
+    }
+    window = new frmTempWindow(pageText);
+    window->show();
+    window->activateWindow();
+    return window.data();
+}
+
+} // namespace orisande

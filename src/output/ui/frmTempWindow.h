@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace orisande {
+
+// A separate window with a copy of the page, in the reader's typeface and the
+// text box's own colours, from which a selection can be copied.
+class frmTempWindow final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmTempWindow(const QString& pageText, QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(frmTempWindow)
+
+    // The window's text as CR LF text.
+    QString text() const;
+    // The selected text as CR LF text.
+    QString selectedText() const;
+
+private:
+    void ScreenSetup(const QString& pageText);
+    void cmdTempClick(int index);
+
+    QPlainTextEdit* txtTempWindow = nullptr;
+    QPushButton* cmdTemp[3] = {};
+};
+
+// View, This text in new window: closes a text window that is open and shows
+// a fresh one holding pageText.
+frmTempWindow* ShowTempWindow(const QString& pageText);
+
+} // namespace orisande

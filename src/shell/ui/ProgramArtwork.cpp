@@ -1,0 +1,116 @@
+#include "shell/ui/ProgramArtwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cmath>
+
+namespace orisande {
+namespace {
+
+const QColor Night(12, 28, 74);
+const QColor Deep(28, 62, 138);
+const QColor Gold(232, 190, 92);
+const QColor Paper(250, 243, 224);
+
+// An open book whose spine stands at the bottom centre of box.
+void drawBook(QPainter& painter, const QRectF& box)
+{
+    const double w = box.width();
+    const double h = box.height();
+    const QPointF spineTop(box.center().x(), box.top() + 0.18 * h);
+    const QPointF spineBottom(box.center().x(), box.bottom());
+    for (const int side : {-1, 1}) {
+        QPainterPath page;
+        page.moveTo(spineBottom);
+        page.cubicTo(QPointF(spineBottom.x() + side * 0.2 * w, box.bottom() - 0.12 * h),
+                     QPointF(spineBottom.x() + side * 0.35 * w, box.bottom() - 0.02 * h),
+                     QPointF(spineBottom.x() + side * 0.5 * w, box.bottom() - 0.1 * h));
+        page.lineTo(QPointF(spineTop.x() + side * 0.5 * w, box.top()));
+        page.cubicTo(QPointF(spineTop.x() + side * 0.35 * w, box.top() + 0.08 * h),
+                     QPointF(spineTop.x() + side * 0.2 * w, box.top() - 0.02 * h), spineTop);
+        page.closeSubpath();
+        painter.setPen(QPen(Gold, std::max(1.0, w / 60.0)));
+        painter.setBrush(Paper);
+        painter.drawPath(page);
+        painter.setPen(QPen(QColor(180, 160, 120), std::max(0.5, w / 120.0)));
+        for (int line = 1; line <= 4; ++line) {
+            const double y = box.top() + (0.22 + 0.15 * line) * h;
+            painter.drawLine(QPointF(spineTop.x() + side * 0.08 * w, y),
+                             QPointF(spineTop.x() + side * 0.42 * w, y - 0.06 * h));
+        }
+    }
+    painter.setPen(QPen(Gold, std::max(1.0, w / 50.0)));
+    painter.drawLine(spineTop, spineBottom);
+}
+
+void drawRays(QPainter& painter, const QPointF& origin, double length, int count)
+{
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < count; ++i) {
+        const double angle = M_PI * (0.1 + 0.8 * i / double(count - 1));
+        const double spread = 0.035;
+        QPainterPath ray;
+        ray.moveTo(origin);
+        ray.lineTo(origin + QPointF(std::cos(angle - spread), -std::sin(angle - spread)) * length);
+        ray.lineTo(origin + QPointF(std::cos(angle + spread), -std::sin(angle + spread)) * length);
+        ray.closeSubpath();
+        QRadialGradient glow(origin, length);
+        glow.setColorAt(0, QColor(255, 226, 150, 170));
+        glow.setColorAt(1, QColor(255, 226, 150, 0));
+        painter.setBrush(glow);
+        painter.drawPath(ray);
+    }
+}
+
+} // namespace
+
+Banner::Banner(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Banner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = rect();
+    QLinearGradient ground(area.topLeft(), area.bottomRight());
+    ground.setColorAt(0, Night);
+    ground.setColorAt(1, Deep);
+    painter.fillRect(area, ground);
+
+    const double h = area.height();
+    const QRectF book(area.left() + 0.06 * area.width(), area.top() + 0.42 * h, 0.26 * h * 1.9,
+                      0.46 * h);
+    drawRays(painter, QPointF(book.center().x(), book.top() + 0.1 * h), 0.5 * area.width(), 9);
+    drawBook(painter, book);
+
+    painter.setPen(QPen(Gold, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(area.adjusted(3, 3, -4, -4));
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient ground(0, 0, side, side);
+        ground.setColorAt(0, Night);
+        ground.setColorAt(1, Deep);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ground);
+        painter.drawRoundedRect(QRectF(0, 0, side, side), side / 6.0, side / 6.0);
+        drawBook(painter, QRectF(side * 0.14, side * 0.28, side * 0.72, side * 0.5));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace orisande

@@ -1,0 +1,253 @@
+#include "shell/ui/frmMain.h"
+
+#include "book/BookDatabase.h"
+#include "book/NoteBinding.h"
+#include "book/PageComposition.h"
+#include "book/RecordSet.h"
+#include "book/ReferenceTables.h"
+#include "common/BusyCursor.h"
+#include "common/FileExists.h"
+#include "common/ProgramFlags.h"
+#include "common/Titles.h"
+#include "common/ui/Dialogs.h"
+#include "common/ui/TextBox.h"
+#include "common/ui/TwipsGeometry.h"
+#include "navigation/ui/NavigatorBar.h"
+#include "settings/SettingsRecord.h"
+#include "settings/SettingsStore.h"
+#include "shell/ui/MainMenu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <cmath>
+
+namespace orisande {
+namespace {
+
+frmMain* TheMainWindow = nullptr;
+
+const QString NoteNotSavedMessage = QStringLiteral("Your note could not be saved: ");
+
+// The page and note boxes take the display settings: font bold, size, name,
+// italic, then the text and background colours.
+void giveDisplaySettings(TextBox* box)
+{
+    QFont font = box->font();
+    font.setBold(Settings.FontBold != 0);
+    font.setPointSize(std::max<int>(1, Settings.FontSize));
+    font.setFamily(Settings.FontName);
+    font.setItalic(Settings.FontItalic != 0);
+    box->setFont(font);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, QColor::fromRgb(ColourToRgb(Settings.ForeColor)));
+    palette.setColor(QPalette::Base, QColor::fromRgb(ColourToRgb(Settings.BackColor)));
+    box->setPalette(palette);
+}
+
+} // namespace
+
+frmMain* MainWindow()
+{
+    return TheMainWindow;
+}
+
+frmMain::frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash)
+    : m_store(store), m_folders(std::move(folders)), m_splash(splash)
+{
+    TheMainWindow = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(ProductTitle);
+    buildControls();
+    connectControls();
+}
+
+frmMain::~frmMain()
+{
+    // The binding goes before the record set it hooks into.
+    m_noteBinding.reset();
+    m_datMain.reset();
+    m_database.reset();
+    if (TheMainWindow == this)
+        TheMainWindow = nullptr;
+}
+
+RecordSet& frmMain::datMain()
+{
+    return *m_datMain;
+}
+
+NoteBinding& frmMain::noteBinding()
+{
+    return *m_noteBinding;
+}
+
+BookDatabase& frmMain::database()
+{
+    return *m_database;
+}
+
+QAction* frmMain::menuEntry(const QString& objectName) const
+{
+    return m_menuEntries.value(objectName);
+}
+
+void frmMain::closeSplash()
+{
+    if (m_splash) {
+        m_splash->close();
+        delete m_splash;
+    }
+}
+
+bool frmMain::Load()
+{
+    LoadTables();
+    if (!LoadDataBase())
+        return false;
+    CenterForm(this);
+
+    {
+        const QSignalBlocker quiet(m_cmbGoto);
+        m_cmbGoto->clear();
+        for (int n = 1; n <= SectionCount; ++n)
+            m_cmbGoto->addItem(RomanNumeral[n]);
+        m_cmbGoto->setCurrentIndex(-1);
+    }
+    Settings.NoteHeight = 700;
+    SetMenuChecked(menuEntry(QStringLiteral("mnuView_2")), Settings.ViewNote);
+    CreateMenu();
+    {
+        const QSignalBlocker quiet(m_hsbMain);
+        m_hsbMain->setRange(1, SectionCount);
+    }
+    if (QAction* entry = menuEntry(QStringLiteral("mnuPara_%1").arg(Settings.ParagraphsPerPage)))
+        SetMenuChecked(entry, true);
+
+    const QSize screen = ScreenTwips(this);
+    SetTwipsWidth(this, int(std::lround(0.9 * screen.width())));
+    SetTwipsLeft(this, int(std::lround(0.05 * screen.width())));
+    SetTwipsTop(this, int(std::lround(0.05 * screen.height())));
+    SetTwipsHeight(this, int(std::lround(0.9 * screen.height())));
+
+    giveDisplaySettings(m_txtMain);
+    giveDisplaySettings(m_txtNote);
+    closeSplash();
+    return true;
+}
+
+bool frmMain::LoadDataBase()
+{
+    m_databaseName = ChooseDatabaseName(m_folders);
+    if (!FileExists(m_databaseName)) {
+        closeSplash();
+        dialogs().message(nullptr, MissingDatabaseMessage, ProductTitle, MessageIcon::Stop,
+                          MessageButtons::Ok);
+        return false;
+    }
+    BookOpenResult opened = BookDatabase::open(m_databaseName);
+    if (!opened.database) {
+        closeSplash();
+        dialogs().message(nullptr, opened.error, ProductTitle, MessageIcon::Stop,
+                          MessageButtons::Ok);
+        return false;
+    }
+    m_database = std::move(opened.database);
+    m_datMain = std::make_unique<RecordSet>(*m_database);
+    m_noteBinding = std::make_unique<NoteBinding>(*m_datMain);
+    m_datMain->setAfterChange([this] { afterRecordChange(); });
+    m_navigator->setRecordSet(m_datMain.get());
+    return true;
+}
+
+void frmMain::Start()
+{
+    show();
+    raise();
+    activateWindow();
+    m_datMain->setRecordSource(QStringLiteral("tblMain"));
+    m_datMain->Refresh();
+}
+
+void frmMain::afterRecordChange()
+{
+    m_noteBinding->reload();
+    showCurrentNote();
+    HandleRecordChange(*m_datMain, *this);
+}
+
+void frmMain::showCurrentNote()
+{
+    const QString& note = m_noteBinding->text();
+    if (m_txtNote->text() != note)
+        m_txtNote->setText(note);
+}
+
+void frmMain::showInformation(const QString& text)
+{
+    ShowInformation(this, text);
+}
+
+void frmMain::selectGotoEntry(int index)
+{
+    if (index >= 0 && index < m_cmbGoto->count())
+        m_cmbGoto->setCurrentIndex(index);
+}
+
+void frmMain::WriteTextToScreen()
+{
+    if (WritingText || !m_datMain)
+        return;
+    const BusyCursor busy;
+    m_txtMain->setText(QString());
+    if (m_datMain->hasCurrentRecord()) {
+        const ComposedPage page = ComposePage(*m_datMain, Settings.ParagraphsPerPage);
+        m_txtMain->setText(page.text);
+        AssignCaption(page.fromPage, page.toPage.toString());
+    }
+    const QString find = m_txtFind->text();
+    if (find.size() > 1) {
+        const int at = FindInPage(m_txtMain->text(), find);
+        if (at >= 0) {
+            m_txtMain->setFocus();
+            m_txtMain->setSelStart(at);
+            m_txtMain->setSelLength(int(find.size()));
+            m_txtMain->setFocus();
+        }
+    }
+    Q_EMIT pageShown();
+}
+
+void frmMain::AssignCaption(const QVariant& fromPage, const QString& toPage)
+{
+    setWindowTitle(orisande::AssignCaption(m_datMain->field(QStringLiteral("roman")), fromPage,
+                                           toPage, QueryActive));
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    m_unloaded = true;
+    if (m_noteBinding) {
+        const QString error = m_noteBinding->flush();
+        if (!error.isEmpty()) {
+            dialogs().message(this, NoteNotSavedMessage + error, ProductTitle,
+                              MessageIcon::Exclamation, MessageButtons::Ok);
+        }
+    }
+    SaveSettings(m_store);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    event->accept();
+    Q_EMIT unloaded();
+}
+
+} // namespace orisande

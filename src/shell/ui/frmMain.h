@@ -1,0 +1,169 @@
+#pragma once
+
+#include "book/DatabaseLocator.h"
+#include "book/RecordChangeHandling.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QVariant>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace orisande {
+
+class BookDatabase;
+class NavigatorBar;
+class NoteBinding;
+class RecordSet;
+class SettingsStore;
+class TextBox;
+
+// The main window: the page of the book, the note on its first section, the
+// four frames along the bottom (find, navigation, query, go-to) and the menu
+// bar. It owns the record set datMain for the whole run.
+//
+// Life: construct, Load() (false: the book is missing or damaged, the reader
+// has been told and the window must not be shown), Start() (shows the window
+// and draws the first page). Closing it (or File, Exit) writes the pending note
+// and the settings, closes every other window and emits unloaded().
+class frmMain final : public QMainWindow, public RecordChangeView
+{
+    Q_OBJECT
+
+public:
+    // splash, when given, is closed and deleted at the end of the load.
+    frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash = nullptr);
+    ~frmMain() override;
+    Q_DISABLE_COPY_MOVE(frmMain)
+
+    bool Load();
+    void Start();
+
+    // Valid after a successful Load().
+    RecordSet& datMain();
+    NoteBinding& noteBinding();
+    BookDatabase& database();
+    SettingsStore& settingsStore() { return m_store; }
+
+    // Finds the book, names it in datMain and opens it. False when there is
+    // none or it cannot be opened; the reader has seen the message.
+    bool LoadDataBase();
+
+    // Composes the page that starts at the current record into txtMain, sets
+    // the caption and selects the find text; the record set stays on the
+    // first section of the page.
+    void WriteTextToScreen() override;
+    void AssignCaption(const QVariant& fromPage, const QString& toPage);
+
+    // The layout in twips: frames, page, splitter bar and note.
+    void MainFormResize();
+    // The resize handling: nothing while minimised, at least 1000 x 1000
+    // twips, then MainFormResize.
+    void relayout();
+    // Rebuilds the bookmark entries (BookMark menu positions 3 to 11).
+    void CreateMenu();
+
+    // RecordChangeView
+    void showInformation(const QString& text) override;
+    void selectGotoEntry(int index) override;
+
+    // One handler per menu array; the index is the entry's position.
+    void mnuFile_Click(int index);
+    void mnuEdit_Click(int index);
+    void mnuView_Click(int index);
+    void mnuPara_Click(int index);
+    void mnuFont_Click(int index);
+    void mnuTools_Click(int index);
+    void mnuBookMark_Click(int index);
+    void mnuHelp_Click(int index);
+
+    // The controls' handlers.
+    void cmdFind_Click(int index);
+    void txtFind_Enter();
+    void cmdQuery_Click(int index);
+    void cmdGoTo_Click();
+    void cmbGoto_Click(int index);
+    void hsbMain_Change();
+    void hsbMain_Scroll();
+
+    // The controls, each named by its objectName.
+    TextBox* txtMain() const { return m_txtMain; }
+    TextBox* txtNote() const { return m_txtNote; }
+    QLineEdit* txtFind() const { return m_txtFind; }
+    QComboBox* cmbGoto() const { return m_cmbGoto; }
+    QScrollBar* hsbMain() const { return m_hsbMain; }
+    QPushButton* cmdLocate() const { return m_cmdLocate; }
+    QPushButton* cmdFind(int index) const { return m_cmdFind[index]; }
+    QPushButton* cmdQuery(int index) const { return m_cmdQuery[index]; }
+    QPushButton* cmdGoTo() const { return m_cmdGoTo; }
+    QPushButton* cmdBar() const { return m_cmdBar; }
+    NavigatorBar* navigator() const { return m_navigator; } // the control datMain
+    QGroupBox* famPirsel() const { return m_famPirsel; }
+    QGroupBox* famTextToLookFor() const { return m_famTextToLookFor; }
+    QGroupBox* famMove() const { return m_famMove; }
+    QGroupBox* famQuery() const { return m_famQuery; }
+    QGroupBox* famGoTo() const { return m_famGoTo; }
+    // A menu entry by its objectName ("mnuFile_4", "mnuPara_10", "mnuMain_0").
+    QAction* menuEntry(const QString& objectName) const;
+
+Q_SIGNALS:
+    // A page has been composed and shown (every WriteTextToScreen that ran).
+    void pageShown();
+    // A menu entry or a control reached its handler: ("mnuPara", 10), ("cmdGoTo", 0).
+    void commandRouted(const QString& control, int index);
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void routeMenu(const QString& array, int index);
+    void afterRecordChange();
+    void showCurrentNote();
+    void copyPage();
+    void closeSplash();
+
+    SettingsStore& m_store;
+    DatabaseFolders m_folders;
+    QPointer<QWidget> m_splash;
+    std::unique_ptr<BookDatabase> m_database;
+    std::unique_ptr<RecordSet> m_datMain;
+    std::unique_ptr<NoteBinding> m_noteBinding;
+    QString m_databaseName;
+    bool m_unloaded = false;
+    bool m_showingNote = false;
+
+    QHash<QString, QAction*> m_menuEntries;
+    QGroupBox* m_famPirsel = nullptr;
+    TextBox* m_txtMain = nullptr;
+    QPushButton* m_cmdBar = nullptr;
+    TextBox* m_txtNote = nullptr;
+    QGroupBox* m_famTextToLookFor = nullptr;
+    QLineEdit* m_txtFind = nullptr;
+    QPushButton* m_cmdFind[4] = {};
+    QGroupBox* m_famMove = nullptr;
+    NavigatorBar* m_navigator = nullptr;
+    QScrollBar* m_hsbMain = nullptr;
+    QGroupBox* m_famQuery = nullptr;
+    QPushButton* m_cmdQuery[2] = {};
+    QGroupBox* m_famGoTo = nullptr;
+    QComboBox* m_cmbGoto = nullptr;
+    QPushButton* m_cmdGoTo = nullptr;
+    QPushButton* m_cmdLocate = nullptr;
+};
+
+// The program's main window, or null when there is none.
+frmMain* MainWindow();
+
+} // namespace orisande

@@ -1,0 +1,260 @@
+// The main window's menu commands and the handlers of its controls.
+#include "book/RecordSet.h"
+#include "common/ProgramFlags.h"
+#include "common/Titles.h"
+#include "common/ui/Dialogs.h"
+#include "common/ui/TextBox.h"
+#include "common/ui/TwipsGeometry.h"
+#include "feast/ui/frmFeast.h"
+#include "navigation/PageNavigation.h"
+#include "navigation/ui/frmGoto.h"
+#include "output/ExportFile.h"
+#include "output/ui/ExportText.h"
+#include "output/ui/PrintText.h"
+#include "output/ui/frmTempWindow.h"
+#include "settings/SettingsRecord.h"
+#include "shell/ui/MainMenu.h"
+#include "shell/ui/frmAbout.h"
+#include "shell/ui/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace orisande {
+namespace {
+
+const QString HighlightFirstMessage = QStringLiteral("Please highlight some text first");
+
+template <typename Window> Window* openWindow(QWidget* parent)
+{
+    if (auto* existing = parent->findChild<Window*>(QString(), Qt::FindDirectChildrenOnly))
+        existing->close();
+    auto* window = new Window(parent);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace
+
+void frmMain::routeMenu(const QString& array, int index)
+{
+    using Handler = void (frmMain::*)(int);
+    static const QHash<QString, Handler> handlers = {
+        {QStringLiteral("mnuFile"), &frmMain::mnuFile_Click},
+        {QStringLiteral("mnuEdit"), &frmMain::mnuEdit_Click},
+        {QStringLiteral("mnuView"), &frmMain::mnuView_Click},
+        {QStringLiteral("mnuPara"), &frmMain::mnuPara_Click},
+        {QStringLiteral("mnuFont"), &frmMain::mnuFont_Click},
+        {QStringLiteral("mnuTools"), &frmMain::mnuTools_Click},
+        {QStringLiteral("mnuBookMark"), &frmMain::mnuBookMark_Click},
+        {QStringLiteral("mnuHelp"), &frmMain::mnuHelp_Click},
+    };
+    if (const Handler handler = handlers.value(array))
+        (this->*handler)(index);
+}
+
+void frmMain::mnuFile_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("mnuFile"), index);
+    switch (index) {
+    case 0:
+        PrintPage(this, m_txtMain->text(), m_datMain->field(QStringLiteral("page")));
+        break;
+    case 2:
+        ExportText(this, ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
+                                      m_datMain->field(QStringLiteral("page"))});
+        break;
+    case 4:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuEdit_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("mnuEdit"), index);
+    if (index == 0)
+        copyPage();
+}
+
+void frmMain::copyPage()
+{
+    if (m_txtMain->SelLength() > 1) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(m_txtMain->SelText());
+    } else {
+        ShowInformation(this, HighlightFirstMessage);
+    }
+}
+
+void frmMain::mnuView_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("mnuView"), index);
+    switch (index) {
+    case 0:
+        ShowTempWindow(m_txtMain->text());
+        break;
+    case 1: // the headers index
+    case 2: // show or hide the note pane
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuPara_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("mnuPara"), index);
+    // index 1 to 10: that many sections per page
+}
+
+void frmMain::mnuFont_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("mnuFont"), index);
+    // index 0 to 4: font size 10, 14, 17, 24, 30
+}
+
+void frmMain::mnuTools_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("mnuTools"), index);
+    switch (index) {
+    case 1: // the options dialog
+        break;
+    case 3:
+        // The note search works on the note pane: show it first.
+        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
+            mnuView_Click(2);
+        // then the note search window
+        break;
+    case 4:
+        if (auto* open = findChild<frmGoto*>(QString(), Qt::FindDirectChildrenOnly)) {
+            open->raise();
+            open->activateWindow();
+        } else {
+            auto* dialog = new frmGoto(*m_datMain, this);
+            dialog->show();
+            dialog->raise();
+            dialog->activateWindow();
+        }
+        break;
+    case 6:
+        OpenFeastWizard(m_datMain->databaseName());
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuBookMark_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("mnuBookMark"), index);
+    if (index < 3 || index > 11)
+        return; // 0 adds a bookmark, 1 edits them
+    const QString id = BookMarkID[std::size_t(index - 3)].trimmed();
+    bool isNumber = false;
+    const qlonglong section = id.toLongLong(&isNumber);
+    if (!isNumber)
+        return; // an empty slot, or an identifier that names no row
+    m_datMain->FindFirst(QStringLiteral("ID = ") + QString::number(section));
+}
+
+void frmMain::mnuHelp_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("mnuHelp"), index);
+    if (index == 2)
+        openWindow<frmAbout>(this);
+}
+
+void frmMain::CreateMenu()
+{
+    int described = 0;
+    for (std::size_t slot = 0; slot <= 8; ++slot) {
+        if (BookMarkText[slot].size() > 1)
+            ++described;
+    }
+    for (int position = 3; position <= 11; ++position) {
+        QAction* entry = menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
+        entry->setText(QString());
+        entry->setVisible(false);
+    }
+    for (int position = 3; position <= std::min(3 + described, 11); ++position) {
+        const std::size_t slot = std::size_t(position - 3);
+        if (BookMarkText[slot].isEmpty())
+            continue;
+        QAction* entry = menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
+        // The reader's own "&" is shown, not taken as an access key.
+        const QString caption = BookMarkSection[slot] + QLatin1Char(' ') + BookMarkText[slot];
+        entry->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        entry->setVisible(true);
+    }
+}
+
+void frmMain::cmdFind_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("cmdFind"), index);
+}
+
+void frmMain::txtFind_Enter()
+{
+    Q_EMIT commandRouted(QStringLiteral("txtFind"), 0);
+}
+
+void frmMain::cmdQuery_Click(int index)
+{
+    Q_EMIT commandRouted(QStringLiteral("cmdQuery"), index);
+}
+
+void frmMain::cmdGoTo_Click()
+{
+    Q_EMIT commandRouted(QStringLiteral("cmdGoTo"), 0);
+    // the headers index
+}
+
+void frmMain::cmbGoto_Click(int index)
+{
+    if (UpdatingGotoList)
+        return;
+    if (QueryActive) {
+        dialogs().message(this, NotInQueryMessage, ProductTitle, MessageIcon::Exclamation,
+                          MessageButtons::Ok);
+        return;
+    }
+    m_datMain->FindFirst(SectionCriteria(index + 1));
+}
+
+void frmMain::hsbMain_Change()
+{
+    m_cmdLocate->hide();
+    // Errors from here on are ignored.
+    if (m_datMain->recordSource() != QLatin1String("tblMain")) {
+        ShowInformation(this, UnQueryFirstMessage);
+        return;
+    }
+    m_datMain->FindFirst(SectionCriteria(m_hsbMain->value()));
+}
+
+void frmMain::hsbMain_Scroll()
+{
+    if (!m_cmdLocate->isVisible())
+        m_cmdLocate->show();
+    const int value = m_hsbMain->sliderPosition();
+    const QRect locate = TwipsGeometry(m_cmdLocate);
+    const QPoint at =
+        LocateIndicatorPosition(TwipsGeometry(m_famMove).topLeft(), locate.width(), locate.height(),
+                                TwipsHeight(m_hsbMain), value, m_hsbMain->maximum());
+    SetTwipsLeft(m_cmdLocate, at.x());
+    SetTwipsTop(m_cmdLocate, at.y());
+    m_cmdLocate->setText(LocateIndicatorCaption(value));
+    m_cmdLocate->raise();
+}
+
+} // namespace orisande

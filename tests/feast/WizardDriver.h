@@ -1,0 +1,66 @@
+#pragma once
+
+#include "book/BookDatabase.h"
+#include "feast/ui/frmFeast.h"
+#include "feast/ui/frmFeastSelect.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace orisande::test {
+
+// Opens the wizard on the book at path as if on the given day.
+inline frmFeast* OpenWizardOn(const QString& path, const QDate& day)
+{
+    BookOpenResult opened = BookDatabase::open(path);
+    if (!opened.database)
+        return nullptr;
+    auto* wizard = new frmFeast(std::move(opened.database), day);
+    wizard->show();
+    return wizard;
+}
+
+template <typename T> T* Control(QWidget* window, const QString& name)
+{
+    return window->findChild<T*>(name);
+}
+
+inline QPushButton* Button(QWidget* window, const QString& name)
+{
+    return Control<QPushButton>(window, name);
+}
+
+// Steps 1 to 3 with their Next buttons, then the theme on step 4.
+inline void GoToTheme(frmFeast* wizard, const QString& theme)
+{
+    for (int i = 0; i < 3; ++i)
+        Button(wizard, QStringLiteral("cmdNext_%1").arg(i))->click();
+    Control<QLineEdit>(wizard, QStringLiteral("txtConcept"))->setText(theme);
+}
+
+inline void PressNextOnTheme(frmFeast* wizard)
+{
+    Button(wizard, QStringLiteral("cmdNext_3"))->click();
+}
+
+inline QListWidget* SelectionList(frmFeast* wizard)
+{
+    frmFeastSelect* dialog = wizard->selectDialog();
+    return dialog ? Control<QListWidget>(dialog, QStringLiteral("lstFeast")) : nullptr;
+}
+
+// Clicks the list lines (from 0) the way the reader does: each click toggles one.
+inline void ClickLines(QListWidget* list, const QList<int>& rows)
+{
+    for (const int row : rows) {
+        QListWidgetItem* item = list->item(row);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(item).center());
+    }
+}
+
+} // namespace orisande::test

@@ -1,0 +1,256 @@
+#include "FeastFixtures.h"
+#include "WizardDriver.h"
+#include "book/ReferenceTables.h"
+#include "feast/FeastProgramme.h"
+#include "feast/FeastWritings.h"
+#include "output/OutputTexts.h"
+#include "output/PdfText.h"
+#include "output/ui/PrintText.h"
+#include "settings/SettingsRecord.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orisande;
+using namespace orisande::test;
+
+namespace {
+
+const QString Head = QStringLiteral("Centre of Lyon  -  The Feast of Beauty (April 28)\r\n\r\n");
+const QString BlockOne =
+    Head + QStringLiteral("III  The light of knowledge shines.\r\n\r\nOrisande p.7");
+const QString BlockTwo =
+    Head + QStringLiteral("XX  The UNITY of the world is its light.\r\n\r\nOrisande p.40");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList simplified(QStringList lines)
+{
+    for (QString& line : lines)
+        line = line.simplified();
+    return lines;
+}
+
+} // namespace
+
+class FeastOutputTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void savesTheProgramme();
+    void saveAsksInTheHomeFolder();
+    void saveClosesTheWizardWhateverHappens_data();
+    void saveClosesTheWizardWhateverHappens();
+    void failedSaveIsReportedAndKeepsTheOldFile();
+    void emptyListGivesAnEmptyFileAndTheMessage();
+    void printsOnePagePerWritingAndStaysOpen();
+    void cancelledPrintPrintsNothing();
+
+private:
+    // A wizard on step 5 with lines 2 and 5 of the "light" list chosen.
+    frmFeast* wizardOnStepFive();
+
+    ScriptedDialogs* m_dialogs = nullptr;
+    QTemporaryDir m_dir;
+    QString m_book;
+};
+
+void FeastOutputTest::initTestCase()
+{
+    PrepareTestEnvironment();
+    LoadTables();
+    QVERIFY(m_dir.isValid());
+    m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+}
+
+void FeastOutputTest::init()
+{
+    m_dialogs = &ScriptedDialogs::install();
+    CommunityName = QStringLiteral("Centre of Lyon");
+    ClearSelectedWritings();
+}
+
+void FeastOutputTest::cleanup()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows << window;
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+}
+
+frmFeast* FeastOutputTest::wizardOnStepFive()
+{
+    frmFeast* wizard = OpenWizardOn(m_book, QDate(2023, 4, 10));
+    GoToTheme(wizard, QStringLiteral("light"));
+    PressNextOnTheme(wizard);
+    ClickLines(SelectionList(wizard), {1, 4});
+    Button(wizard->selectDialog(), QStringLiteral("cmdFeastSelect_1"))->click();
+    m_dialogs->clear();
+    return wizard->CurrentStep() == 5 ? wizard : nullptr;
+}
+
+void FeastOutputTest::savesTheProgramme()
+{
+    QPointer<frmFeast> wizard = wizardOnStepFive();
+    QVERIFY(wizard);
+    QCOMPARE(SelectedWritings, (QStringList{QString(), BlockOne, BlockTwo}));
+    const QString target = m_dir.filePath(QStringLiteral("feast"));
+    m_dialogs->saveFileAnswers.enqueue(target);
+    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+
+    const QByteArray marker = PageBreakMarker.toLatin1();
+    const QByteArray expected = BlockOne.toLatin1() + "\r\n\r\n" + marker + "\r\n\r\n" +
+                                BlockTwo.toLatin1() + "\r\n\r\n" + marker + "\r\n\r\n";
+    QCOMPARE(readAll(target), expected);
+    QVERIFY(!QFile::exists(target + QStringLiteral(".txt")));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const auto& done = m_dialogs->messages.constFirst();
+    QCOMPARE(done.text,
+             QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, or "
+                            "Lotus Word Pro, or WordPerfect etc. and load the file: \r\n\r\n") +
+                 QFileInfo(target).absoluteFilePath() + QStringLiteral(" to edit it."));
+    QCOMPARE(done.title, QStringLiteral("Orisande"));
+    QCOMPARE(done.icon, MessageIcon::Information);
+    QTRY_VERIFY(wizard.isNull());
+    // The list outlives the wizard.
+    QCOMPARE(SelectedWritingCount(), 2);
+}
+
+void FeastOutputTest::saveAsksInTheHomeFolder()
+{
+    frmFeast* wizard = wizardOnStepFive();
+    QVERIFY(wizard);
+    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+    QCOMPARE(m_dialogs->saveFileRequests.size(), 1);
+    const SaveFileOptions& options = m_dialogs->saveFileRequests.constFirst();
+    QCOMPARE(options.title, QStringLiteral("Save Feast Writings"));
+    QCOMPARE(options.filter, QStringLiteral("Text File (*.txt)|*.txt"));
+    QCOMPARE(QDir(options.initialFolder).canonicalPath(), QDir(TestHome()).canonicalPath());
+}
+
+void FeastOutputTest::saveClosesTheWizardWhateverHappens_data()
+{
+    QTest::addColumn<bool>("cancelDialog");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("file dialog cancelled") << true << false;
+    QTest::newRow("No to the overwrite question") << false << true;
+}
+
+void FeastOutputTest::saveClosesTheWizardWhateverHappens()
+{
+    QFETCH(bool, cancelDialog);
+    QFETCH(bool, existing);
+    QPointer<frmFeast> wizard = wizardOnStepFive();
+    QVERIFY(wizard);
+    const QString target = m_dir.filePath(QStringLiteral("kept.txt"));
+    if (existing)
+        QVERIFY(writeFile(target, "an earlier programme"));
+    m_dialogs->saveFileAnswers.enqueue(cancelDialog ? std::nullopt
+                                                    : std::optional<QString>(target));
+    m_dialogs->messageAnswers.enqueue(MessageAnswer::No);
+    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+    QTRY_VERIFY(wizard.isNull());
+    QCOMPARE(m_dialogs->messageTexts(), existing ? QStringList{OverwriteQuestion} : QStringList());
+    if (existing)
+        QCOMPARE(readAll(target), QByteArray("an earlier programme"));
+}
+
+void FeastOutputTest::failedSaveIsReportedAndKeepsTheOldFile()
+{
+    QPointer<frmFeast> wizard = wizardOnStepFive();
+    QVERIFY(wizard);
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("plain")), "plain"));
+    const QString target = m_dir.filePath(QStringLiteral("plain/feast.txt"));
+    m_dialogs->saveFileAnswers.enqueue(target);
+    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+    QTRY_VERIFY(wizard.isNull());
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const auto& failure = m_dialogs->messages.constFirst();
+    QVERIFY2(failure.text.startsWith(QStringLiteral("Unable to save the file:\r\n\r\n") + target),
+             qPrintable(failure.text));
+    QCOMPARE(failure.icon, MessageIcon::Exclamation);
+    QVERIFY(!failure.text.startsWith(QStringLiteral("Done.")));
+    QCOMPARE(readAll(m_dir.filePath(QStringLiteral("plain"))), QByteArray("plain"));
+}
+
+void FeastOutputTest::emptyListGivesAnEmptyFileAndTheMessage()
+{
+    QPointer<frmFeast> wizard = wizardOnStepFive();
+    QVERIFY(wizard);
+    ClearSelectedWritings();
+    const QString target = m_dir.filePath(QStringLiteral("empty.txt"));
+    QVERIFY(writeFile(target, "something before"));
+    m_dialogs->saveFileAnswers.enqueue(target);
+    m_dialogs->messageAnswers.enqueue(MessageAnswer::Yes);
+    wizard->savetofile();
+    QCOMPARE(readAll(target), QByteArray());
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages.at(1).text, ProgrammeSavedMessage(target));
+}
+
+void FeastOutputTest::printsOnePagePerWritingAndStaysOpen()
+{
+    QPointer<frmFeast> wizard = wizardOnStepFive();
+    QVERIFY(wizard);
+    const QString file = m_dir.filePath(QStringLiteral("feast.pdf"));
+    ProgramPrinter().setOutputFileName(file);
+    m_dialogs->printAnswers.enqueue(2);
+    Button(wizard, QStringLiteral("cmdOutput_0"))->click();
+    QCOMPARE(m_dialogs->printRequests, 1);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(ProgramPrinter().copyCount(), 2);
+    QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+    const QStringList pageOne = {QStringLiteral("Centre of Lyon - The Feast of Beauty (April 28)"),
+                                 QString(), QStringLiteral("III The light of knowledge shines."),
+                                 QString(), QStringLiteral("Orisande p.7")};
+    QCOMPARE(simplified(PdfLines(file, 1)), pageOne);
+    QCOMPARE(simplified(PdfLines(file, 2)).at(2),
+             QStringLiteral("XX The UNITY of the world is its light."));
+    QVERIFY(wizard);
+    QVERIFY(wizard->isVisible());
+    QCOMPARE(wizard->CurrentStep(), 5);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY(window->objectName() != QStringLiteral("frmPrint"));
+}
+
+void FeastOutputTest::cancelledPrintPrintsNothing()
+{
+    QPointer<frmFeast> wizard = wizardOnStepFive();
+    QVERIFY(wizard);
+    const QString file = m_dir.filePath(QStringLiteral("never.pdf"));
+    ProgramPrinter().setOutputFileName(file);
+    m_dialogs->printAnswers.enqueue(std::nullopt);
+    Button(wizard, QStringLiteral("cmdOutput_0"))->click();
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(wizard);
+    QCOMPARE(wizard->CurrentStep(), 5);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+QTEST_MAIN(FeastOutputTest)
+#include "tst_feastoutput.moc"

@@ -1,0 +1,104 @@
+// The main window's File, View and Tools entries that lead to the export, the
+// text window, the printer and the Feast wizard.
+#include "common/Cp1252.h"
+#include "common/ui/TextBox.h"
+#include "feast/ui/frmFeast.h"
+#include "output/ui/frmTempWindow.h"
+#include "shell/ui/frmMain.h"
+#include "support/MainWindowFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orisande;
+using orisande::test::MainWindowFixture;
+
+class MainCommandsTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::PrepareTestEnvironment(); }
+    void cleanup() { m_fixture.tearDown(); }
+
+    void ctrlTExportsTheShownPage()
+    {
+        QVector<BookRow> rows = MainWindowFixture::SimpleRows(5);
+        rows[0].note = QStringLiteral("My note");
+        frmMain* window = m_fixture.start(rows);
+        QVERIFY(window);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("page.txt"));
+        m_fixture.dialogs().saveFileAnswers.enqueue(target);
+
+        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+
+        QCOMPARE(m_fixture.dialogs().saveFileRequests.size(), 1);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString expected = window->windowTitle() + QStringLiteral("\r\n\r\n") +
+                                 window->txtMain()->text() +
+                                 QStringLiteral("\r\n\r\nOrisande p.3Your Note:\r\nMy note\r\n");
+        QCOMPARE(file.readAll(), EncodeCp1252(expected));
+    }
+
+    void ctrlNShowsTheTextWindowWithThePage()
+    {
+        frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(5));
+        QVERIFY(window);
+
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+
+        frmTempWindow* textWindow = nullptr;
+        QTRY_VERIFY((textWindow = findTopLevel<frmTempWindow>()) != nullptr);
+        auto* box = textWindow->findChild<QPlainTextEdit*>(QStringLiteral("txtTempWindow"));
+        QVERIFY(box);
+        QCOMPARE(box->toPlainText(),
+                 window->txtMain()->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
+    void printCancelledPrintsNothing()
+    {
+        frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(5));
+        QVERIFY(window);
+
+        QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+
+        QCOMPARE(m_fixture.dialogs().printRequests, 1);
+        QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    }
+
+    void toolsEntryOpensTheFeastWizardOnTheSameBook()
+    {
+        frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(5));
+        QVERIFY(window);
+        const QString captionBefore = window->windowTitle();
+
+        window->mnuTools_Click(6);
+
+        frmFeast* wizard = nullptr;
+        QTRY_VERIFY((wizard = findTopLevel<frmFeast>()) != nullptr);
+        QCOMPARE(wizard->windowTitle(), QStringLiteral("19-Day Feast Preparation Wizard"));
+        QCOMPARE(window->windowTitle(), captionBefore);
+    }
+
+private:
+    template <typename Window> static Window* findTopLevel()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
+    MainWindowFixture m_fixture;
+};
+
+QTEST_MAIN(MainCommandsTest)
+#include "tst_maincommands.moc"

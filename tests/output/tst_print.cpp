@@ -1,0 +1,290 @@
+#include "common/Twips.h"
+#include "output/PageReference.h"
+#include "output/PdfText.h"
+#include "output/PrintLayout.h"
+#include "output/ui/PrintText.h"
+#include "output/ui/frmPrint.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orisande;
+using orisande::test::PdfInfo;
+using orisande::test::PdfLines;
+using orisande::test::ScriptedDialogs;
+
+namespace {
+
+const QString PageText =
+    QStringLiteral("I. The first section of the page.\r\n\r\nII. The second one.");
+
+int framesOnScreen()
+{
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        count += window->objectName() == QStringLiteral("frmPrint") ? 1 : 0;
+    return count;
+}
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Line %1 of the long page").arg(i);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+bool hasInk(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class PrintTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { orisande::test::PrepareTestEnvironment(); }
+    void init()
+    {
+        m_dialogs = &ScriptedDialogs::install();
+        QVERIFY(m_dir.isValid());
+        QPrinter& printer = ProgramPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setCopyCount(1);
+    }
+
+    void composesThePrintText_data();
+    void composesThePrintText();
+    void layoutKeepsToTheBox_data();
+    void layoutKeepsToTheBox();
+    void nothingIsDrawnBelowTheBox();
+    void printWindowHasItsDesign();
+    void printsTextEmptyLineAndReference();
+    void longTextPrintsOnePageOnly();
+    void copiesAndOrientationReachThePrinter();
+    void cancelPrintsNothing();
+    void twoPrintsInARowLeaveNoWindow();
+    void severalTextsGiveOnePageEach();
+    void printerFailureIsReported();
+
+private:
+    QString pdf(const QString& name) const { return m_dir.filePath(name); }
+    void printTo(const QString& file, int copies, const QString& text, const QVariant& page)
+    {
+        ProgramPrinter().setOutputFileName(file);
+        m_dialogs->printAnswers.enqueue(copies);
+        PrintPage(nullptr, text, page);
+    }
+
+    ScriptedDialogs* m_dialogs = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void PrintTest::composesThePrintText_data()
+{
+    QTest::addColumn<QVariant>("page");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("page number") << QVariant(23) << PageText + "\r\n\r\nOrisande p.23";
+    QTest::newRow("null page") << QVariant() << PageText + "\r\n\r\nOrisande p.";
+}
+
+void PrintTest::composesThePrintText()
+{
+    QFETCH(QVariant, page);
+    QFETCH(QString, expected);
+    QCOMPARE(ComposePrintText(PageText, page), expected);
+}
+
+void PrintTest::layoutKeepsToTheBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("three short lines fit") << QStringLiteral("one\r\n\r\nthree") << 3 << true;
+    QTest::newRow("an empty text is one line") << QString() << 1 << true;
+    QTest::newRow("LF and CR break lines too") << QStringLiteral("a\nb\rc") << 3 << true;
+    QTest::newRow("long text is cut") << numberedLines(200) << 200 << false;
+}
+
+void PrintTest::layoutKeepsToTheBox()
+{
+    QFETCH(QString, text);
+    QFETCH(int, total);
+    QFETCH(bool, complete);
+    QImage image(800, 800, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780); // 96 dpi
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const PrintedLines lines = DrawTextInBox(painter, text, PrintFont(), QRectF(10, 10, 750, 540));
+    QCOMPARE(lines.total, total);
+    QCOMPARE(lines.complete(), complete);
+    QVERIFY(lines.drawn > 0);
+    QVERIFY(lines.drawn <= lines.total);
+}
+
+void PrintTest::nothingIsDrawnBelowTheBox()
+{
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    const QRect box(20, 20, 300, 105);
+    {
+        QPainter painter(&image);
+        // One paragraph that wraps far beyond the box, and more after it.
+        const QString text = QString(QStringLiteral("wrapping words ")).repeated(80) +
+                             QStringLiteral("\r\n") + numberedLines(20);
+        const PrintedLines lines = DrawTextInBox(painter, text, PrintFont(), box);
+        QVERIFY(!lines.complete());
+        QVERIFY(lines.drawn >= 2);
+    }
+    QVERIFY(hasInk(image, box));
+    QVERIFY(!hasInk(image,
+                    QRect(0, box.bottom() + 1, image.width(), image.height() - box.bottom() - 1)));
+    QVERIFY(
+        !hasInk(image, QRect(box.right() + 2, 0, image.width() - box.right() - 2, image.height())));
+}
+
+void PrintTest::printWindowHasItsDesign()
+{
+    frmPrint form;
+    QCOMPARE(form.objectName(), QStringLiteral("frmPrint"));
+    QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(form.size(), TwipsSize(11400, 8775));
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+    auto* box = form.findChild<QPlainTextEdit*>(QStringLiteral("txtPrint"));
+    QVERIFY(box);
+    QCOMPARE(box->geometry(), TwipsRect(105, 105, 11250, 8100));
+    QCOMPARE(box->frameShape(), QFrame::NoFrame);
+    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(box->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(box->font().pointSizeF(), 11.25);
+    QVERIFY(box->font().bold());
+    form.setText(QStringLiteral("a\r\nb"));
+    QCOMPARE(box->toPlainText(), QStringLiteral("a\nb"));
+}
+
+void PrintTest::printsTextEmptyLineAndReference()
+{
+    const QString file = pdf(QStringLiteral("page.pdf"));
+    printTo(file, 1, PageText, 23);
+    QCOMPARE(m_dialogs->printRequests, 1);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
+    const QStringList expected = {QStringLiteral("I. The first section of the page."), QString(),
+                                  QStringLiteral("II. The second one."), QString(),
+                                  QStringLiteral("Orisande p.23")};
+    QCOMPARE(PdfLines(file), expected);
+
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {file});
+    QVERIFY(fonts.waitForFinished(60000));
+    const QString fontList = QString::fromUtf8(fonts.readAllStandardOutput());
+    QVERIFY2(fontList.contains(QStringLiteral("Bold")), qPrintable(fontList));
+}
+
+void PrintTest::longTextPrintsOnePageOnly()
+{
+    const QString file = pdf(QStringLiteral("long.pdf"));
+    printTo(file, 1, numberedLines(300), 40);
+    QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
+    const QStringList lines = PdfLines(file);
+    QCOMPARE(lines.constFirst(), QStringLiteral("Line 1 of the long page"));
+    QVERIFY(lines.size() > 10);
+    QVERIFY(lines.size() < 300);
+    // Every printed line is whole, and the page stops at the box.
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines.at(i), QStringLiteral("Line %1 of the long page").arg(i + 1));
+    QVERIFY(!lines.join('\n').contains(QStringLiteral("Orisande p.")));
+}
+
+void PrintTest::copiesAndOrientationReachThePrinter()
+{
+    QPrinter& printer = ProgramPrinter();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString file = pdf(QStringLiteral("copies.pdf"));
+    printTo(file, 3, PageText, 7);
+    QCOMPARE(printer.copyCount(), 3);
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    QVERIFY2(PdfInfo(file, QStringLiteral("Page size")).startsWith(QStringLiteral("595 x 842")),
+             qPrintable(PdfInfo(file, QStringLiteral("Page size"))));
+
+    QPrinter other;
+    other.setPageOrientation(QPageLayout::Landscape);
+    SetupPrinter(other, 4);
+    QCOMPARE(other.copyCount(), 4);
+    QCOMPARE(other.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+void PrintTest::cancelPrintsNothing()
+{
+    const QString file = pdf(QStringLiteral("cancelled.pdf"));
+    ProgramPrinter().setOutputFileName(file);
+    m_dialogs->printAnswers.enqueue(std::nullopt);
+    PrintPage(nullptr, PageText, 3);
+    QCOMPARE(m_dialogs->printRequests, 1);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(framesOnScreen(), 0);
+}
+
+void PrintTest::twoPrintsInARowLeaveNoWindow()
+{
+    const QString first = pdf(QStringLiteral("first.pdf"));
+    const QString second = pdf(QStringLiteral("second.pdf"));
+    printTo(first, 1, PageText, 12);
+    QCOMPARE(framesOnScreen(), 0);
+    printTo(second, 1, PageText, 12);
+    QCOMPARE(framesOnScreen(), 0);
+    QCOMPARE(PdfLines(second), PdfLines(first));
+    QCOMPARE(PdfLines(first).constLast(), QStringLiteral("Orisande p.12"));
+    QCOMPARE(PdfInfo(second, QStringLiteral("Pages")), QStringLiteral("1"));
+}
+
+void PrintTest::severalTextsGiveOnePageEach()
+{
+    QPrinter& printer = ProgramPrinter();
+    const QString file = pdf(QStringLiteral("several.pdf"));
+    printer.setOutputFileName(file);
+    const QStringList texts = {QStringLiteral("First writing"), QStringLiteral("Second writing"),
+                               QStringLiteral("Third writing")};
+    QCOMPARE(PrintTexts(printer, 1, texts), QString());
+    QCOMPARE(framesOnScreen(), 0);
+    QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
+    for (int page = 1; page <= 3; ++page)
+        QCOMPARE(PdfLines(file, page), QStringList{texts.at(page - 1)});
+}
+
+void PrintTest::printerFailureIsReported()
+{
+    printTo(pdf(QStringLiteral("missing/folder/page.pdf")), 1, PageText, 3);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const auto& message = m_dialogs->messages.constFirst();
+    QCOMPARE(message.text,
+             QStringLiteral("Unable to print.\r\n\r\nThe printer could not be started."));
+    QCOMPARE(message.title, QStringLiteral("Orisande"));
+    QCOMPARE(message.icon, MessageIcon::Exclamation);
+    QCOMPARE(framesOnScreen(), 0);
+}
+
+QTEST_MAIN(PrintTest)
+#include "tst_print.moc"

@@ -1,0 +1,196 @@
+#include "common/Titles.h"
+#include "common/Twips.h"
+#include "output/OutputTexts.h"
+#include "output/ui/frmTempWindow.h"
+#include "settings/SettingsRecord.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace orisande;
+using orisande::test::ScriptedDialogs;
+
+namespace {
+
+const QString PageText =
+    QStringLiteral("IV. The light of unity.\r\n\r\nV. Bah\u00e1'\u00ed gardens.\r\n\r\n");
+
+QPlainTextEdit* textBox(frmTempWindow* window)
+{
+    return window->findChild<QPlainTextEdit*>(QStringLiteral("txtTempWindow"));
+}
+
+QPushButton* button(frmTempWindow* window, int index)
+{
+    return window->findChild<QPushButton*>(QStringLiteral("cmdTemp_%1").arg(index));
+}
+
+void selectRange(QPlainTextEdit* box, int start, int length)
+{
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+}
+
+} // namespace
+
+class TempWindowTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { orisande::test::PrepareTestEnvironment(); }
+    void init()
+    {
+        m_dialogs = &ScriptedDialogs::install();
+        Settings.FontName = QStringLiteral("Courier New");
+        Settings.FontSize = 14;
+        Settings.FontBold = -1;
+        Settings.FontItalic = -1;
+        Settings.ForeColor = 0x0000FF; // red text on
+        Settings.BackColor = 0x00FF00; // green: must not reach the window
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    }
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windows << window;
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+    }
+
+    void showsTheDesignedWindow();
+    void usesTheReadersFontButNotTheColours();
+    void selectAllThenCopyPutsTheWholeText();
+    void copyNeedsMoreThanOneCharacter_data();
+    void copyNeedsMoreThanOneCharacter();
+    void copiesAPartOfTheText();
+    void reopeningGivesAFreshCopy();
+    void closeAndEscapeRemoveTheWindow();
+
+private:
+    ScriptedDialogs* m_dialogs = nullptr;
+};
+
+void TempWindowTest::showsTheDesignedWindow()
+{
+    frmTempWindow* window = ShowTempWindow(PageText);
+    QVERIFY(window);
+    QCOMPARE(window->objectName(), QStringLiteral("frmTempWindow"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Temporary Window"));
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->size(), TwipsSize(7905, 5100));
+    QCOMPARE(textBox(window)->geometry(), TwipsRect(0, 0, 7815, 4575));
+    QCOMPARE(textBox(window)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(window->text(), PageText);
+
+    const QStringList captions = {QStringLiteral("Cl&ose"), QStringLiteral("&Copy"),
+                                  QStringLiteral("Select &All")};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(button(window, i));
+        QCOMPARE(button(window, i)->text(), captions.at(i));
+        QCOMPARE(button(window, i)->size(), TwipsSize(1095, 375));
+        QCOMPARE(button(window, i)->y(), TwipsToPixels(4680));
+    }
+    QVERIFY(button(window, 1)->isDefault());
+    // Copy, Select All, Close from left to right.
+    QVERIFY(button(window, 1)->x() < button(window, 2)->x());
+    QVERIFY(button(window, 2)->x() < button(window, 0)->x());
+}
+
+void TempWindowTest::usesTheReadersFontButNotTheColours()
+{
+    frmTempWindow* window = ShowTempWindow(PageText);
+    const QFont font = textBox(window)->font();
+    QCOMPARE(font.family(), QStringLiteral("Courier New"));
+    QCOMPARE(font.pointSize(), 14);
+    QVERIFY(font.bold());
+    QVERIFY(font.italic());
+
+    const QPlainTextEdit plain;
+    const QPalette expected = plain.palette();
+    const QPalette actual = textBox(window)->palette();
+    QCOMPARE(actual.color(QPalette::Base), expected.color(QPalette::Base));
+    QCOMPARE(actual.color(QPalette::Text), expected.color(QPalette::Text));
+}
+
+void TempWindowTest::selectAllThenCopyPutsTheWholeText()
+{
+    frmTempWindow* window = ShowTempWindow(PageText);
+    button(window, 2)->click();
+    QCOMPARE(window->selectedText(), PageText);
+    QVERIFY(textBox(window)->hasFocus() || QApplication::focusWidget() == textBox(window) ||
+            window->focusWidget() == textBox(window));
+    button(window, 1)->click();
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), PageText);
+}
+
+void TempWindowTest::copyNeedsMoreThanOneCharacter_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("nothing selected") << 0;
+    QTest::newRow("one character selected") << 1;
+}
+
+void TempWindowTest::copyNeedsMoreThanOneCharacter()
+{
+    QFETCH(int, length);
+    frmTempWindow* window = ShowTempWindow(PageText);
+    selectRange(textBox(window), 4, length);
+    button(window, 1)->click();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const auto& message = m_dialogs->messages.constFirst();
+    QCOMPARE(message.text, QStringLiteral("Please highlight some test first"));
+    QCOMPARE(message.title, QStringLiteral("Veldronas"));
+    QCOMPARE(message.icon, MessageIcon::Information);
+    QCOMPARE(message.buttons, MessageButtons::Ok);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void TempWindowTest::copiesAPartOfTheText()
+{
+    frmTempWindow* window = ShowTempWindow(PageText);
+    selectRange(textBox(window), 4, 2);
+    QTest::keyClick(window, Qt::Key_Return); // Copy is the default button
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Th"));
+}
+
+void TempWindowTest::reopeningGivesAFreshCopy()
+{
+    QPointer<frmTempWindow> first = ShowTempWindow(PageText);
+    textBox(first)->setPlainText(QStringLiteral("edited by the reader"));
+    const QString second = QStringLiteral("XII. Another page.\r\n\r\n");
+    QPointer<frmTempWindow> fresh = ShowTempWindow(second);
+    QVERIFY(first.isNull());
+    QVERIFY(fresh);
+    QCOMPARE(fresh->text(), second);
+    int shown = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        shown += window->objectName() == QStringLiteral("frmTempWindow") ? 1 : 0;
+    QCOMPARE(shown, 1);
+}
+
+void TempWindowTest::closeAndEscapeRemoveTheWindow()
+{
+    QPointer<frmTempWindow> window = ShowTempWindow(PageText);
+    button(window, 0)->click();
+    QTRY_VERIFY(window.isNull());
+
+    window = ShowTempWindow(PageText);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(window.isNull());
+}
+
+QTEST_MAIN(TempWindowTest)
+#include "tst_tempwindow.moc"

@@ -1,0 +1,230 @@
+#pragma once
+
+// The main window's layout rules, run by two test programs: one on a screen
+// of 96 logical DPI, one on a screen of 192. Both screens are 9600 x 7200
+// twips, so every expected value in twips is the same; the pixels differ.
+
+#include "common/Twips.h"
+#include "common/ui/TextBox.h"
+#include "common/ui/TwipsGeometry.h"
+#include "navigation/ui/NavigatorBar.h"
+#include "settings/SettingsRecord.h"
+#include "shell/ui/frmMain.h"
+#include "support/MainWindowFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace orisande::test {
+
+// Fixes the offscreen screen at 9600 x 7200 twips and the given DPI. Call
+// before the application object is made.
+inline void UseTwipsScreen(int dpi)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        const int width = 9600 * dpi / 1440;
+        const int height = 7200 * dpi / 1440;
+        file.write(QStringLiteral("{\"screens\":[{\"name\":\"twips\",\"x\":0,\"y\":0,"
+                                  "\"width\":%1,\"height\":%2,\"logicalDpi\":%3}]}")
+                       .arg(width)
+                       .arg(height)
+                       .arg(dpi)
+                       .toUtf8());
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toUtf8());
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+class LayoutTest final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LayoutTest(int dpi) : m_dpi(dpi) {}
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PrepareTestEnvironment();
+        QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInch(), double(m_dpi));
+        QCOMPARE(ScreenTwips(nullptr), QSize(9600, 7200));
+    }
+    void cleanup() { m_fixture.tearDown(); }
+
+    void placesTheWindowAtNinetyPercentOfTheScreen()
+    {
+        frmMain* window = start(true);
+        QCOMPARE(TwipsGeometry(window), QRect(480, 360, 8640, 6480));
+    }
+
+    void bottomFramesKeepTheirCreatedPlaces()
+    {
+        frmMain* window = start(true);
+        const int H = inside(window).height();
+        QCOMPARE(TwipsGeometry(window->famTextToLookFor()), QRect(0, H - 1145, 3510, 1095));
+        QCOMPARE(TwipsGeometry(window->famMove()), QRect(3570, H - 1145, 3390, 1095));
+        QCOMPARE(TwipsGeometry(window->famQuery()), QRect(7035, H - 1145, 1110, 1095));
+        QCOMPARE(TwipsGeometry(window->famGoTo()), QRect(8190, H - 1145, 1170, 1095));
+        // The last frame runs from 8190 to 9360 and is cut off at this width.
+        QVERIFY(inside(window).width() < 9360);
+        QCOMPARE(TwipsGeometry(window->hsbMain()), QRect(120, 720, 3150, 255));
+        QCOMPARE(TwipsGeometry(window->navigator()), QRect(120, 250, 3150, 300));
+        QCOMPARE(TwipsGeometry(window->cmdGoTo()), QRect(90, 645, 975, 330));
+        QCOMPARE(TwipsGeometry(window->cmdFind(3)), QRect(2640, 600, 800, 375));
+    }
+
+    void paneShownSharesTheFrame()
+    {
+        frmMain* window = start(true);
+        const QSize area = inside(window);
+        const int frameHeight = area.height() - 1095 - 100;
+        QCOMPARE(TwipsGeometry(window->famPirsel()), QRect(0, 0, area.width(), frameHeight));
+        const int pageHeight = frameHeight - 225 - 700 - 195;
+        QCOMPARE(TwipsGeometry(window->txtMain()), QRect(50, 150, area.width() - 100, pageHeight));
+        QCOMPARE(TwipsGeometry(window->cmdBar()),
+                 QRect(50, 150 + pageHeight, area.width() - 100, 195));
+        QCOMPARE(TwipsGeometry(window->txtNote()),
+                 QRect(50, 150 + pageHeight + 195, area.width() - 100, 700));
+        // 75 free below the note.
+        QCOMPARE(frameHeight - (TwipsTop(window->txtNote()) + TwipsHeight(window->txtNote())), 75);
+        QVERIFY(window->txtNote()->isVisible());
+        QVERIFY(window->cmdBar()->isVisible());
+    }
+
+    void paneHiddenGivesThePageTheFrame()
+    {
+        frmMain* window = start(false);
+        const int frameHeight = TwipsHeight(window->famPirsel());
+        QCOMPARE(TwipsHeight(window->txtMain()), frameHeight - 225);
+        QCOMPARE(TwipsLeft(window->txtNote()), -20000);
+        QCOMPARE(TwipsLeft(window->cmdBar()), -20000);
+        QCOMPARE(TwipsHeight(window->txtNote()), 700);
+        QVERIFY(!window->txtNote()->isVisible());
+        QVERIFY(!window->cmdBar()->isVisible());
+    }
+
+    void paneTurnedOffAndOnAgain()
+    {
+        frmMain* window = start(true);
+        const QRect page = TwipsGeometry(window->txtMain());
+        const QRect note = TwipsGeometry(window->txtNote());
+        Settings.ViewNote = false;
+        window->relayout();
+        QCOMPARE(TwipsHeight(window->txtMain()), TwipsHeight(window->famPirsel()) - 225);
+        QVERIFY(!window->txtNote()->isVisible());
+        Settings.ViewNote = true;
+        window->relayout();
+        QCOMPARE(TwipsGeometry(window->txtMain()), page);
+        QCOMPARE(TwipsGeometry(window->txtNote()), note);
+        QVERIFY(window->txtNote()->isVisible());
+    }
+
+    void everyControlIsItsTwipsInPixels()
+    {
+        frmMain* window = start(true);
+        const QList<QWidget*> controls = {
+            window->famPirsel(), window->txtMain(),  window->cmdBar(),    window->txtNote(),
+            window->famMove(),   window->hsbMain(),  window->navigator(), window->cmbGoto(),
+            window->cmdGoTo(),   window->cmdFind(0), window->cmdQuery(1), window->txtFind(),
+            window->cmdLocate(), window->famGoTo(),  window->famQuery()};
+        for (QWidget* control : controls) {
+            const QRect twips = TwipsGeometry(control);
+            const QRect pixels(TwipsToPixels(twips.x(), m_dpi), TwipsToPixels(twips.y(), m_dpi),
+                               TwipsToPixels(twips.width(), m_dpi),
+                               TwipsToPixels(twips.height(), m_dpi));
+            QVERIFY2(control->geometry() == pixels, qPrintable(control->objectName()));
+        }
+    }
+
+    void keepsAtLeast1000Twips_data()
+    {
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("kept");
+        QTest::newRow("too narrow") << QSize(600, 4000) << QSize(1000, 4000);
+        QTest::newRow("too low") << QSize(5000, 400) << QSize(5000, 1000);
+        QTest::newRow("both") << QSize(150, 150) << QSize(1000, 1000);
+        QTest::newRow("exactly the minimum") << QSize(1000, 1000) << QSize(1000, 1000);
+    }
+    void keepsAtLeast1000Twips()
+    {
+        QFETCH(QSize, asked);
+        QFETCH(QSize, kept);
+        frmMain* window = start(true);
+        window->setMinimumSize(0, 0);
+        SetTwipsGeometry(window, QRect(TwipsGeometry(window).topLeft(), asked));
+        QTRY_COMPARE(TwipsGeometry(window).size(), kept);
+        const int H = inside(window).height();
+        QCOMPARE(TwipsTop(window->famTextToLookFor()), H - 1145);
+    }
+
+    void refusedAssignmentsAreSkipped()
+    {
+        frmMain* window = start(true);
+        const int frameBefore = TwipsHeight(window->famPirsel());
+        window->setMinimumSize(0, 0);
+        SetTwipsGeometry(window, QRect(TwipsGeometry(window).topLeft(), QSize(3000, 1000)));
+        QTRY_COMPARE(TwipsWidth(window->famPirsel()), inside(window).width());
+        // H - 1195 is negative here: the frame keeps its height, the rest goes on.
+        QVERIFY(inside(window).height() < 1195);
+        QCOMPARE(TwipsHeight(window->famPirsel()), frameBefore);
+        QCOMPARE(TwipsTop(window->famMove()), inside(window).height() - 1145);
+        QCOMPARE(TwipsWidth(window->txtMain()), inside(window).width() - 100);
+    }
+
+    void nothingWhileMinimised()
+    {
+        frmMain* window = start(true);
+        const QRect page = TwipsGeometry(window->txtMain());
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+        Settings.ViewNote = false;
+        window->relayout();
+        window->MainFormResize();
+        QCOMPARE(TwipsGeometry(window->txtMain()), page);
+        QCOMPARE(TwipsLeft(window->txtNote()), 50);
+
+        window->showNormal();
+        QTRY_VERIFY(!window->isMinimized());
+        QTRY_COMPARE(TwipsLeft(window->txtNote()), -20000);
+        QCOMPARE(TwipsHeight(window->txtMain()), TwipsHeight(window->famPirsel()) - 225);
+    }
+
+private:
+    frmMain* start(bool viewNote)
+    {
+        m_fixture.prepare(MainWindowFixture::SimpleRows(12));
+        Settings.ViewNote = viewNote;
+        frmMain* window = m_fixture.show();
+        if (!window)
+            qFatal("the main window did not start");
+        return window;
+    }
+    static QSize inside(const frmMain* window) { return InsideTwips(window->centralWidget()); }
+
+    int m_dpi;
+    MainWindowFixture m_fixture;
+};
+
+} // namespace orisande::test
+
+#define ORISANDE_LAYOUT_TEST_MAIN(dpi)                                                             \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        orisande::test::UseTwipsScreen(dpi);                                                       \
+        QApplication app(argc, argv);                                                              \
+        orisande::test::LayoutTest test(dpi);                                                      \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

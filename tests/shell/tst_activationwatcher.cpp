@@ -1,0 +1,85 @@
+#include "common/ui/ActivationWatcher.h"
+#include "support/MainWindowFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orisande;
+
+class ActivationWatcherTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::PrepareTestEnvironment();
+        qRegisterMetaType<QWidget*>();
+    }
+
+    void reportsAnotherWindowOfTheProgram()
+    {
+        QWidget main;
+        main.setObjectName(QStringLiteral("main"));
+        QDialog watched(&main);
+        auto* watcher = new ActivationWatcher(&watched);
+        QSignalSpy others(watcher, &ActivationWatcher::otherWindowActivated);
+        main.show();
+        QVERIFY(test::WaitForActiveWindow(&main));
+        watched.show();
+        watched.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&watched));
+        QCOMPARE(others.count(), 0); // its own activation is none of its business
+
+        main.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&main));
+        QTRY_COMPARE(others.count(), 1);
+        QCOMPARE(others.at(0).at(0).value<QWidget*>(), &main);
+    }
+
+    void modalWaitsAreNoOtherWindow()
+    {
+        QWidget main;
+        QDialog watched(&main);
+        auto* watcher = new ActivationWatcher(&watched);
+        QSignalSpy others(watcher, &ActivationWatcher::otherWindowActivated);
+        main.show();
+        QVERIFY(test::WaitForActiveWindow(&main));
+        watched.show();
+        watched.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&watched));
+        for (QWidget* parent : {static_cast<QWidget*>(&watched), &main}) {
+            QDialog box(parent);
+            box.setModal(true);
+            box.show();
+            QVERIFY(test::WaitForActiveWindow(&box));
+            box.close();
+        }
+        watched.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&watched));
+        QCOMPARE(others.count(), 0);
+    }
+
+    void aHiddenWindowHearsNothing()
+    {
+        QWidget main;
+        QDialog watched(&main);
+        auto* watcher = new ActivationWatcher(&watched);
+        QSignalSpy others(watcher, &ActivationWatcher::otherWindowActivated);
+        main.show();
+        QVERIFY(test::WaitForActiveWindow(&main));
+        watched.show();
+        watched.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&watched));
+        watched.hide();
+        main.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&main));
+        QCOMPARE(others.count(), 0);
+    }
+};
+
+QTEST_MAIN(ActivationWatcherTest)
+#include "tst_activationwatcher.moc"

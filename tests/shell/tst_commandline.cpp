@@ -1,0 +1,104 @@
+#include "shell/CommandLine.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orisande;
+
+class CommandLineTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::PrepareTestEnvironment(); }
+
+    void readsTheArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("none") << QStringList() << int(CommandLineAction::Run) << QString() << 0;
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")}
+                                 << int(CommandLineAction::Print)
+                                 << QStringLiteral("orisande " ORISANDE_VERSION) << 0;
+        QTest::newRow("help after another argument")
+            << QStringList{QStringLiteral("-x"), QStringLiteral("--help")}
+            << int(CommandLineAction::Print)
+            << QStringLiteral("Usage: orisande [--help | --version]  (no arguments: opens the "
+                              "study tool on its book, Veldrona.mdb)")
+            << 0;
+        QTest::newRow("anything else")
+            << QStringList{QStringLiteral("book.mdb")} << int(CommandLineAction::Refuse)
+            << QStringLiteral("orisande: unknown argument \"book.mdb\" "
+                              "(try orisande --help)")
+            << 2;
+    }
+    void readsTheArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, line);
+        QFETCH(int, exitCode);
+        const CommandLineOutcome outcome = ReadCommandLine(arguments);
+        QCOMPARE(int(outcome.action), action);
+        QCOMPARE(outcome.line, line);
+        QCOMPARE(outcome.exitCode, exitCode);
+    }
+
+    void programPrintsOneLineWithoutAWindow_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("onStandardOutput");
+        QTest::newRow("--version") << QStringLiteral("--version") << 0 << true;
+        QTest::newRow("--help") << QStringLiteral("--help") << 0 << true;
+        QTest::newRow("an unknown argument") << QStringLiteral("--frobnicate") << 2 << false;
+    }
+    void programPrintsOneLineWithoutAWindow()
+    {
+        QFETCH(QString, argument);
+        QFETCH(int, exitCode);
+        QFETCH(bool, onStandardOutput);
+        const QString program =
+            qEnvironmentVariable("ORISANDE_BUILD_DIR") + QStringLiteral("/bin/orisande");
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!onStandardOutput) {
+            // Refusing happens after Qt has read its own options: give it a platform.
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            QVERIFY(m_runtime.isValid());
+            QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner |
+                                                        QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner);
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        } else {
+            // No display at all: these two never open one.
+            environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            environment.remove(QStringLiteral("DISPLAY"));
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        }
+        process.setProcessEnvironment(environment);
+        process.start(program, {argument});
+        QVERIFY2(process.waitForFinished(30000), qPrintable(program));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        const QByteArray out =
+            onStandardOutput ? process.readAllStandardOutput() : process.readAllStandardError();
+        const QByteArray other =
+            onStandardOutput ? process.readAllStandardError() : process.readAllStandardOutput();
+        QCOMPARE(out.count('\n'), 1);
+        QVERIFY(out.endsWith('\n'));
+        QCOMPARE(QString::fromLocal8Bit(out.trimmed()), ReadCommandLine({argument}).line);
+        QVERIFY2(other.isEmpty(), other.constData());
+    }
+
+private:
+    QTemporaryDir m_runtime;
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "tst_commandline.moc"

@@ -1,0 +1,4 @@
+#include "LayoutTests.h"
+
+ORISANDE_LAYOUT_TEST_MAIN(96)
+#include "moc_LayoutTests.cpp"

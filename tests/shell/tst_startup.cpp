@@ -1,0 +1,250 @@
+#include "ShellTestSupport.h"
+#include "book/DatabaseLocator.h"
+#include "book/NoteBinding.h"
+#include "book/RecordSet.h"
+#include "book/ReferenceTables.h"
+#include "common/Titles.h"
+#include "common/ui/TextBox.h"
+#include "common/ui/TwipsGeometry.h"
+#include "settings/SettingsRecord.h"
+#include "settings/SettingsStore.h"
+#include "shell/ui/MainMenu.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmSplash.h"
+#include "support/MainWindowFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orisande;
+using orisande::test::MainWindowFixture;
+
+class StartupTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::PrepareTestEnvironment(); }
+    void cleanup() { m_fixture.tearDown(); }
+
+    void drawsTheFirstPage()
+    {
+        const QVector<BookRow> rows = MainWindowFixture::SimpleRows();
+        frmMain* window = m_fixture.start(rows);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(MainWindow(), window);
+        QCOMPARE(window->datMain().recordSource(), QStringLiteral("tblMain"));
+        QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 1);
+        QCOMPARE(window->txtMain()->text(), test::Paragraph(rows[0]));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Orisande - Section I  pp.3-5"));
+        QCOMPARE(window->cmbGoto()->currentIndex(), 0);
+        QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    }
+
+    void fillsTheListsAndTheScrollBar()
+    {
+        frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows());
+        QVERIFY(window);
+        QCOMPARE(window->cmbGoto()->count(), 165);
+        QCOMPARE(window->cmbGoto()->itemText(0), QStringLiteral("I       "));
+        QCOMPARE(window->cmbGoto()->itemText(87), QStringLiteral("LXXXVIII"));
+        QCOMPARE(window->cmbGoto()->itemText(164), QStringLiteral("CLXV    "));
+        QCOMPARE(window->hsbMain()->minimum(), 1);
+        QCOMPARE(window->hsbMain()->maximum(), 165);
+        QCOMPARE(window->hsbMain()->singleStep(), 1);
+        QCOMPARE(window->hsbMain()->pageStep(), 5);
+    }
+
+    void missingBookEndsBeforeTheWindow()
+    {
+        m_fixture.prepare({});
+        auto* splash = new frmSplash;
+        splash->show();
+        QPointer<QWidget> watchSplash = splash;
+        QVERIFY(!m_fixture.show(splash));
+        QVERIFY(!watchSplash);
+        QVERIFY(!MainWindow());
+        const auto& messages = m_fixture.dialogs().messages;
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QStringLiteral("Unable to find: Veldrona.mdb\r\n\r\nPlease make "
+                                                  "sure it is in the same directory as this "
+                                                  "program."));
+        QCOMPARE(messages[0].title, ProductTitle);
+        QCOMPARE(messages[0].icon, MessageIcon::Stop);
+        QCOMPARE(messages[0].buttons, MessageButtons::Ok);
+        // Ending this way writes no settings.
+        QVERIFY(!SettingsStore(m_fixture.settingsPath())
+                     .value(QStringLiteral("NoteHeight"), QString())
+                     .size());
+    }
+
+    void damagedBookShowsTheOpenErrorAndEnds()
+    {
+        m_fixture.prepare(MainWindowFixture::SimpleRows(3));
+        const QByteArray damaged("This is not a book at all, only some words in a file.");
+        {
+            QFile file(m_fixture.bookPath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+        }
+        QVERIFY(!m_fixture.show());
+        QVERIFY(!MainWindow());
+        const auto& messages = m_fixture.dialogs().messages;
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, MessageIcon::Stop);
+        QCOMPARE(messages[0].title, ProductTitle);
+        QVERIFY2(messages[0].text.contains(QStringLiteral("Veldrona.mdb")),
+                 qPrintable(messages[0].text));
+        QFile file(m_fixture.bookPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
+    }
+
+    void noteHeightStartsAt700()
+    {
+        m_fixture.prepare(MainWindowFixture::SimpleRows(5));
+        m_fixture.store().setValue(QStringLiteral("NoteHeight"), QStringLiteral("900"));
+        m_fixture.reloadSettings();
+        QCOMPARE(Settings.NoteHeight, qint16(900));
+        frmMain* window = m_fixture.show();
+        QVERIFY(window);
+        QCOMPARE(Settings.NoteHeight, qint16(700));
+        QCOMPARE(TwipsHeight(window->txtNote()), 700);
+    }
+
+    void checkMarksFollowTheSettings_data()
+    {
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<bool>("viewNote");
+        QTest::newRow("one section, pane shown") << 1 << true;
+        QTest::newRow("four sections, pane hidden") << 4 << false;
+        QTest::newRow("ten sections, pane shown") << 10 << true;
+    }
+    void checkMarksFollowTheSettings()
+    {
+        QFETCH(int, perPage);
+        QFETCH(bool, viewNote);
+        m_fixture.prepare(MainWindowFixture::SimpleRows(20));
+        m_fixture.store().setValue(QStringLiteral("ParagraphsPerPage"), QString::number(perPage));
+        m_fixture.store().setValue(QStringLiteral("ViewNote"),
+                                   viewNote ? QStringLiteral("True") : QStringLiteral("False"));
+        m_fixture.reloadSettings();
+        frmMain* window = m_fixture.show();
+        QVERIFY(window);
+        for (int n = 1; n <= 10; ++n) {
+            QCOMPARE(MenuChecked(window->menuEntry(QStringLiteral("mnuPara_%1").arg(n))),
+                     n == perPage);
+        }
+        QCOMPARE(MenuChecked(window->menuEntry(QStringLiteral("mnuView_2"))), viewNote);
+        for (int k = 0; k <= 4; ++k)
+            QVERIFY(!MenuChecked(window->menuEntry(QStringLiteral("mnuFont_%1").arg(k))));
+    }
+
+    void givesTheBoxesTheDisplaySettings()
+    {
+        m_fixture.prepare(MainWindowFixture::SimpleRows(3));
+        m_fixture.store().setValue(QStringLiteral("FontBold"), QStringLiteral("-1"));
+        m_fixture.store().setValue(QStringLiteral("FontSize"), QStringLiteral("17"));
+        m_fixture.store().setValue(QStringLiteral("ForeColor"), QStringLiteral("255"));
+        m_fixture.reloadSettings();
+        frmMain* window = m_fixture.show();
+        QVERIFY(window);
+        for (TextBox* box : {window->txtMain(), window->txtNote()}) {
+            QCOMPARE(box->font().pointSize(), 17);
+            QVERIFY(box->font().bold());
+            QVERIFY(!box->font().italic());
+            QCOMPARE(QFontInfo(box->font()).family(), QStringLiteral("Liberation Serif"));
+            QCOMPARE(box->palette().color(QPalette::Text), QColor(255, 0, 0));
+            QCOMPARE(box->palette().color(QPalette::Base), QColor(0, 0, 255));
+        }
+        // The windows' own text is 8-point MS Sans Serif, met by Liberation Sans.
+        QCOMPARE(QFontInfo(window->famMove()->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(window->famMove()->font().pointSize(), 8);
+    }
+
+    void splashCoversTheLoad()
+    {
+        m_fixture.prepare(MainWindowFixture::SimpleRows(3));
+        auto* splash = new frmSplash;
+        splash->show();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(splash->lblTitle()->text(), ProductTitle);
+        QCOMPARE(splash->lblTitle()->font().pointSize(), 18);
+        QCOMPARE(QFontInfo(splash->lblTitle()->font()).family(), QStringLiteral("Liberation Sans"));
+        const QSize screen = ScreenTwips(splash);
+        const QRect twips = TwipsGeometry(splash);
+        QCOMPARE(twips.size(), QSize(4635, 1815));
+        QVERIFY(qAbs(twips.left() - (screen.width() - 4635) / 2) <= 1);
+        QVERIFY(qAbs(twips.top() - (screen.height() - 1815) / 2) <= 1);
+
+        QPointer<QWidget> watchSplash = splash;
+        frmMain* window = m_fixture.show(splash);
+        QVERIFY(window);
+        QVERIFY(!watchSplash);
+    }
+
+    void unloadWritesTheSettingsAndClosesEverything()
+    {
+        frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(3));
+        QVERIFY(window);
+        QSignalSpy unloaded(window, &frmMain::unloaded);
+        window->mnuHelp_Click(2);
+        QTRY_VERIFY(window->findChild<QWidget*>(QStringLiteral("frmAbout")));
+        QPointer<QWidget> about = window->findChild<QWidget*>(QStringLiteral("frmAbout"));
+        window->close();
+        QCOMPARE(unloaded.count(), 1);
+        QTRY_VERIFY(!about || !about->isVisible());
+        SettingsStore written(m_fixture.settingsPath());
+        QCOMPARE(written.value(QStringLiteral("NoteHeight"), QString()), QStringLiteral("700"));
+        QCOMPARE(written.value(QStringLiteral("ViewNote"), QString()), QStringLiteral("True"));
+        QCOMPARE(written.value(QStringLiteral("ParagraphsPerPage"), QString()),
+                 QStringLiteral("1"));
+        QTRY_VERIFY(!MainWindow());
+    }
+
+    void noteBoxFollowsTheCurrentRecordAndWritesEdits()
+    {
+        QVector<BookRow> rows = MainWindowFixture::SimpleRows(5);
+        rows[1].note = QStringLiteral("My note on II");
+        frmMain* window = m_fixture.start(rows);
+        QVERIFY(window);
+        QCOMPARE(window->txtNote()->text(), QString());
+        window->datMain().MoveNext();
+        QCOMPARE(window->txtNote()->text(), QStringLiteral("My note on II"));
+        QVERIFY(!window->noteBinding().isDirty());
+
+        window->txtNote()->setFocus();
+        window->txtNote()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->txtNote(), QStringLiteral(" and more"));
+        QTest::keyClick(window->txtNote(), Qt::Key_Return);
+        QTest::keyClicks(window->txtNote(), QStringLiteral("x"));
+        QVERIFY(window->noteBinding().isDirty());
+        window->datMain().MoveNext(); // leaving II writes its note
+        QCOMPARE(test::StoredNote(m_fixture.bookPath(), 2).toString(),
+                 QStringLiteral("My note on II and more\r\nx"));
+        QCOMPARE(window->txtNote()->text(), QString());
+
+        QTest::keyClicks(window->txtNote(), QStringLiteral("on III"));
+        window->close(); // the unload writes the pending edit
+        QCOMPARE(test::StoredNote(m_fixture.bookPath(), 3).toString(), QStringLiteral("on III"));
+        QVERIFY(test::StoredNote(m_fixture.bookPath(), 1).toString().isEmpty());
+    }
+
+private:
+    MainWindowFixture m_fixture;
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -1,0 +1,141 @@
+#include "common/ui/TextBox.h"
+#include "support/TestEnvironment.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orisande;
+
+class TextBoxTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::PrepareTestEnvironment(); }
+
+    void keepsTheTextAsSet_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("one line") << QStringLiteral("Hope is a lamp.");
+        QTest::newRow("CR LF breaks") << QStringLiteral("I. One.\r\n\r\nII. Two.\r\n\r\n");
+        QTest::newRow("a lone LF and a lone CR") << QStringLiteral("a\nb\rc\r\nd");
+        QTest::newRow("no-break space and cp1252 letters")
+            << QStringLiteral("Bah\u00e1\u2019\u00ed\u00a0of");
+    }
+    void keepsTheTextAsSet()
+    {
+        QFETCH(QString, text);
+        TextBox box;
+        box.setText(text);
+        QCOMPARE(box.text(), text);
+    }
+
+    void countsSelectionInCrLfText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("selected");
+        const QString page = QStringLiteral("I. One.\r\n\r\nII. Two.\r\n\r\n");
+        QTest::newRow("at offset 0") << page << 0 << 2 << QStringLiteral("I.");
+        QTest::newRow("after two line breaks") << page << 11 << 3 << QStringLiteral("II.");
+        QTest::newRow("across a break") << page << 5 << 6 << QStringLiteral("e.\r\n\r\n");
+        QTest::newRow("ending inside a break takes all of it")
+            << page << 4 << 4 << QStringLiteral("ne.\r\n");
+        QTest::newRow("a whole break") << page << 7 << 2 << QStringLiteral("\r\n");
+        QTest::newRow("to the end") << page << 19 << 10 << QStringLiteral("\r\n\r\n");
+        QTest::newRow("past the end") << page << 40 << 3 << QString();
+    }
+    void countsSelectionInCrLfText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, selected);
+        TextBox box;
+        box.setText(text);
+        box.setSelStart(start);
+        box.setSelLength(length);
+        QCOMPARE(box.SelText(), selected);
+        QCOMPARE(box.SelLength(), int(selected.size()));
+        if (!selected.isEmpty())
+            QCOMPARE(box.SelStart(), start);
+    }
+
+    void readsSelectionMadeInTheWidget()
+    {
+        TextBox box;
+        box.setText(QStringLiteral("ab\r\ncd\r\nef"));
+        QTextCursor cursor = box.textCursor();
+        cursor.setPosition(3); // widget text "ab\ncd\nef": the c
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        box.setTextCursor(cursor);
+        QCOMPARE(box.SelStart(), 4);
+        QCOMPARE(box.SelLength(), 5);
+        QCOMPARE(box.SelText(), QStringLiteral("cd\r\ne"));
+    }
+
+    void setStartClearsTheSelection()
+    {
+        TextBox box;
+        box.setText(QStringLiteral("abcdef"));
+        box.setSelStart(1);
+        box.setSelLength(3);
+        box.setSelStart(2);
+        QCOMPARE(box.SelLength(), 0);
+        QCOMPARE(box.SelStart(), 2);
+    }
+
+    void editsBecomeCrLfText()
+    {
+        TextBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QSignalSpy edited(&box, &TextBox::textEdited);
+        box.setText(QStringLiteral("x"));
+        QCOMPARE(edited.count(), 0);
+        box.setFocus();
+        box.moveCursor(QTextCursor::End);
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClicks(&box, QStringLiteral("yz"));
+        QVERIFY(edited.count() >= 3);
+        QCOMPARE(box.text(), QStringLiteral("x\r\nyz"));
+        QCOMPARE(box.SelStart(), 5);
+        box.setSelStart(3);
+        box.setSelLength(2);
+        QCOMPARE(box.SelText(), QStringLiteral("yz"));
+    }
+
+    void programWritesAreNoEdits()
+    {
+        TextBox box;
+        QSignalSpy edited(&box, &TextBox::textEdited);
+        box.setText(QStringLiteral("one two"));
+        box.setSelStart(4);
+        box.setSelLength(3);
+        box.setSelText(QStringLiteral("three\r\nfour"));
+        QCOMPARE(edited.count(), 0);
+        QCOMPARE(box.text(), QStringLiteral("one three\r\nfour"));
+    }
+
+    void readOnlyBoxIsSelectableButUnchanged()
+    {
+        TextBox box;
+        box.setReadOnly(true);
+        box.setText(QStringLiteral("page text"));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setFocus();
+        box.setSelStart(0);
+        QTest::keyClicks(&box, QStringLiteral("zz"));
+        QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        QCOMPARE(box.text(), QStringLiteral("page text"));
+        QCOMPARE(box.SelText(), QStringLiteral("pa"));
+    }
+};
+
+QTEST_MAIN(TextBoxTest)
+#include "tst_textbox.moc"

@@ -1,0 +1,158 @@
+#include "support/MainWindowFixture.h"
+
+#include "book/ReferenceTables.h"
+#include "common/ProgramFlags.h"
+#include "settings/SettingsStore.h"
+#include "shell/ui/ProgramFonts.h"
+#include "shell/ui/frmMain.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace orisande::test {
+namespace {
+
+QString homePath(const QString& name)
+{
+    return TestHome() + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+bool WaitForActiveWindow(QWidget* window, int timeoutMs)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, timeoutMs);
+}
+
+MainWindowFixture::MainWindowFixture()
+{
+    m_folders.userDataFolder = homePath(QStringLiteral("fixture-user"));
+    m_folders.appDataFolder = homePath(QStringLiteral("fixture-app"));
+    m_folders.workingDirectory = homePath(QStringLiteral("fixture-cwd"));
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    tearDown();
+}
+
+QString MainWindowFixture::settingsPath() const
+{
+    return homePath(QStringLiteral("fixture-settings/Veldrona.ini"));
+}
+
+QString MainWindowFixture::bookPath() const
+{
+    return DatabaseCandidates(m_folders).constFirst();
+}
+
+void MainWindowFixture::prepare(const QVector<BookRow>& rows)
+{
+    tearDown();
+    QDir(m_folders.userDataFolder).removeRecursively();
+    QDir(m_folders.appDataFolder).removeRecursively();
+    QDir(m_folders.workingDirectory).removeRecursively();
+    QDir().mkpath(m_folders.appDataFolder);
+    QDir().mkpath(m_folders.workingDirectory);
+    QDir::setCurrent(m_folders.workingDirectory);
+    if (!rows.isEmpty()) {
+        QDir().mkpath(QFileInfo(bookPath()).absolutePath());
+        const QString error = WriteBook(bookPath(), rows);
+        if (!error.isEmpty())
+            qFatal("MainWindowFixture: cannot write the book: %s", qPrintable(error));
+    }
+
+    m_store.reset();
+    QFile::remove(settingsPath());
+    QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
+    m_store = std::make_unique<SettingsStore>(settingsPath());
+    LoadSettings(*m_store);
+    ResetProgramFlags();
+    LoadTables();
+    m_dialogs = &ScriptedDialogs::install();
+}
+
+void MainWindowFixture::reloadSettings()
+{
+    LoadSettings(*m_store);
+}
+
+frmMain* MainWindowFixture::show(QWidget* splash)
+{
+    static const bool fontsInstalled = [] {
+        InstallProgramFonts();
+        return true;
+    }();
+    Q_UNUSED(fontsInstalled);
+    auto* window = new frmMain(*m_store, m_folders, splash);
+    if (!window->Load()) {
+        delete window;
+        return nullptr;
+    }
+    m_window = window;
+    window->Start();
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("MainWindowFixture: the main window was not exposed");
+    // Start() asked for the activation; asking twice would leave a second
+    // activation pending that could arrive after the test opened a dialog.
+    if (!WaitForActiveWindow(window)) {
+        window->activateWindow();
+        if (!WaitForActiveWindow(window))
+            qWarning("MainWindowFixture: the main window did not become active");
+    }
+    return window;
+}
+
+frmMain* MainWindowFixture::start(const QVector<BookRow>& rows)
+{
+    prepare(rows);
+    return show();
+}
+
+void MainWindowFixture::tearDown()
+{
+    if (m_window) {
+        m_window->close();
+        delete m_window.data();
+    }
+    // The program's own windows (all named frm...) that outlived the main one.
+    QList<QPointer<QWidget>> leftOver;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->parentWidget() && widget->objectName().startsWith(QLatin1String("frm")))
+            leftOver.append(widget);
+    }
+    for (const QPointer<QWidget>& widget : leftOver) {
+        if (widget) {
+            widget->close();
+            delete widget.data();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetProgramFlags();
+}
+
+QVector<BookRow> MainWindowFixture::SimpleRows(int count)
+{
+    static const QString words[] = {QStringLiteral("light"),     QStringLiteral("unity"),
+                                    QStringLiteral("justice"),   QStringLiteral("mercy"),
+                                    QStringLiteral("knowledge"), QStringLiteral("patience")};
+    QVector<BookRow> rows;
+    for (int n = 1; n <= count; ++n) {
+        BookRow row;
+        row.id = n;
+        row.page = 3 + 2 * (n - 1);
+        row.roman = ToRoman(n);
+        row.body = QStringLiteral("Section %1. The word of %2 and of %3.")
+                       .arg(n)
+                       .arg(words[n % 6], words[(n + 3) % 6]);
+        row.note = QString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace orisande::test

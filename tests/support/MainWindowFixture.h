@@ -1,0 +1,84 @@
+#pragma once
+
+#include "book/DatabaseLocator.h"
+#include "book/SampleBook.h"
+#include "shell/ui/frmMain.h"
+
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+#include <memory>
+
+namespace orisande {
+class SettingsStore;
+} // namespace orisande
+
+namespace orisande::test {
+
+class ScriptedDialogs;
+
+// Waits until window is the application's active window. (QTest's
+// qWaitForWindowActive also counts a dialog as active while its parent
+// window is, before the dialog's own activation has arrived.)
+bool WaitForActiveWindow(QWidget* window, int timeoutMs = 5000);
+
+// Drives the real main window on a book of the test's own rows.
+//
+//     MainWindowFixture fixture;                 // a member of the test class
+//     frmMain* window = fixture.start(rows);     // book written, window shown
+//
+// or in two steps, to change the settings before the window loads:
+//
+//     fixture.prepare(rows);
+//     fixture.store().setValue("ViewNote", "False");
+//     fixture.reloadSettings();                  // LoadSettings from the store
+//     frmMain* window = fixture.show();
+//
+// Call tearDown() in cleanup(); the destructor does it too.
+class MainWindowFixture final
+{
+public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+    MainWindowFixture(const MainWindowFixture&) = delete;
+    MainWindowFixture& operator=(const MainWindowFixture&) = delete;
+
+    // Tears down what a previous test left, writes rows as the book at
+    // candidate 1 of the test home (an empty list writes no book at all), makes
+    // the test home's working directory current, empties the settings file and
+    // reads it (so Settings, CommunityName and the bookmarks hold their
+    // defaults), clears the four flags, fills the reference tables and
+    // installs fresh ScriptedDialogs.
+    void prepare(const QVector<BookRow>& rows);
+    // Creates frmMain, loads it and starts it (the first page is drawn), waits
+    // until it is exposed and active and returns it. Null when the load
+    // failed (the message is in dialogs()). A splash window, when given, is
+    // handed to the window, whose load closes it.
+    frmMain* show(QWidget* splash = nullptr);
+    frmMain* start(const QVector<BookRow>& rows);
+    // Runs LoadSettings on the fixture's store.
+    void reloadSettings();
+    // Closes the main window (its unload writes the note and the settings)
+    // and every other window, and deletes them.
+    void tearDown();
+
+    frmMain* window() const { return m_window; }
+    ScriptedDialogs& dialogs() const { return *m_dialogs; }
+    SettingsStore& store() const { return *m_store; }
+    QString settingsPath() const;
+    QString bookPath() const;
+    const DatabaseFolders& folders() const { return m_folders; }
+
+    // Sections 1..count: numeral ToRoman(n), section n beginning on page
+    // 3 + 2 (n - 1) (so no section begins on an even page), body
+    // "Section n. " followed by some words, empty notes.
+    static QVector<BookRow> SimpleRows(int count = 165);
+
+private:
+    DatabaseFolders m_folders;
+    std::unique_ptr<SettingsStore> m_store;
+    ScriptedDialogs* m_dialogs = nullptr;
+    QPointer<frmMain> m_window;
+};
+
+} // namespace orisande::test
