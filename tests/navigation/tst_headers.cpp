@@ -508,6 +508,7 @@ void HeadersTest::windowFailurePath()
     QVERIFY(headers);
     QCOMPARE(ListedIds(headers), IdRange(385, 387));
     QCOMPARE(headers->windowTitle(), QStringLiteral("All Headers"));
+    QVERIFY(headers->lstAll()->selectedItems().isEmpty());
     QCOMPARE(records.recordSource(), QStringLiteral("tblMain"));
     QVERIFY(!QueryActive);
     QCOMPARE(CurrentId(records), qint64(1));

@@ -14,9 +14,11 @@
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +71,49 @@ QList<int> SectionsShown(frmMain* window)
     return sections;
 }
 
+// Font and colour forms that are real modal windows: each takes the focus, and
+// while it holds it the test notes whether the options dialog is still open.
+class ModalFormDialogs final : public Dialogs
+{
+public:
+    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
+                          MessageButtons) override
+    {
+        return MessageAnswer::Ok;
+    }
+    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
+    bool print(QWidget*, QPrinter&) override { return false; }
+    std::optional<FontChoice> font(QWidget* parent, const FontChoice&) override
+    {
+        showForm(parent);
+        return FontChoice{QStringLiteral("Liberation Sans"), 16, false, false};
+    }
+    std::optional<QColor> colour(QWidget* parent, const QColor&) override
+    {
+        showForm(parent);
+        return QColor(0, 0, 128);
+    }
+    void beep() override {}
+
+    int formsFocused = 0;
+    int ownerOpenWhileShown = 0;
+
+private:
+    void showForm(QWidget* parent)
+    {
+        QPointer<QWidget> owner(parent);
+        QDialog form(parent);
+        form.setObjectName(QStringLiteral("commonDialogForm"));
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        if (test::WaitUntilFocused(&form))
+            ++formsFocused;
+        if (owner && owner->isVisible())
+            ++ownerOpenWhileShown;
+        form.close();
+    }
+};
+
 } // namespace
 
 class OptionsTest final : public QObject
@@ -90,6 +135,8 @@ private Q_SLOTS:
     void readsFontSizeBackRounded_data();
     void readsFontSizeBackRounded();
     void failedFormsKeepWorkingSettings();
+    void staysOpenWhileItsFormsAreShown_data();
+    void staysOpenWhileItsFormsAreShown();
     void fontSizeMenu();
     void sectionsPerPageMenu_data();
     void sectionsPerPageMenu();
@@ -299,6 +346,34 @@ void OptionsTest::failedFormsKeepWorkingSettings()
     QCOMPARE(LookOf(options->txtSample()), sample);
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
     QVERIFY(options->isVisible());
+}
+
+void OptionsTest::staysOpenWhileItsFormsAreShown_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("font form") << QStringLiteral("cmdChangeFont");
+    QTest::newRow("text colour form") << QStringLiteral("cmdColor");
+    QTest::newRow("back colour form") << QStringLiteral("cmdBackColor");
+}
+
+void OptionsTest::staysOpenWhileItsFormsAreShown()
+{
+    QFETCH(QString, button);
+    QVERIFY(startWith(1));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    auto* forms = new ModalFormDialogs;
+    std::unique_ptr<Dialogs> scripted = setDialogs(std::unique_ptr<Dialogs>(forms));
+    const auto restore = qScopeGuard([&scripted] { setDialogs(std::move(scripted)); });
+    QPointer<frmOptions> open(options);
+    QTest::mouseClick(options->findChild<QPushButton*>(button), Qt::LeftButton);
+    QCOMPARE(forms->formsFocused, 1);
+    QCOMPARE(forms->ownerOpenWhileShown, 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(open);
+    QVERIFY(open->isVisible());
+    QVERIFY(options->WorkingSettings != Settings); // the form's answer was taken
 }
 
 void OptionsTest::fontSizeMenu()

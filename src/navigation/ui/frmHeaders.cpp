@@ -82,7 +82,7 @@ void frmHeaders::SetupScreen()
     m_lstAll->addItems(listing.lines);
     std::copy(listing.ids.cbegin(), listing.ids.cend(), m_headerIDs.begin());
     setWindowTitle(listing.caption);
-    if (m_lstAll->count() > 0)
+    if (!listing.failed && m_lstAll->count() > 0)
         m_lstAll->setCurrentRow(0);
 }
 
