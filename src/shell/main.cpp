@@ -89,7 +89,7 @@ int main(int argc, char* argv[])
 
     LoadTables();
     SettingsStore store;
-    LoadSettings(store);
+    const QStringList badSettings = LoadSettingsReportingBadKeys(store);
 
     auto* splash = new frmSplash;
     splash->show();
@@ -105,5 +105,9 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIntValue("ORISANDE_REPORT_FIRST_PAGE") == 1)
         new FirstPageReport(window, sinceMain);
     window->Start();
+    window->ReportSettingsProblems(badSettings);
+    // For the README's pictures: ORISANDE_OPEN=feast opens the Feast wizard at once.
+    if (qEnvironmentVariable("ORISANDE_OPEN") == QLatin1String("feast"))
+        window->mnuTools_Click(6);
     return QApplication::exec();
 }

@@ -254,6 +254,40 @@ private Q_SLOTS:
         QCOMPARE(routes(routed), (QList<Route>{{"mnuPara", 10}, {"mnuTools", 3}}));
     }
 
+    void menuTitlesKeepTheirAccessKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("menu");        // opened, or empty
+        QTest::addColumn<QList<Route>>("routed"); // buttons pressed
+        QTest::newRow("Alt+F opens File, not First")
+            << int(Qt::Key_F) << QStringLiteral("mnuFile") << QList<Route>{};
+        QTest::newRow("Alt+H opens Help, not Headers")
+            << int(Qt::Key_H) << QStringLiteral("mnuHelp") << QList<Route>{};
+        QTest::newRow("Alt+N presses Next")
+            << int(Qt::Key_N) << QString() << QList<Route>{{"cmdFind", 0}};
+        QTest::newRow("Alt+U presses UnQuery")
+            << int(Qt::Key_U) << QString() << QList<Route>{{"cmdQuery", 1}};
+    }
+    void menuTitlesKeepTheirAccessKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, menu);
+        QFETCH(QList<Route>, routed);
+        frmMain* window = start();
+        QSignalSpy spy(window, &frmMain::commandRouted);
+        window->txtMain()->setFocus();
+        QTest::keyClick(window->txtMain(), Qt::Key(key), Qt::AltModifier);
+        if (!menu.isEmpty()) {
+            auto* popup = window->findChild<QMenu*>(menu);
+            QTRY_VERIFY(popup->isVisible());
+            popup->close();
+        }
+        QTRY_COMPARE(routes(spy), routed); // an access key presses its button after a moment
+        // The buttons keep their captions with the marked letter.
+        QCOMPARE(window->cmdFind(2)->text(), QStringLiteral("&First"));
+        QCOMPARE(window->cmdGoTo()->text(), QStringLiteral("&Headers"));
+    }
+
     void copyNeedsTwoCharacters_data()
     {
         QTest::addColumn<int>("start");

@@ -8,6 +8,7 @@
 #include "common/ui/TwipsGeometry.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
+#include "shell/StartupNotices.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmSplash.h"
@@ -16,6 +17,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -108,6 +110,19 @@ private Q_SLOTS:
         QFile file(m_fixture.bookPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), damaged);
+    }
+
+    void bookWithoutSectionsEnds()
+    {
+        m_fixture.prepare(MainWindowFixture::SimpleRows(1));
+        QCOMPARE(WriteBook(m_fixture.bookPath(), {}), QString());
+        QVERIFY(!m_fixture.show());
+        QVERIFY(!MainWindow());
+        const auto& messages = m_fixture.dialogs().messages;
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text,
+                 QStringLiteral("The book %1 holds no sections.").arg(m_fixture.bookPath()));
+        QCOMPARE(messages[0].icon, MessageIcon::Stop);
     }
 
     void noteHeightStartsAt700()
@@ -240,6 +255,98 @@ private Q_SLOTS:
         window->close(); // the unload writes the pending edit
         QCOMPARE(test::StoredNote(m_fixture.bookPath(), 3).toString(), QStringLiteral("on III"));
         QVERIFY(test::StoredNote(m_fixture.bookPath(), 1).toString().isEmpty());
+    }
+
+    void settingsThatCouldNotBeReadAreNamedOnce()
+    {
+        m_fixture.prepare(MainWindowFixture::SimpleRows(3));
+        m_fixture.store().setValue(QStringLiteral("FontSize"), QStringLiteral("large"));
+        m_fixture.store().setValue(QStringLiteral("ViewNote"), QStringLiteral("Perhaps"));
+        const QStringList bad = LoadSettingsReportingBadKeys(m_fixture.store());
+        frmMain* window = m_fixture.show();
+        QVERIFY(window);
+        window->ReportSettingsProblems(bad);
+        const auto& messages = m_fixture.dialogs().messages;
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, MessageIcon::Information);
+        QCOMPARE(messages[0].title, ProductTitle);
+        QVERIFY2(messages[0].text.contains(QStringLiteral("FontSize, ViewNote")),
+                 qPrintable(messages[0].text));
+        QCOMPARE(Settings.FontSize, qint16(12));
+        QVERIFY(Settings.ViewNote);
+
+        m_fixture.dialogs().clear();
+        window->ReportSettingsProblems({});
+        QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    }
+
+    void settingsNotice_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("bad");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("all well") << int(SettingsFileState::Readable) << QStringList() << QString();
+        QTest::newRow("two bad keys")
+            << int(SettingsFileState::Readable)
+            << QStringList{QStringLiteral("FontSize"), QStringLiteral("BackColor")}
+            << QStringLiteral("These settings held values that could not be used and now have "
+                              "their default values: FontSize, BackColor.");
+        QTest::newRow("unreadable file")
+            << int(SettingsFileState::Unreadable) << QStringList()
+            << QStringLiteral("Your settings file /s.ini cannot be read: the program starts with "
+                              "the default settings.");
+        QTest::newRow("damaged file and a bad key")
+            << int(SettingsFileState::Damaged) << QStringList{QStringLiteral("NoteHeight")}
+            << QStringLiteral("Your settings file /s.ini is damaged: what could not be read from "
+                              "it has its default value.\r\n\r\nThese settings held values "
+                              "that could not be used and now have their default values: "
+                              "NoteHeight.");
+    }
+    void settingsNotice()
+    {
+        QFETCH(int, state);
+        QFETCH(QStringList, bad);
+        QFETCH(QString, notice);
+        QCOMPARE(SettingsNotice(SettingsFileState(state), QStringLiteral("/s.ini"), bad), notice);
+    }
+
+    void settingsThatCannotBeWrittenAreReported()
+    {
+        frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(3));
+        QVERIFY(window);
+        // A folder where the settings file should be: nothing can be written there.
+        QFile::remove(m_fixture.settingsPath());
+        QVERIFY(QDir().mkpath(m_fixture.settingsPath()));
+        window->close();
+        const auto& messages = m_fixture.dialogs().messages;
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QStringLiteral("Your settings could not be saved in ") +
+                                       m_fixture.settingsPath() + QLatin1Char('.'));
+        QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
+        QDir(m_fixture.settingsPath()).removeRecursively();
+    }
+
+    void noteThatCannotBeWrittenIsReported()
+    {
+        frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(4));
+        QVERIFY(window);
+        window->txtNote()->setFocus();
+        QTest::keyClicks(window->txtNote(), QStringLiteral("kept?"));
+        // Another program is writing to the book (it holds the write lock) while
+        // the page changes.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(m_fixture.bookPath().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        window->datMain().MoveNext();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        const auto& messages = m_fixture.dialogs().messages;
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].text.startsWith(QStringLiteral("Your note could not be saved: ")),
+                 qPrintable(messages[0].text));
+        QVERIFY(messages[0].text.endsWith(QStringLiteral("\r\n\r\nYour note was:\r\nkept?")));
+        QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(messages[0].title, ProductTitle);
     }
 
 private:

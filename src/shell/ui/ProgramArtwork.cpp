@@ -49,7 +49,7 @@ void drawRays(QPainter& painter, const QPointF& origin, double length, int count
 {
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < count; ++i) {
-        const double angle = M_PI * (0.1 + 0.8 * i / double(count - 1));
+        const double angle = M_PI * (0.22 + 0.56 * i / double(count - 1));
         const double spread = 0.035;
         QPainterPath ray;
         ray.moveTo(origin);
@@ -84,7 +84,7 @@ void Banner::paintEvent(QPaintEvent*)
     const double h = area.height();
     const QRectF book(area.left() + 0.06 * area.width(), area.top() + 0.42 * h, 0.26 * h * 1.9,
                       0.46 * h);
-    drawRays(painter, QPointF(book.center().x(), book.top() + 0.1 * h), 0.5 * area.width(), 9);
+    drawRays(painter, QPointF(book.center().x(), book.top() + 0.1 * h), 0.75 * h, 9);
     drawBook(painter, book);
 
     painter.setPen(QPen(Gold, 2));

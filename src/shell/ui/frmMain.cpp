@@ -1,6 +1,7 @@
 #include "shell/ui/frmMain.h"
 
 #include "book/BookDatabase.h"
+#include "book/BookPreparation.h"
 #include "book/NoteBinding.h"
 #include "book/PageComposition.h"
 #include "book/RecordSet.h"
@@ -15,6 +16,7 @@
 #include "navigation/ui/NavigatorBar.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
+#include "shell/StartupNotices.h"
 #include "shell/ui/MainMenu.h"
 
 #include <QApplication>
@@ -30,6 +32,8 @@ namespace {
 frmMain* TheMainWindow = nullptr;
 
 const QString NoteNotSavedMessage = QStringLiteral("Your note could not be saved: ");
+const QString EmptyBookMessage = QStringLiteral("The book %1 holds no sections.");
+const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not be saved in ");
 
 // The page and note boxes take the display settings: font bold, size, name,
 // italic, then the text and background colours.
@@ -148,7 +152,7 @@ bool frmMain::LoadDataBase()
                           MessageButtons::Ok);
         return false;
     }
-    BookOpenResult opened = BookDatabase::open(m_databaseName);
+    PreparedBook opened = PrepareBook(m_databaseName, m_folders);
     if (!opened.database) {
         closeSplash();
         dialogs().message(nullptr, opened.error, ProductTitle, MessageIcon::Stop,
@@ -157,7 +161,19 @@ bool frmMain::LoadDataBase()
     }
     m_database = std::move(opened.database);
     m_datMain = std::make_unique<RecordSet>(*m_database);
+    // A book without a single section has no page to show.
+    m_datMain->setRecordSource(QStringLiteral("tblMain"));
+    if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0) {
+        const QString path = m_database->path();
+        m_datMain.reset();
+        m_database.reset();
+        closeSplash();
+        dialogs().message(nullptr, EmptyBookMessage.arg(path), ProductTitle, MessageIcon::Stop,
+                          MessageButtons::Ok);
+        return false;
+    }
     m_noteBinding = std::make_unique<NoteBinding>(*m_datMain);
+    m_noteBinding->setWriteFailed([this](const QString& error) { reportNoteNotSaved(error); });
     m_datMain->setAfterChange([this] { afterRecordChange(); });
     m_navigator->setRecordSet(m_datMain.get());
     return true;
@@ -184,6 +200,22 @@ void frmMain::showCurrentNote()
     const QString& note = m_noteBinding->text();
     if (m_txtNote->text() != note)
         m_txtNote->setText(note);
+}
+
+void frmMain::reportNoteNotSaved(const QString& error)
+{
+    // The box is about to show another note: give the reader the text back.
+    dialogs().message(this,
+                      NoteNotSavedMessage + error + QStringLiteral("\r\n\r\nYour note was:\r\n") +
+                          m_noteBinding->text(),
+                      ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void frmMain::ReportSettingsProblems(const QStringList& badKeys)
+{
+    const QString notice = SettingsNotice(m_store.fileState(), m_store.fileName(), badKeys);
+    if (!notice.isEmpty())
+        ShowInformation(this, notice);
 }
 
 void frmMain::showInformation(const QString& text)
@@ -236,12 +268,13 @@ void frmMain::closeEvent(QCloseEvent* event)
     m_unloaded = true;
     if (m_noteBinding) {
         const QString error = m_noteBinding->flush();
-        if (!error.isEmpty()) {
-            dialogs().message(this, NoteNotSavedMessage + error, ProductTitle,
-                              MessageIcon::Exclamation, MessageButtons::Ok);
-        }
+        if (!error.isEmpty())
+            reportNoteNotSaved(error);
     }
-    SaveSettings(m_store);
+    if (!SaveSettings(m_store)) {
+        dialogs().message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
+                          ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+    }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible())
             window->close();

@@ -52,9 +52,15 @@ public:
     BookDatabase& database();
     SettingsStore& settingsStore() { return m_store; }
 
-    // Finds the book, names it in datMain and opens it. False when there is
-    // none or it cannot be opened; the reader has seen the message.
+    // Finds the book, names it in datMain and opens it (a Jet book is
+    // imported, one the reader cannot write to is copied to the reader's own
+    // place first). False when there is none or it cannot be opened; the
+    // reader has seen the message.
     bool LoadDataBase();
+    // After start-up: one message naming the settings that could not be read
+    // (badKeys, from LoadSettingsReportingBadKeys) and a settings file that is
+    // damaged or unreadable; nothing when all is well.
+    void ReportSettingsProblems(const QStringList& badKeys);
 
     // Composes the page that starts at the current record into txtMain, sets
     // the caption and selects the find text; the record set stays on the
@@ -132,6 +138,7 @@ private:
     void afterRecordChange();
     void showCurrentNote();
     void copyPage();
+    void reportNoteNotSaved(const QString& error);
     void closeSplash();
 
     SettingsStore& m_store;

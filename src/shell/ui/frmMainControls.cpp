@@ -74,6 +74,12 @@ void frmMain::buildControls()
     auto* inside = new QWidget(this);
     inside->setObjectName(QStringLiteral("frmMainInside"));
     setCentralWidget(inside);
+    // Frames as designed: the caption sits on the frame's upper edge, and the
+    // controls' places inside count from the frame's top.
+    inside->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 0.5em; padding: 0 0.2em; }"));
 
     m_famPirsel = frame(inside, "famPirsel", QString(), 210, 315, 3165, 1680);
     m_txtMain = new TextBox(m_famPirsel);
