@@ -6,8 +6,12 @@
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "feast/ui/frmFeast.h"
+#include "navigation/BookmarkMenu.h"
 #include "navigation/PageNavigation.h"
+#include "navigation/ui/frmAddBookMark.h"
+#include "navigation/ui/frmBookMark.h"
 #include "navigation/ui/frmGoto.h"
+#include "navigation/ui/frmHeaders.h"
 #include "output/ExportFile.h"
 #include "output/ui/ExportText.h"
 #include "output/ui/PrintText.h"
@@ -16,6 +20,8 @@
 #include "search/ui/QueryCommands.h"
 #include "search/ui/SearchFeatures.h"
 #include "settings/SettingsRecord.h"
+#include "settings/ui/DisplayCommands.h"
+#include "settings/ui/frmOptions.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmMain.h"
@@ -107,8 +113,12 @@ void frmMain::mnuView_Click(int index)
     case 0:
         ShowTempWindow(m_txtMain->text());
         break;
-    case 1: // the headers index
-    case 2: // show or hide the note pane
+    case 1:
+        ShowHeadersIndex();
+        break;
+    case 2:
+        NoteWindowCommand();
+        break;
     default:
         break;
     }
@@ -117,20 +127,21 @@ void frmMain::mnuView_Click(int index)
 void frmMain::mnuPara_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuPara"), index);
-    // index 1 to 10: that many sections per page
+    SectionsPerPageCommand(index);
 }
 
 void frmMain::mnuFont_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuFont"), index);
-    // index 0 to 4: font size 10, 14, 17, 24, 30
+    FontSizeCommand(index);
 }
 
 void frmMain::mnuTools_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuTools"), index);
     switch (index) {
-    case 1: // the options dialog
+    case 1:
+        ShowOptions();
         break;
     case 3:
         // The note search works on the note pane: show it first.
@@ -160,8 +171,12 @@ void frmMain::mnuTools_Click(int index)
 void frmMain::mnuBookMark_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuBookMark"), index);
+    if (index == 0)
+        ShowAddBookmark();
+    else if (index == 1)
+        ShowBookmarkEditor();
     if (index < 3 || index > 11)
-        return; // 0 adds a bookmark, 1 edits them
+        return;
     const QString id = BookMarkID[std::size_t(index - 3)].trimmed();
     bool isNumber = false;
     const qlonglong section = id.toLongLong(&isNumber);
@@ -179,25 +194,13 @@ void frmMain::mnuHelp_Click(int index)
 
 void frmMain::CreateMenu()
 {
-    int described = 0;
-    for (std::size_t slot = 0; slot <= 8; ++slot) {
-        if (BookMarkText[slot].size() > 1)
-            ++described;
-    }
+    const auto entries = BookmarkMenuEntries();
     for (int position = 3; position <= 11; ++position) {
-        QAction* entry = menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
-        entry->setText(QString());
-        entry->setVisible(false);
-    }
-    for (int position = 3; position <= std::min(3 + described, 11); ++position) {
-        const std::size_t slot = std::size_t(position - 3);
-        if (BookMarkText[slot].isEmpty())
-            continue;
+        const BookmarkMenuEntry& bookmark = entries[std::size_t(position - 3)];
         QAction* entry = menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
         // The reader's own "&" is shown, not taken as an access key.
-        const QString caption = BookMarkSection[slot] + QLatin1Char(' ') + BookMarkText[slot];
-        entry->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        entry->setVisible(true);
+        entry->setText(QString(bookmark.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        entry->setVisible(bookmark.visible);
     }
 }
 
@@ -225,7 +228,7 @@ void frmMain::cmdQuery_Click(int index)
 void frmMain::cmdGoTo_Click()
 {
     Q_EMIT commandRouted(QStringLiteral("cmdGoTo"), 0);
-    // the headers index
+    ShowHeadersIndex();
 }
 
 void frmMain::cmbGoto_Click(int index)

@@ -1,0 +1,41 @@
+#include "navigation/Bookmarks.h"
+
+#include "settings/SettingsRecord.h"
+
+namespace orisande {
+
+QString AddBookmarkCaption(const QVariant& roman, const QVariant& page)
+{
+    return QStringLiteral("Add BookMark to Section: ") + roman.toString().trimmed() +
+           QStringLiteral(", page ") + page.toString().trimmed();
+}
+
+int FindFreeBookmarkSlot()
+{
+    for (int slot = 0; slot < BookMarkSlots; ++slot) {
+        if (BookMarkText[slot].isEmpty())
+            return slot;
+    }
+    return -1;
+}
+
+AddBookmarkOutcome AddBookmark(const QString& description, const QVariant& id,
+                               const QVariant& roman, const QVariant& page)
+{
+    const QString text = description.trimmed();
+    // A description of blanks alone would be stored as an empty one, which marks a free slot.
+    if (text.isEmpty())
+        return AddBookmarkOutcome::EmptyDescription;
+    const int slot = FindFreeBookmarkSlot();
+    if (slot < 0 || slot >= UsableBookmarkSlots)
+        return AddBookmarkOutcome::NoFreeSlot;
+    if (id.isNull())
+        return AddBookmarkOutcome::NoRecord;
+    BookMarkText[slot] = text;
+    BookMarkPage[slot] = page.isNull() ? QString() : page.toString();
+    BookMarkSection[slot] = roman.toString().trimmed();
+    BookMarkID[slot] = id.toString();
+    return AddBookmarkOutcome::Added;
+}
+
+} // namespace orisande

@@ -1,0 +1,88 @@
+#include "navigation/HeaderListing.h"
+
+#include "book/BookSchema.h"
+#include "book/RecordSet.h"
+#include "common/ProgramFlags.h"
+#include "navigation/HeaderLine.h"
+
+#include <limits>
+#include <optional>
+
+namespace orisande {
+namespace {
+
+std::optional<qint16> HeaderId(const QVariant& id)
+{
+    if (id.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = id.toLongLong(&ok);
+    if (!ok || value < std::numeric_limits<qint16>::min() ||
+        value > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return qint16(value);
+}
+
+// One line for the current record, or nothing when it cannot be listed.
+bool AppendCurrentRecord(const RecordSet& records, HeaderListing& listing)
+{
+    if (!records.hasCurrentRecord())
+        return false;
+    const std::optional<QString> line =
+        HeaderLine(records.field(QStringLiteral("roman")), records.field(QStringLiteral("page")),
+                   records.field(QStringLiteral("body")));
+    const std::optional<qint16> id = HeaderId(records.field(QStringLiteral("ID")));
+    if (!line || !id)
+        return false;
+    listing.lines.append(*line);
+    listing.ids.append(*id);
+    return true;
+}
+
+} // namespace
+
+QString HeadersCountCaption(int count, bool queryActive)
+{
+    const QString start = queryActive ? QStringLiteral("Headers from your 'Query' (")
+                                      : QStringLiteral("All headers from current page onward (");
+    return start + QString::number(count) + QStringLiteral(" displayed)");
+}
+
+HeaderListing ListHeaders(RecordSet& records)
+{
+    HeaderListing listing;
+    listing.caption = HeadersDesignCaption;
+    WritingText = true;
+    const RecordBookmark start = records.Bookmark();
+    UpdatingGotoList = true;
+    if (QueryActive)
+        records.MoveFirst();
+    do {
+        if (!AppendCurrentRecord(records, listing)) {
+            listing.failed = true;
+            break;
+        }
+        records.MoveNext();
+        if (listing.lines.size() >= HeaderLineLimit) {
+            listing.limitReached = true;
+            break;
+        }
+    } while (!records.EOF());
+
+    if (listing.failed) {
+        WritingText = false;
+        UpdatingGotoList = false;
+        // The query is gone from the record set, so the program leaves the query state too.
+        QueryActive = false;
+        records.setRecordSource(BookTableName);
+        records.Refresh();
+        return listing;
+    }
+    UpdatingGotoList = false;
+    records.setBookmark(start);
+    listing.caption = HeadersCountCaption(int(listing.lines.size()), QueryActive);
+    WritingText = false;
+    return listing;
+}
+
+} // namespace orisande

@@ -1,0 +1,92 @@
+#include "navigation/ui/frmAddBookMark.h"
+
+#include "book/RecordSet.h"
+#include "common/Titles.h"
+#include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
+#include "navigation/Bookmarks.h"
+#include "shell/ui/frmMain.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <limits>
+
+namespace orisande {
+
+frmAddBookMark::frmAddBookMark(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAddBookMark"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Add Bookmark"));
+    SetTwipsWidth(this, 4800);
+    SetTwipsHeight(this, 1560);
+    setFixedSize(size());
+
+    m_famDescribe = new QGroupBox(QStringLiteral("Describe your bookmark"), this);
+    m_famDescribe->setObjectName(QStringLiteral("famDescribe"));
+    SetTwipsGeometry(m_famDescribe, 120, 60, 4560, 855);
+    m_txtAddBookMark = new QLineEdit(m_famDescribe);
+    m_txtAddBookMark->setObjectName(QStringLiteral("txtAddBookMark"));
+    m_txtAddBookMark->setMaxLength(std::numeric_limits<int>::max());
+    SetTwipsGeometry(m_txtAddBookMark, 120, 360, 4320, 315);
+
+    const QString captions[2] = {QStringLiteral("&Ok"), QStringLiteral("&Cancel")};
+    for (int index = 0; index < 2; ++index) {
+        m_cmdAddBookMark[index] = new QPushButton(captions[index], this);
+        m_cmdAddBookMark[index]->setObjectName(QStringLiteral("cmdAddBookMark_%1").arg(index));
+        SetTwipsGeometry(m_cmdAddBookMark[index], 2400 + 1185 * index, 1050, 1095, 375);
+        connect(m_cmdAddBookMark[index], &QPushButton::clicked, this,
+                [this, index] { cmdAddBookMark_Click(index); });
+    }
+    m_cmdAddBookMark[0]->setDefault(true);
+
+    CenterForm(this);
+    if (frmMain* main = MainWindow()) {
+        const RecordSet& records = main->datMain();
+        setWindowTitle(AddBookmarkCaption(records.field(QStringLiteral("roman")),
+                                          records.field(QStringLiteral("page"))));
+    }
+}
+
+void frmAddBookMark::cmdAddBookMark_Click(int index)
+{
+    if (index != 0) {
+        close();
+        return;
+    }
+    frmMain* main = MainWindow();
+    if (!main)
+        return;
+    const RecordSet& records = main->datMain();
+    switch (AddBookmark(m_txtAddBookMark->text(), records.field(QStringLiteral("ID")),
+                        records.field(QStringLiteral("roman")),
+                        records.field(QStringLiteral("page")))) {
+    case AddBookmarkOutcome::EmptyDescription:
+        ShowInformation(this, EmptyBookmarkDescriptionMessage);
+        return;
+    case AddBookmarkOutcome::NoFreeSlot:
+        ShowInformation(this, NoFreeBookmarkSlotMessage, ApplicationTitle);
+        return;
+    case AddBookmarkOutcome::NoRecord:
+        return;
+    case AddBookmarkOutcome::Added:
+        main->CreateMenu();
+        close();
+        return;
+    }
+}
+
+frmAddBookMark* ShowAddBookmark()
+{
+    static QPointer<frmAddBookMark> open;
+    if (!open || !open->isVisible()) // a closed one is on its way out
+        open = new frmAddBookMark(MainWindow());
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+}
+
+} // namespace orisande

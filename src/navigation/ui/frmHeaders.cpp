@@ -1,0 +1,121 @@
+#include "navigation/ui/frmHeaders.h"
+
+#include "book/RecordSet.h"
+#include "common/BusyCursor.h"
+#include "common/ui/ActivationWatcher.h"
+#include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
+#include "shell/ui/frmMain.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace orisande {
+namespace {
+
+// The lines pad the numeral to a fixed field, so they line up only in a
+// fixed-pitch font.
+QFont ListFont(const QFont& base)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    if (!QFontInfo(font).fixedPitch())
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (base.pointSizeF() > 0)
+        font.setPointSizeF(base.pointSizeF());
+    return font;
+}
+
+} // namespace
+
+frmHeaders::frmHeaders(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmHeaders"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(HeadersDesignCaption);
+    SetTwipsWidth(this, 8025);
+    SetTwipsHeight(this, 5010);
+    setFixedSize(size());
+
+    m_famList = new QGroupBox(QStringLiteral("Double-Click the Paragraph to View"), this);
+    m_famList->setObjectName(QStringLiteral("famList"));
+    SetTwipsGeometry(m_famList, 120, 60, 7785, 4275);
+    m_lstAll = new QListWidget(m_famList);
+    m_lstAll->setObjectName(QStringLiteral("lstAll"));
+    m_lstAll->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstAll->setSortingEnabled(false);
+    m_lstAll->setFont(ListFont(m_lstAll->font()));
+    SetTwipsGeometry(m_lstAll, 120, 240, 7560, 3960);
+
+    m_cmdOk = new QPushButton(QStringLiteral("&Go to this text"), this);
+    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    SetTwipsGeometry(m_cmdOk, 4560, 4500, 1695, 375);
+    m_cmdOk->setDefault(true);
+    m_cmdAll = new QPushButton(QStringLiteral("&Close"), this);
+    m_cmdAll->setObjectName(QStringLiteral("cmdAll"));
+    SetTwipsGeometry(m_cmdAll, 6360, 4500, 1545, 375);
+
+    // Enter reaches cmdOk as the default button; a double click on a line chooses it.
+    connect(m_lstAll, &QListWidget::doubleClicked, this, &frmHeaders::chooseLine);
+    connect(m_cmdOk, &QPushButton::clicked, this, &frmHeaders::chooseLine);
+    connect(m_cmdAll, &QPushButton::clicked, this, &QWidget::close);
+    m_activation = new ActivationWatcher(this);
+    connect(m_activation, &ActivationWatcher::otherWindowActivated, this,
+            &frmHeaders::otherWindowActivated);
+
+    const BusyCursor busy;
+    SetupScreen();
+}
+
+void frmHeaders::SetupScreen()
+{
+    frmMain* main = MainWindow();
+    if (!main)
+        return;
+    const HeaderListing listing = ListHeaders(main->datMain());
+    CenterForm(this);
+    m_lstAll->addItems(listing.lines);
+    std::copy(listing.ids.cbegin(), listing.ids.cend(), m_headerIDs.begin());
+    setWindowTitle(listing.caption);
+    if (!listing.failed && m_lstAll->count() > 0)
+        m_lstAll->setCurrentRow(0);
+}
+
+void frmHeaders::chooseLine()
+{
+    const int line = m_lstAll->currentRow();
+    if (line < 0 || !m_lstAll->item(line)->isSelected())
+        return;
+    frmMain* main = MainWindow();
+    if (!main)
+        return;
+    main->datMain().FindFirst(QStringLiteral("ID = ") + QString::number(m_headerIDs[line]));
+    close();
+}
+
+void frmHeaders::otherWindowActivated()
+{
+    show();
+    raise();
+    activateWindow();
+    dialogs().beep();
+}
+
+frmHeaders* ShowHeadersIndex()
+{
+    static QPointer<frmHeaders> open;
+    if (open)
+        open->close();
+    open = new frmHeaders(MainWindow());
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+}
+
+} // namespace orisande

@@ -1,0 +1,174 @@
+#include "settings/ui/frmOptions.h"
+
+#include "common/ui/ActivationWatcher.h"
+#include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
+#include "settings/SettingsStore.h"
+#include "settings/ui/ApplyDisplaySettings.h"
+#include "settings/ui/DisplayCommands.h"
+#include "settings/ui/FontChoiceConversion.h"
+#include "shell/ui/frmMain.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace orisande {
+namespace {
+
+template <typename Widget> Widget* Named(Widget* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QColor ColourOf(qint32 colour)
+{
+    return QColor(QRgb(ColourToRgb(colour)));
+}
+
+qint32 ColourValue(const QColor& colour)
+{
+    return RgbToColour(colour.rgb() & 0xFFFFFFu);
+}
+
+} // namespace
+
+frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Options"));
+    SetTwipsWidth(this, 5475);
+    SetTwipsHeight(this, 2310);
+    setFixedSize(size());
+
+    m_famGeneral = Named(new QGroupBox(QStringLiteral("General settings"), this),
+                         QStringLiteral("famGeneral"));
+    SetTwipsGeometry(m_famGeneral, 120, 60, 1935, 1575);
+    m_lblParagraphs =
+        Named(new QLabel(QStringLiteral("# of sections to display per page"), m_famGeneral),
+              QStringLiteral("lblParagraphsPerPage"));
+    m_lblParagraphs->setWordWrap(true);
+    SetTwipsGeometry(m_lblParagraphs, 120, 300, 1695, 435);
+    m_cboParagraphsPerPage =
+        Named(new QComboBox(m_famGeneral), QStringLiteral("cboParagraphsPerPage"));
+    m_cboParagraphsPerPage->setEditable(false);
+    for (int sections = 1; sections <= SectionsPerPageEntries; ++sections)
+        m_cboParagraphsPerPage->addItem(QString::number(sections));
+    SetTwipsGeometry(m_cboParagraphsPerPage, 120, 840, 1695, 315);
+
+    m_famFont =
+        Named(new QGroupBox(QStringLiteral("Display font"), this), QStringLiteral("famFont"));
+    SetTwipsGeometry(m_famFont, 2160, 60, 3195, 1575);
+    m_txtSample =
+        Named(new QLineEdit(QStringLiteral("Sample"), m_famFont), QStringLiteral("txtSample"));
+    m_txtSample->setAlignment(Qt::AlignCenter);
+    SetTwipsGeometry(m_txtSample, 120, 180, 1575, 1335);
+    m_cmdChangeFont =
+        Named(new QPushButton(QStringLiteral("&Font"), m_famFont), QStringLiteral("cmdChangeFont"));
+    SetTwipsGeometry(m_cmdChangeFont, 1800, 240, 1275, 375);
+    m_cmdColor = Named(new QPushButton(QStringLiteral("Text C&olor"), m_famFont),
+                       QStringLiteral("cmdColor"));
+    SetTwipsGeometry(m_cmdColor, 1800, 705, 1275, 375);
+    m_cmdBackColor = Named(new QPushButton(QStringLiteral("Back C&olor"), m_famFont),
+                           QStringLiteral("cmdBackColor"));
+    SetTwipsGeometry(m_cmdBackColor, 1800, 1170, 1275, 375);
+
+    m_cmdOptions[0] =
+        Named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("cmdOptions_0"));
+    SetTwipsGeometry(m_cmdOptions[0], 3240, 1800, 975, 375);
+    m_cmdOptions[0]->setDefault(true);
+    m_cmdOptions[1] =
+        Named(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdOptions_1"));
+    SetTwipsGeometry(m_cmdOptions[1], 4320, 1800, 975, 375);
+
+    connect(m_cboParagraphsPerPage, &QComboBox::currentIndexChanged, this,
+            &frmOptions::cboParagraphsPerPage_Click);
+    connect(m_cmdChangeFont, &QPushButton::clicked, this, &frmOptions::cmdChangeFont_Click);
+    connect(m_cmdColor, &QPushButton::clicked, this, &frmOptions::cmdColor_Click);
+    connect(m_cmdBackColor, &QPushButton::clicked, this, &frmOptions::cmdBackColor_Click);
+    for (int index = 0; index < 2; ++index) {
+        connect(m_cmdOptions[index], &QPushButton::clicked, this,
+                [this, index] { cmdOptions_Click(index); });
+    }
+    m_activation = new ActivationWatcher(this);
+    connect(m_activation, &ActivationWatcher::otherWindowActivated, this, &QWidget::close);
+
+    CenterForm(this);
+    SetControls();
+}
+
+void frmOptions::SetControls()
+{
+    WorkingSettings = Settings;
+    m_cboParagraphsPerPage->setCurrentIndex(
+        qBound(1, int(WorkingSettings.ParagraphsPerPage), SectionsPerPageEntries) - 1);
+    FormatSample();
+}
+
+void frmOptions::FormatSample()
+{
+    ApplyDisplayFont(m_txtSample, WorkingSettings);
+}
+
+void frmOptions::cboParagraphsPerPage_Click(int index)
+{
+    if (index >= 0)
+        WorkingSettings.ParagraphsPerPage = qint16(index + 1);
+}
+
+void frmOptions::cmdChangeFont_Click()
+{
+    const std::optional<FontChoice> choice = dialogs().font(this, FontChoiceOf(WorkingSettings));
+    if (!choice)
+        return;
+    TakeFontChoice(WorkingSettings, *choice);
+    FormatSample();
+}
+
+void frmOptions::cmdColor_Click()
+{
+    const std::optional<QColor> colour =
+        dialogs().colour(this, ColourOf(WorkingSettings.ForeColor));
+    if (!colour)
+        return;
+    WorkingSettings.ForeColor = ColourValue(*colour);
+    FormatSample();
+}
+
+void frmOptions::cmdBackColor_Click()
+{
+    const std::optional<QColor> colour =
+        dialogs().colour(this, ColourOf(WorkingSettings.BackColor));
+    if (!colour)
+        return;
+    WorkingSettings.BackColor = ColourValue(*colour);
+    FormatSample();
+}
+
+void frmOptions::cmdOptions_Click(int index)
+{
+    if (index == 0) {
+        Settings = WorkingSettings;
+        ApplyDisplaySettings();
+        CheckSectionsPerPageEntry();
+    }
+    close();
+}
+
+frmOptions* ShowOptions()
+{
+    static QPointer<frmOptions> open;
+    if (!open || !open->isVisible()) // a closed one is on its way out
+        open = new frmOptions(MainWindow());
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+}
+
+} // namespace orisande

@@ -1,0 +1,458 @@
+#include "book/RecordSet.h"
+#include "common/ProgramFlags.h"
+#include "common/ui/TextBox.h"
+#include "common/ui/TwipsGeometry.h"
+#include "settings/SettingsRecord.h"
+#include "settings/SettingsStore.h"
+#include "settings/ui/DisplayCommands.h"
+#include "settings/ui/FontChoiceConversion.h"
+#include "settings/ui/frmOptions.h"
+#include "shell/ui/frmMain.h"
+#include "support/MainWindowFixture.h"
+#include "support/NavextraWindows.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orisande;
+using test::MainWindowFixture;
+
+namespace {
+
+struct BoxLook
+{
+    QString family;
+    double pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    QColor text;
+    QColor base;
+    friend bool operator==(const BoxLook&, const BoxLook&) = default;
+};
+
+BoxLook LookOf(const QWidget* box)
+{
+    return {box->font().family(),
+            box->font().pointSizeF(),
+            box->font().bold(),
+            box->font().italic(),
+            box->palette().color(QPalette::Text),
+            box->palette().color(QPalette::Base)};
+}
+
+QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int last)
+{
+    QList<int> checked;
+    for (int index = first; index <= last; ++index) {
+        QAction* entry = window->menuEntry(stem + QString::number(index));
+        if (entry && entry->isChecked())
+            checked.append(index);
+    }
+    return checked;
+}
+
+// The numbers of the sections the page box shows ("Section 7." in SimpleRows).
+QList<int> SectionsShown(frmMain* window)
+{
+    QList<int> sections;
+    const QString page = window->txtMain()->text();
+    for (int n = 1; n <= 165; ++n) {
+        if (page.contains(QStringLiteral(". Section %1. ").arg(n)))
+            sections.append(n);
+    }
+    return sections;
+}
+
+// Font and colour forms that are real modal windows: each takes the focus, and
+// while it holds it the test notes whether the options dialog is still open.
+class ModalFormDialogs final : public Dialogs
+{
+public:
+    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
+                          MessageButtons) override
+    {
+        return MessageAnswer::Ok;
+    }
+    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
+    bool print(QWidget*, QPrinter&) override { return false; }
+    std::optional<FontChoice> font(QWidget* parent, const FontChoice&) override
+    {
+        showForm(parent);
+        return FontChoice{QStringLiteral("Liberation Sans"), 16, false, false};
+    }
+    std::optional<QColor> colour(QWidget* parent, const QColor&) override
+    {
+        showForm(parent);
+        return QColor(0, 0, 128);
+    }
+    void beep() override {}
+
+    int formsFocused = 0;
+    int ownerOpenWhileShown = 0;
+
+private:
+    void showForm(QWidget* parent)
+    {
+        QPointer<QWidget> owner(parent);
+        QDialog form(parent);
+        form.setObjectName(QStringLiteral("commonDialogForm"));
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        if (test::WaitUntilFocused(&form))
+            ++formsFocused;
+        if (owner && owner->isVisible())
+            ++ownerOpenWhileShown;
+        form.close();
+    }
+};
+
+} // namespace
+
+class OptionsTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::PrepareTestEnvironment(); }
+    void cleanup() { m_fixture.tearDown(); }
+
+    void roundsFontSize_data();
+    void roundsFontSize();
+    void fontChoiceRoundTrip();
+
+    void opensWithFourOkWithSeven();
+    void discardsChanges_data();
+    void discardsChanges();
+    void okWithoutChangeRedrawsAndResetsMarks();
+    void readsFontSizeBackRounded_data();
+    void readsFontSizeBackRounded();
+    void failedFormsKeepWorkingSettings();
+    void staysOpenWhileItsFormsAreShown_data();
+    void staysOpenWhileItsFormsAreShown();
+    void fontSizeMenu();
+    void sectionsPerPageMenu_data();
+    void sectionsPerPageMenu();
+    void noteWindowTwice();
+
+private:
+    frmMain* startWith(int paragraphsPerPage);
+    frmOptions* openOptions();
+
+    MainWindowFixture m_fixture;
+};
+
+frmMain* OptionsTest::startWith(int paragraphsPerPage)
+{
+    m_fixture.prepare(MainWindowFixture::SimpleRows(40));
+    m_fixture.store().setValue(QStringLiteral("ParagraphsPerPage"),
+                               QString::number(paragraphsPerPage));
+    m_fixture.reloadSettings();
+    return m_fixture.show();
+}
+
+frmOptions* OptionsTest::openOptions()
+{
+    m_fixture.window()->menuEntry(QStringLiteral("mnuTools_1"))->trigger();
+    auto* options = test::OpenWindow<frmOptions>(QStringLiteral("frmOptions"));
+    if (options && !test::WaitUntilFocused(options))
+        qWarning("the options dialog did not become active");
+    return options;
+}
+
+void OptionsTest::roundsFontSize_data()
+{
+    QTest::addColumn<double>("chosen");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("11.5 goes up to the even 12") << 11.5 << 12;
+    QTest::newRow("10.5 goes down to the even 10") << 10.5 << 10;
+    QTest::newRow("12.5 goes down to the even 12") << 12.5 << 12;
+    QTest::newRow("below a half") << 12.49 << 12;
+    QTest::newRow("above a half") << 12.51 << 13;
+    QTest::newRow("whole size") << 9.0 << 9;
+}
+
+void OptionsTest::roundsFontSize()
+{
+    QFETCH(double, chosen);
+    QFETCH(int, stored);
+    QCOMPARE(int(RoundFontSize(chosen)), stored);
+}
+
+void OptionsTest::fontChoiceRoundTrip()
+{
+    SettingsRecord record;
+    record.FontName = QStringLiteral("Times New Roman");
+    record.FontSize = 12;
+    record.FontBold = 0;
+    record.FontItalic = -1;
+    const FontChoice start = FontChoiceOf(record);
+    QCOMPARE(start.family, QStringLiteral("Times New Roman"));
+    QCOMPARE(start.pointSize, 12.0);
+    QVERIFY(!start.bold);
+    QVERIFY(start.italic);
+
+    TakeFontChoice(record, FontChoice{QStringLiteral("Arial"), 11.5, true, false});
+    QCOMPARE(record.FontName, QStringLiteral("Arial"));
+    QCOMPARE(record.FontSize, qint16(12));
+    QCOMPARE(record.FontBold, qint16(-1));
+    QCOMPARE(record.FontItalic, qint16(0));
+}
+
+void OptionsTest::opensWithFourOkWithSeven()
+{
+    frmMain* window = startWith(4);
+    QVERIFY(window);
+    QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3, 4}));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    QCOMPARE(options->windowTitle(), QStringLiteral("Options"));
+    QCOMPARE(options->cboParagraphsPerPage()->currentText(), QStringLiteral("4"));
+    QCOMPARE(options->cboParagraphsPerPage()->count(), 10);
+    QCOMPARE(options->WorkingSettings, Settings);
+
+    options->cboParagraphsPerPage()->setCurrentIndex(6);
+    QCOMPARE(options->WorkingSettings.ParagraphsPerPage, qint16(7));
+    QCOMPARE(Settings.ParagraphsPerPage, qint16(4)); // nothing applied before "&Ok"
+    QPointer<frmOptions> closing(options);
+    QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
+
+    QCOMPARE(Settings.ParagraphsPerPage, qint16(7));
+    QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{7});
+    QTRY_VERIFY(closing.isNull());
+}
+
+void OptionsTest::discardsChanges_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << QStringLiteral("cancel");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("main window activated") << QStringLiteral("activate");
+}
+
+void OptionsTest::discardsChanges()
+{
+    QFETCH(QString, how);
+    frmMain* window = startWith(2);
+    QVERIFY(window);
+    const SettingsRecord before = Settings;
+    const BoxLook page = LookOf(window->txtMain());
+    const BoxLook note = LookOf(window->txtNote());
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+
+    test::ScriptedDialogs& dialogs = m_fixture.dialogs();
+    dialogs.fontAnswers.enqueue(FontChoice{QStringLiteral("Liberation Sans"), 20, true, true});
+    dialogs.colourAnswers.enqueue(QColor(255, 0, 0));
+    dialogs.colourAnswers.enqueue(QColor(0, 128, 0));
+    options->cboParagraphsPerPage()->setCurrentIndex(8);
+    QTest::mouseClick(options->cmdChangeFont(), Qt::LeftButton);
+    QTest::mouseClick(options->cmdColor(), Qt::LeftButton);
+    QTest::mouseClick(options->cmdBackColor(), Qt::LeftButton);
+    // The forms were answered and the dialog is still open, showing them on the sample.
+    QVERIFY(options->isVisible());
+    QCOMPARE(options->WorkingSettings.FontName, QStringLiteral("Liberation Sans"));
+    QCOMPARE(options->WorkingSettings.ForeColor, qint32(0x0000FF));
+    QCOMPARE(options->WorkingSettings.BackColor, qint32(0x008000));
+    QCOMPARE(LookOf(options->txtSample()), (BoxLook{QStringLiteral("Liberation Sans"), 20, true,
+                                                    true, QColor(255, 0, 0), QColor(0, 128, 0)}));
+
+    QPointer<frmOptions> closing(options);
+    if (how == QLatin1String("cancel")) {
+        QTest::mouseClick(options->cmdOptions(1), Qt::LeftButton);
+    } else if (how == QLatin1String("escape")) {
+        QTest::keyClick(options, Qt::Key_Escape);
+    } else {
+        QVERIFY(test::WaitUntilFocused(window));
+    }
+    QTRY_VERIFY(closing.isNull());
+    QCOMPARE(Settings, before);
+    QCOMPARE(LookOf(window->txtMain()), page);
+    QCOMPARE(LookOf(window->txtNote()), note);
+    QCOMPARE(SectionsShown(window), (QList<int>{1, 2}));
+}
+
+void OptionsTest::okWithoutChangeRedrawsAndResetsMarks()
+{
+    frmMain* window = startWith(3);
+    QVERIFY(window);
+    window->menuEntry(QStringLiteral("mnuPara_3"))->setChecked(false);
+    window->menuEntry(QStringLiteral("mnuPara_9"))->setChecked(true);
+    window->txtMain()->setText(QStringLiteral("scribbled over"));
+    const SettingsRecord before = Settings;
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    QSignalSpy pages(window, &frmMain::pageShown);
+    QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
+    QCOMPARE(pages.count(), 1);
+    QCOMPARE(Settings, before);
+    QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3}));
+    QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{3});
+}
+
+void OptionsTest::readsFontSizeBackRounded_data()
+{
+    QTest::addColumn<double>("chosen");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("11.5 becomes 12") << 11.5 << 12;
+    QTest::newRow("10.5 becomes 10") << 10.5 << 10;
+}
+
+void OptionsTest::readsFontSizeBackRounded()
+{
+    QFETCH(double, chosen);
+    QFETCH(int, stored);
+    frmMain* window = startWith(1);
+    QVERIFY(window);
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    m_fixture.dialogs().fontAnswers.enqueue(
+        FontChoice{QStringLiteral("Liberation Serif"), chosen, false, false});
+    QTest::mouseClick(options->cmdChangeFont(), Qt::LeftButton);
+    // The form opened on the working font.
+    QCOMPARE(m_fixture.dialogs().fontRequests.size(), 1);
+    QCOMPARE(m_fixture.dialogs().fontRequests[0].family, Settings.FontName);
+    QCOMPARE(m_fixture.dialogs().fontRequests[0].pointSize, double(Settings.FontSize));
+    QCOMPARE(int(options->WorkingSettings.FontSize), stored);
+    QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
+    QCOMPARE(int(Settings.FontSize), stored);
+    QCOMPARE(window->txtMain()->font().pointSize(), stored);
+    QCOMPARE(window->txtNote()->font().pointSize(), stored);
+}
+
+void OptionsTest::failedFormsKeepWorkingSettings()
+{
+    QVERIFY(startWith(1));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    const SettingsRecord working = options->WorkingSettings;
+    const BoxLook sample = LookOf(options->txtSample());
+    // No answers queued: every form reports Cancel.
+    QTest::mouseClick(options->cmdChangeFont(), Qt::LeftButton);
+    QTest::mouseClick(options->cmdColor(), Qt::LeftButton);
+    QTest::mouseClick(options->cmdBackColor(), Qt::LeftButton);
+    QCOMPARE(m_fixture.dialogs().colourRequests.size(), 2);
+    QCOMPARE(m_fixture.dialogs().colourRequests[0], QColor(QRgb(ColourToRgb(working.ForeColor))));
+    QCOMPARE(m_fixture.dialogs().colourRequests[1], QColor(QRgb(ColourToRgb(working.BackColor))));
+    QCOMPARE(options->WorkingSettings, working);
+    QCOMPARE(LookOf(options->txtSample()), sample);
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    QVERIFY(options->isVisible());
+}
+
+void OptionsTest::staysOpenWhileItsFormsAreShown_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("font form") << QStringLiteral("cmdChangeFont");
+    QTest::newRow("text colour form") << QStringLiteral("cmdColor");
+    QTest::newRow("back colour form") << QStringLiteral("cmdBackColor");
+}
+
+void OptionsTest::staysOpenWhileItsFormsAreShown()
+{
+    QFETCH(QString, button);
+    QVERIFY(startWith(1));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    auto* forms = new ModalFormDialogs;
+    std::unique_ptr<Dialogs> scripted = setDialogs(std::unique_ptr<Dialogs>(forms));
+    const auto restore = qScopeGuard([&scripted] { setDialogs(std::move(scripted)); });
+    QPointer<frmOptions> open(options);
+    QTest::mouseClick(options->findChild<QPushButton*>(button), Qt::LeftButton);
+    QCOMPARE(forms->formsFocused, 1);
+    QCOMPARE(forms->ownerOpenWhileShown, 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(open);
+    QVERIFY(open->isVisible());
+    QVERIFY(options->WorkingSettings != Settings); // the form's answer was taken
+}
+
+void OptionsTest::fontSizeMenu()
+{
+    frmMain* window = startWith(1);
+    QVERIFY(window);
+    QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{});
+    window->menuEntry(QStringLiteral("mnuFont_4"))->trigger();
+    QCOMPARE(Settings.FontSize, qint16(30));
+    QCOMPARE(window->txtMain()->font().pointSize(), 30);
+    QCOMPARE(window->txtNote()->font().pointSize(), 30);
+    QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{4});
+
+    window->menuEntry(QStringLiteral("mnuFont_0"))->trigger();
+    QCOMPARE(Settings.FontSize, qint16(10));
+    QCOMPARE(window->txtMain()->font().pointSize(), 10);
+    QCOMPARE(window->txtNote()->font().pointSize(), 10);
+    QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{0});
+
+    const qint16 sizes[] = {10, 14, 17, 24, 30};
+    for (int entry = 0; entry < 5; ++entry) {
+        FontSizeCommand(entry);
+        QCOMPARE(window->txtMain()->font().pointSize(), int(sizes[entry]));
+    }
+}
+
+void OptionsTest::sectionsPerPageMenu_data()
+{
+    QTest::addColumn<int>("sections");
+    QTest::addColumn<int>("key"); // Shift + this key
+    QTest::newRow("Shift+F3 gives 3") << 3 << int(Qt::Key_F3);
+    QTest::newRow("Shift+F11 gives 10") << 10 << int(Qt::Key_F11);
+}
+
+void OptionsTest::sectionsPerPageMenu()
+{
+    QFETCH(int, sections);
+    QFETCH(int, key);
+    frmMain* window = startWith(1);
+    QVERIFY(window);
+    QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 5")));
+    const int gotoEntry = window->cmbGoto()->currentIndex();
+    QCOMPARE(gotoEntry, 4);
+    QTest::keyClick(window, Qt::Key(key), Qt::ShiftModifier);
+    QCOMPARE(int(Settings.ParagraphsPerPage), sections);
+    QList<int> expected;
+    for (int n = 5; n < 5 + sections; ++n)
+        expected.append(n);
+    QCOMPARE(SectionsShown(window), expected);
+    QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{sections});
+    QCOMPARE(window->cmbGoto()->currentIndex(), gotoEntry);
+    QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 5);
+    QVERIFY(!UpdatingGotoList);
+    QVERIFY(!WritingText);
+}
+
+void OptionsTest::noteWindowTwice()
+{
+    frmMain* window = startWith(1);
+    QVERIFY(window);
+    QAction* noteEntry = window->menuEntry(QStringLiteral("mnuView_2"));
+    QVERIFY(Settings.ViewNote);
+    QVERIFY(noteEntry->isChecked());
+    const QRect pageBefore = TwipsGeometry(window->txtMain());
+    const QRect noteBefore = TwipsGeometry(window->txtNote());
+    QVERIFY(TwipsLeft(window->txtNote()) >= 0);
+
+    noteEntry->trigger();
+    QVERIFY(!Settings.ViewNote);
+    QVERIFY(!noteEntry->isChecked());
+    QCOMPARE(TwipsLeft(window->txtNote()), -20000);
+    QVERIFY(TwipsHeight(window->txtMain()) > pageBefore.height());
+
+    noteEntry->trigger();
+    QVERIFY(Settings.ViewNote);
+    QVERIFY(noteEntry->isChecked());
+    QCOMPARE(TwipsGeometry(window->txtMain()), pageBefore);
+    QCOMPARE(TwipsGeometry(window->txtNote()), noteBefore);
+}
+
+QTEST_MAIN(OptionsTest)
+#include "tst_options.moc"

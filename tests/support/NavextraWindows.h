@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace orisande::test {
+
+// The visible top-level window of the program with this objectName, or null.
+template <typename Window = QWidget> Window* OpenWindow(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return qobject_cast<Window*>(widget);
+    }
+    return nullptr;
+}
+
+// How many visible top-level windows carry this objectName.
+inline int OpenWindowCount(const QString& name)
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            ++count;
+    }
+    return count;
+}
+
+// Waits until window holds the focus itself. (QTest::qWaitForWindowActive
+// also counts a dialog as active while its parent window is.)
+inline bool WaitUntilFocused(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] {
+        return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
+    });
+}
+
+} // namespace orisande::test
