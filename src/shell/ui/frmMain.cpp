@@ -14,6 +14,8 @@
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "navigation/ui/frmHeaders.h"
+#include "search/ui/QueryCommands.h"
 #include "search/ui/SearchFeatures.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
@@ -69,6 +71,7 @@ frmMain::frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash)
     buildControls();
     connectControls();
     AttachSearch(*this);
+    HeadersIndexOpener() = [] { ShowHeadersIndex(); };
 }
 
 frmMain::~frmMain()
