@@ -5,13 +5,16 @@
 #include "navigation/HeaderLine.h"
 #include "navigation/HeaderListing.h"
 #include "navigation/ui/frmHeaders.h"
+#include "search/ui/frmQuery.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
 #include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
+#include <QCheckBox>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -74,6 +77,7 @@ private Q_SLOTS:
     void windowListsLimit();
     void windowShowsNullPage();
     void windowFollowsQuery();
+    void queryDialogOpensIndex();
     void doubleClickWithoutSelection();
     void choosesOrCloses_data();
     void choosesOrCloses();
@@ -404,6 +408,27 @@ void HeadersTest::windowFollowsQuery()
     QCOMPARE(CurrentId(records), qint64(33));
     QCOMPARE(window->txtMain()->text(), page);
     QVERIFY(QueryActive);
+}
+
+void HeadersTest::queryDialogOpensIndex()
+{
+    frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(40));
+    QVERIFY(window);
+    QTest::mouseClick(window->cmdQuery(0), Qt::LeftButton);
+    frmQuery* query = frmQuery::current();
+    QVERIFY(query);
+    QVERIFY(!query->chkHeader()->isChecked());
+    query->txtQuery(0)->setText(QStringLiteral("Section 3?."));
+    query->chkHeader()->setChecked(true);
+    QTest::mouseClick(query->cmdQuery(0), Qt::LeftButton);
+
+    QTRY_COMPARE(test::OpenWindowCount(QStringLiteral("frmHeaders")), 1);
+    auto* headers = test::OpenWindow<frmHeaders>(QStringLiteral("frmHeaders"));
+    QCOMPARE(headers->windowTitle(), QStringLiteral("Headers from your 'Query' (10 displayed)"));
+    QCOMPARE(ListedIds(headers), IdRange(30, 39));
+    QVERIFY(QueryActive);
+    QVERIFY(m_fixture.dialogs().messages.isEmpty()); // no count message with the index
+    QTRY_VERIFY(!frmQuery::current());
 }
 
 void HeadersTest::doubleClickWithoutSelection()

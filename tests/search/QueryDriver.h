@@ -30,8 +30,8 @@ public:
     frmMain* start()
     {
         QueryTexts = {};
-        HeadersIndexOpener() = nullptr;
         m_window = m_fixture.start(SearchFixtureRows());
+        HeadersIndexOpener() = nullptr;
         if (m_window)
             m_fixture.dialogs().clear();
         return m_window;
