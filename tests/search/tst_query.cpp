@@ -4,12 +4,10 @@
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
-#include "navigation/ui/frmHeaders.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QListWidget>
 #include <QPointer>
 
 using namespace orisande;
@@ -33,7 +31,7 @@ private Q_SLOTS:
     void unQueryWithoutAQueryReloadsTheFirstPage();
     void unQueryEndsTheQuery();
     void engineErrorKeepsTheDialogOpen();
-    void headerIndexBoxListsTheResultsInTheHeadersIndex();
+    void headerIndexBoxReportsTheCountUntilTheIndexIsThere();
 };
 
 void QueryTest::appliesTheQueryOfTheBoxes_data()
@@ -208,25 +206,40 @@ void QueryTest::engineErrorKeepsTheDialogOpen()
     QCOMPARE(RowsOf(m_window).size(), SearchFixtureRows().size());
 }
 
-void QueryTest::headerIndexBoxListsTheResultsInTheHeadersIndex()
+void QueryTest::headerIndexBoxReportsTheCountUntilTheIndexIsThere()
 {
     frmQuery* dialog = openQuery();
+    fill(dialog, {QStringLiteral("justice")});
+    dialog->chkHeader()->setChecked(true);
+    pressOk(dialog);
+    QCOMPARE(m_fixture.dialogs().messageTexts(), QStringList{QueryCountMessage(3)});
+    QCOMPARE(CurrentId(m_window), 2);
+
+    int opened = 0;
+    IdList listed;
+    QWidget index; // stands for the headers index, which takes the activation
+    index.setObjectName(QStringLiteral("headersIndex"));
+    HeadersIndexOpener() = [&] {
+        ++opened;
+        listed = RowsOf(m_window);
+        index.show();
+        index.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&index));
+    };
+    m_fixture.dialogs().clear();
+    dialog = openQuery();
     dialog->chkHeader()->setChecked(true);
     fill(dialog, {QStringLiteral("grace")});
     pressOk(dialog);
-
-    frmHeaders* index = nullptr;
-    QTRY_VERIFY((index = m_window->findChild<frmHeaders*>()) != nullptr);
-    QCOMPARE(index->lstAll()->count(), 3);
-    QCOMPARE((IdList{index->HeaderIDs()[0], index->HeaderIDs()[1], index->HeaderIDs()[2]}),
-             (IdList{1, 3, 12}));
-    QVERIFY(index->windowTitle().startsWith(QStringLiteral("Headers from your 'Query' (3")));
-    QCOMPARE(m_fixture.dialogs().messages.size(), 0); // no count message
+    QCOMPARE(opened, 1);
+    QCOMPARE(listed, (IdList{1, 3, 12}));
+    QCOMPARE(m_fixture.dialogs().messages.size(), 0);
     QCOMPARE(CurrentId(m_window), 1);
     // Its own index does not bring the dialog back.
     QCoreApplication::processEvents();
     QVERIFY(!frmQuery::current());
-    index->close();
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&index));
+    HeadersIndexOpener() = nullptr;
 }
 
 QTEST_MAIN(QueryTest)
