@@ -6,6 +6,7 @@
 #include "common/Titles.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
 #include "feast/FeastCalendar.h"
 #include "feast/FeastProgramme.h"
 #include "feast/FeastThemeSearch.h"
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 
 namespace orisande {
 namespace {
@@ -44,15 +44,6 @@ QPointer<frmFeast>& openWizard()
 {
     static QPointer<frmFeast> wizard;
     return wizard;
-}
-
-void centreOnScreen(QWidget* window)
-{
-    if (const QScreen* screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
 }
 
 QString toCrLf(QString text)
@@ -169,7 +160,7 @@ void frmFeast::buildSteps()
 
 void frmFeast::Load(const QDate& today)
 {
-    centreOnScreen(this);
+    CenterForm(this);
     datFeast->setRecordSource(QStringLiteral("tblMain"));
     datFeast->Refresh();
     m_currentStep = 1;

@@ -3,6 +3,7 @@
 #include "book/RecordSet.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
 #include "feast/FeastWritings.h"
 #include "feast/ui/frmFeast.h"
 
@@ -10,21 +11,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 namespace orisande {
-namespace {
-
-void centreOnScreen(QWidget* window)
-{
-    if (const QScreen* screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
-}
-
-} // namespace
 
 frmFeastSelect::frmFeastSelect(frmFeast& wizard) : QDialog(&wizard), m_wizard(wizard)
 {
@@ -53,7 +41,7 @@ frmFeastSelect::frmFeastSelect(frmFeast& wizard) : QDialog(&wizard), m_wizard(wi
                 [this, i] { cmdFeastSelectClick(i); });
     }
 
-    centreOnScreen(this);
+    CenterForm(this);
     SetupFeastSelect();
 }
 

@@ -3,6 +3,7 @@
 #include "common/Titles.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/TwipsGeometry.h"
 #include "output/OutputTexts.h"
 #include "settings/SettingsRecord.h"
 
@@ -11,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 namespace orisande {
 namespace {
@@ -28,15 +28,6 @@ QString toCrLf(QString text)
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text.replace(QLatin1Char('\n'), CrLf);
-}
-
-void centreOnScreen(QWidget* window)
-{
-    if (const QScreen* screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
 }
 
 } // namespace
@@ -77,7 +68,7 @@ frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog
 
 void frmTempWindow::ScreenSetup(const QString& pageText)
 {
-    centreOnScreen(this);
+    CenterForm(this);
     QFont font(Settings.FontName);
     if (Settings.FontSize > 0)
         font.setPointSize(Settings.FontSize);
