@@ -63,6 +63,35 @@ private Q_SLOTS:
         QCOMPARE(others.count(), 0);
     }
 
+    void windowsKeepingThemselvesInFrontLetTheLatestKeepIt()
+    {
+        QWidget main;
+        main.setObjectName(QStringLiteral("main"));
+        QDialog first(&main);
+        QDialog second(&main);
+        auto* firstWatcher = new ActivationWatcher(&first, ActivationWatcher::Role::KeepsInFront);
+        auto* secondWatcher = new ActivationWatcher(&second, ActivationWatcher::Role::KeepsInFront);
+        QSignalSpy firstHears(firstWatcher, &ActivationWatcher::otherWindowActivated);
+        QSignalSpy secondHears(secondWatcher, &ActivationWatcher::otherWindowActivated);
+        QVERIFY(ActivationWatcher::keepsInFront(&first));
+        QVERIFY(!ActivationWatcher::keepsInFront(&main));
+        main.show();
+        QVERIFY(test::WaitForActiveWindow(&main));
+        first.show();
+        first.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&first));
+        second.show();
+        second.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&second));
+        QCoreApplication::processEvents();
+        QCOMPARE(firstHears.count(), 0); // would otherwise take the front back, and so on
+
+        main.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&main));
+        QTRY_COMPARE(secondHears.count(), 1); // the main window still counts
+        QTRY_COMPARE(firstHears.count(), 1);
+    }
+
     void aHiddenWindowHearsNothing()
     {
         QWidget main;

@@ -23,10 +23,15 @@ bool isModalWait(const QWindow* window, const QWidget* widget)
     return widget && (widget->isModal() || widget->windowType() == Qt::Popup);
 }
 
+const char* const KeepsInFrontProperty = "orisandeKeepsInFront";
+
 } // namespace
 
-ActivationWatcher::ActivationWatcher(QWidget* window) : QObject(window), m_window(window)
+ActivationWatcher::ActivationWatcher(QWidget* window, Role role)
+    : QObject(window), m_window(window), m_role(role)
 {
+    if (role == Role::KeepsInFront)
+        window->setProperty(KeepsInFrontProperty, true);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             &ActivationWatcher::focusWindowChanged);
 }
@@ -43,7 +48,16 @@ void ActivationWatcher::focusWindowChanged(QWindow* focused)
     // A window that belongs to the watched one (its own tool window) is part of it.
     if (other && other != m_window && m_window->isAncestorOf(other))
         return;
+    // Two windows that both take the activation back would trade it without
+    // end; the one the reader turned to last keeps it.
+    if (m_role == Role::KeepsInFront && keepsInFront(other))
+        return;
     Q_EMIT otherWindowActivated(other);
+}
+
+bool ActivationWatcher::keepsInFront(const QWidget* window)
+{
+    return window && window->property(KeepsInFrontProperty).toBool();
 }
 
 } // namespace orisande

@@ -18,9 +18,18 @@ class ActivationWatcher final : public QObject
     Q_OBJECT
 
 public:
+    enum class Role
+    {
+        ClosesItself, // told of every other window of the program
+        KeepsInFront, // takes the activation back: not told of another such window
+    };
+
     // Watches window, and is deleted with it.
-    explicit ActivationWatcher(QWidget* window);
+    explicit ActivationWatcher(QWidget* window, Role role = Role::ClosesItself);
     Q_DISABLE_COPY_MOVE(ActivationWatcher)
+
+    // Whether window keeps itself in front (is watched with Role::KeepsInFront).
+    static bool keepsInFront(const QWidget* window);
 
 Q_SIGNALS:
     void otherWindowActivated(QWidget* other);
@@ -29,6 +38,7 @@ private:
     void focusWindowChanged(QWindow* focused);
 
     QPointer<QWidget> m_window;
+    Role m_role;
 };
 
 } // namespace orisande

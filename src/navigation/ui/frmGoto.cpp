@@ -48,8 +48,8 @@ frmGoto::frmGoto(RecordSet& datMain, QWidget* parent) : QDialog(parent), m_datMa
     m_cmbPage->setFocus();
 
     CenterForm(this);
-    connect(new ActivationWatcher(this), &ActivationWatcher::otherWindowActivated, this,
-            &frmGoto::returnToFront);
+    connect(new ActivationWatcher(this, ActivationWatcher::Role::KeepsInFront),
+            &ActivationWatcher::otherWindowActivated, this, &frmGoto::returnToFront);
 }
 
 void frmGoto::returnToFront()

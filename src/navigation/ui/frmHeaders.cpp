@@ -64,7 +64,7 @@ frmHeaders::frmHeaders(QWidget* parent) : QDialog(parent)
     connect(m_lstAll, &QListWidget::doubleClicked, this, &frmHeaders::chooseLine);
     connect(m_cmdOk, &QPushButton::clicked, this, &frmHeaders::chooseLine);
     connect(m_cmdAll, &QPushButton::clicked, this, &QWidget::close);
-    m_activation = new ActivationWatcher(this);
+    m_activation = new ActivationWatcher(this, ActivationWatcher::Role::KeepsInFront);
     connect(m_activation, &ActivationWatcher::otherWindowActivated, this,
             &frmHeaders::otherWindowActivated);
 

@@ -122,7 +122,7 @@ frmQuery::frmQuery()
     setFixedSize(size());
     CenterForm(this);
 
-    auto* watcher = new ActivationWatcher(this);
+    auto* watcher = new ActivationWatcher(this, ActivationWatcher::Role::KeepsInFront);
     connect(watcher, &ActivationWatcher::otherWindowActivated, this,
             [this](QWidget*) { returnToFront(); });
 }
