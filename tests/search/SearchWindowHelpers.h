@@ -4,6 +4,7 @@
 #include "book/RecordSet.h"
 #include "shell/ui/frmMain.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StoredNote.h"
 
 #include <QList>
 #include <QString>
@@ -44,30 +45,6 @@ inline bool SameMessage(const MessageCall& call, const QString& text, const QStr
 {
     return call.text == text && call.title == title && call.icon == icon &&
            call.buttons == MessageButtons::Ok;
-}
-
-// The note of one row as a second connection to the book file reads it; a
-// null QVariant for NULL.
-inline QVariant StoredNote(const QString& bookPath, qint64 id)
-{
-    sqlite3* db = nullptr;
-    QVariant note;
-    if (sqlite3_open_v2(bookPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT note FROM tblMain WHERE ID = ?", -1, &statement,
-                               nullptr) == SQLITE_OK) {
-            sqlite3_bind_int64(statement, 1, id);
-            if (sqlite3_step(statement) == SQLITE_ROW &&
-                sqlite3_column_type(statement, 0) != SQLITE_NULL) {
-                note = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return note;
 }
 
 // Runs one statement on the book file through a second connection.

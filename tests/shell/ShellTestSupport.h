@@ -3,6 +3,7 @@
 // Small helpers the shell tests share.
 
 #include "book/SampleBook.h"
+#include "support/StoredNote.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,29 +11,6 @@
 #include <sqlite3.h>
 
 namespace orisande::test {
-
-// The note stored in the book file for one section, read straight from it.
-inline QVariant StoredNote(const QString& bookPath, qint64 id)
-{
-    sqlite3* db = nullptr;
-    QVariant note;
-    if (sqlite3_open_v2(bookPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT note FROM tblMain WHERE ID = ?", -1, &statement,
-                               nullptr) == SQLITE_OK) {
-            sqlite3_bind_int64(statement, 1, id);
-            if (sqlite3_step(statement) == SQLITE_ROW &&
-                sqlite3_column_type(statement, 0) != SQLITE_NULL) {
-                note = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return note;
-}
 
 // The paragraph a section contributes to the page: numeral, ". ", body, two CR LF.
 inline QString Paragraph(const BookRow& row)
