@@ -4,13 +4,26 @@
 #include "feast/ui/frmFeast.h"
 #include "feast/ui/frmFeastSelect.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 namespace orisande::test {
+
+// Deletes every top-level window a test left behind (the wizard, its
+// selection dialog, windows they opened).
+inline void DeleteTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows << window;
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+}
 
 // Opens the wizard on the book at path as if on the given day.
 inline frmFeast* OpenWizardOn(const QString& path, const QDate& day)

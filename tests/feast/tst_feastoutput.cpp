@@ -96,11 +96,7 @@ void FeastOutputTest::init()
 
 void FeastOutputTest::cleanup()
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        windows << window;
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
+    DeleteTopLevelWindows();
 }
 
 frmFeast* FeastOutputTest::wizardOnStepFive()

@@ -82,11 +82,7 @@ void FeastSelectTest::init()
 
 void FeastSelectTest::cleanup()
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        windows << window;
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
+    DeleteTopLevelWindows();
 }
 
 void FeastSelectTest::themeIsTrimmed()

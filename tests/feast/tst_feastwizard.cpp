@@ -96,11 +96,7 @@ void FeastWizardTest::init()
 
 void FeastWizardTest::cleanup()
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        windows << window;
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
+    DeleteTopLevelWindows();
 }
 
 void FeastWizardTest::opensOnStepOne()
