@@ -92,6 +92,29 @@ private Q_SLOTS:
         QTRY_COMPARE(firstHears.count(), 1);
     }
 
+    void aWindowNotYetActiveHasLostNothing()
+    {
+        QWidget main;
+        main.setObjectName(QStringLiteral("main"));
+        QDialog watched(&main);
+        auto* watcher = new ActivationWatcher(&watched);
+        QSignalSpy others(watcher, &ActivationWatcher::otherWindowActivated);
+        main.show();
+        QVERIFY(test::WaitForActiveWindow(&main));
+        // As when a menu closes on X11: the activation goes back to the main
+        // window after the window chosen in the menu is shown and before the
+        // windowing system has made that window active.
+        watched.show();
+        Q_EMIT qGuiApp->focusWindowChanged(main.windowHandle());
+        QCOMPARE(others.count(), 0);
+
+        watched.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&watched));
+        main.activateWindow();
+        QVERIFY(test::WaitForActiveWindow(&main));
+        QTRY_COMPARE(others.count(), 1);
+    }
+
     void aHiddenWindowHearsNothing()
     {
         QWidget main;

@@ -40,7 +40,14 @@ void ActivationWatcher::focusWindowChanged(QWindow* focused)
 {
     if (!focused || !m_window || !m_window->isVisible())
         return;
-    if (m_window->windowHandle() == focused)
+    if (m_window->windowHandle() == focused) {
+        m_hadActivation = true;
+        return;
+    }
+    // A window that has not been active yet has lost nothing: closing a menu
+    // hands the activation back to the main window just after a window chosen
+    // in it has been shown.
+    if (!m_hadActivation)
         return;
     QWidget* other = widgetOf(focused);
     if (isModalWait(focused, other) || QApplication::activeModalWidget())

@@ -39,6 +39,7 @@ private:
 
     QPointer<QWidget> m_window;
     Role m_role;
+    bool m_hadActivation = false;
 };
 
 } // namespace orisande
