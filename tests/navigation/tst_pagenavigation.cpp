@@ -227,6 +227,33 @@ private Q_SLOTS:
         QCOMPARE(currentId(window), 41);
     }
 
+    void arrowHeldInQueryResultsRefusesOnce()
+    {
+        // The message box takes the mouse release from the scroll bar; the arrow
+        // must not go on repeating behind it and stack further messages.
+        frmMain* window = open(MainWindowFixture::SimpleRows(20), 1);
+        QueryActive = true;
+        window->datMain().setRecordSource(
+            QStringLiteral("SELECT * FROM tblMain WHERE ID IN (2, 5, 9) ORDER BY ID"));
+        window->datMain().Refresh();
+        auto& dialogs = m_fixture.dialogs();
+        dialogs.clear();
+        bool repeated = false;
+        dialogs.onMessage = [&](const test::MessageCall&) {
+            if (dialogs.messages.size() == 1) // while the first box is open
+                repeated = QTest::qWaitFor([&] { return dialogs.messages.size() > 1; }, 1500);
+        };
+        QScrollBar* bar = window->hsbMain();
+        const QPoint rightArrow(bar->width() - bar->height() / 2, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, rightArrow);
+        dialogs.onMessage = nullptr;
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, rightArrow);
+        QVERIFY(!repeated);
+        QCOMPARE(dialogs.messageTexts(), QStringList{UnQueryFirstMessage});
+        QCOMPARE(currentId(window), 2);
+        QueryActive = false;
+    }
+
     void queryResultsRefuseScrollBarAndList()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(20), 1);

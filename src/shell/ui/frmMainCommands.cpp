@@ -248,6 +248,10 @@ void frmMain::hsbMain_Change()
     m_cmdLocate->hide();
     // Errors from here on are ignored.
     if (m_datMain->recordSource() != QLatin1String("tblMain")) {
+        // The message takes the mouse release: stop an arrow's repeat first, or
+        // it goes on behind the box and stacks further messages.
+        m_hsbMain->setEnabled(false);
+        m_hsbMain->setEnabled(true);
         ShowInformation(this, UnQueryFirstMessage);
         return;
     }
