@@ -4,6 +4,7 @@
 
 #include "book/BookDatabase.h"
 #include "book/SampleBook.h"
+#include "support/FileContents.h"
 
 #include <QFile>
 #include <QString>
@@ -61,12 +62,6 @@ inline QString WriteRawDatabase(const QString& path, const QStringList& statemen
     }
     sqlite3_close(db);
     return error;
-}
-
-inline QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A column of tblMain read through a connection of its own, in ID order:

@@ -155,13 +155,13 @@ void tst_BookDatabase::refusesDamagedFiles()
     } else {
         QCOMPARE(WriteRawDatabase(path, sql), QString());
     }
-    const QByteArray before = FileBytes(path);
+    const QByteArray before = ReadFileBytes(path);
     const QStringList entriesBefore = folderEntries(dir.path());
 
     const BookOpenResult opened = BookDatabase::open(path);
     QVERIFY(!opened.database);
     QCOMPARE(opened.error, cannotOpen(path, reason));
-    QCOMPARE(FileBytes(path), before);
+    QCOMPARE(ReadFileBytes(path), before);
     QCOMPARE(QFileInfo(path).size(), qint64(before.size()));
     QCOMPARE(folderEntries(dir.path()), entriesBefore); // no journal or other file left
 }
@@ -183,14 +183,14 @@ void tst_BookDatabase::opensReadOnly()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
     QCOMPARE(WriteBook(path, RowsOnPages({3, 4})), QString());
-    const QByteArray before = FileBytes(path);
+    const QByteArray before = ReadFileBytes(path);
     const BookOpenResult opened = BookDatabase::open(path, BookOpenMode::ReadOnly);
     QVERIFY2(opened.database, qPrintable(opened.error));
     QVERIFY(opened.database->isReadOnly());
     QCOMPARE(
         opened.database->writeNote(1, QStringLiteral("lost")),
         QStringLiteral("The note could not be saved: the book \"%1\" is read-only.").arg(path));
-    QCOMPARE(FileBytes(path), before);
+    QCOMPARE(ReadFileBytes(path), before);
 }
 
 void tst_BookDatabase::opensAWriteProtectedFileReadOnly()

@@ -142,7 +142,7 @@ void tst_NoteBinding::untouchedNoteIsNeverWritten()
     BoundBook b(dir);
     QVERIFY(b.isOpen());
     b.records->FindFirst(QStringLiteral("ID = %1").arg(id));
-    const QByteArray before = FileBytes(b.path);
+    const QByteArray before = ReadFileBytes(b.path);
     const int writes = b.writes();
     for (const QString& text : edits)
         b.notes->setEditedText(text);
@@ -153,7 +153,7 @@ void tst_NoteBinding::untouchedNoteIsNeverWritten()
     b.records->MoveLast();
     QCOMPARE(b.notes->flush(), QString());
     QCOMPARE(b.writes(), writes);
-    QCOMPARE(FileBytes(b.path), before);
+    QCOMPARE(ReadFileBytes(b.path), before);
 }
 
 void tst_NoteBinding::tenSectionPageWritesOnlyThePendingEdit()
@@ -288,7 +288,7 @@ void tst_NoteBinding::readOnlyBookKeepsTheEdit()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
     QCOMPARE(WriteBook(path, NotedBook()), QString());
-    const QByteArray before = FileBytes(path);
+    const QByteArray before = ReadFileBytes(path);
     BoundBook b(dir, BookOpenMode::ReadOnly);
     QVERIFY(b.isOpen());
     const QString error =
@@ -311,7 +311,7 @@ void tst_NoteBinding::readOnlyBookKeepsTheEdit()
     QCOMPARE(reported, QStringList({error}));
     QVERIFY(b.notes->isDirty());
     QCOMPARE(b.notes->boundId(), 1);
-    QCOMPARE(FileBytes(path), before);
+    QCOMPARE(ReadFileBytes(path), before);
 }
 
 void tst_NoteBinding::bindingLeavesNoHookBehind()

@@ -1,6 +1,7 @@
 #include "book/ReferenceTables.h"
 #include "book/SampleBook.h"
 #include "common/Cp1252.h"
+#include "support/FileContents.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,9 @@
 #include <QTest>
 #include <optional>
 #include <sqlite3.h>
+
+using orisande::test::ReadFileBytes;
+using orisande::test::WriteFileBytes;
 
 using namespace orisande;
 
@@ -89,18 +93,6 @@ QList<qint64> sectionsContaining(const QVector<BookRow>& rows, const QString& wo
             ids.append(row.id);
     }
     return ids;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString toolPath()
@@ -393,7 +385,7 @@ void TestSampleBook::writeBookReplacesAnExistingBookAndItsJournal()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.mdb"));
     QCOMPARE(WriteBook(path, GeneratedBookRows(30)), QString());
-    QVERIFY(writeFile(path + QStringLiteral("-journal"), QByteArray(4096, '\x5a')));
+    QVERIFY(WriteFileBytes(path + QStringLiteral("-journal"), QByteArray(4096, '\x5a')));
     QCOMPARE(WriteBook(path, SmallFixtureRows()), QString());
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
     const auto stored = readBook(path);
@@ -405,10 +397,10 @@ void TestSampleBook::writeBookReportsAPathThatCannotBeWritten()
 {
     QTemporaryDir dir;
     const QString aFile = dir.filePath(QStringLiteral("plain.txt"));
-    QVERIFY(writeFile(aFile, "text"));
+    QVERIFY(WriteFileBytes(aFile, "text"));
     const QString error = WriteBook(aFile + QStringLiteral("/book.mdb"), SmallFixtureRows());
     QVERIFY(!error.isEmpty());
-    QCOMPARE(fileBytes(aFile), QByteArray("text"));
+    QCOMPARE(ReadFileBytes(aFile), QByteArray("text"));
 }
 
 void TestSampleBook::toolWritesTheSameBookInEveryRun()
@@ -430,16 +422,16 @@ void TestSampleBook::toolLeavesAnExistingFileAloneWithIfMissing()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
-    QVERIFY(writeFile(path, "a reader's own book"));
+    QVERIFY(WriteFileBytes(path, "a reader's own book"));
     QCOMPARE(runTool({QStringLiteral("--if-missing"), path}), 0);
-    QCOMPARE(fileBytes(path), QByteArray("a reader's own book"));
+    QCOMPARE(ReadFileBytes(path), QByteArray("a reader's own book"));
 }
 
 void TestSampleBook::toolReplacesAnExistingFileOtherwise()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
-    QVERIFY(writeFile(path, "not a book"));
+    QVERIFY(WriteFileBytes(path, "not a book"));
     QCOMPARE(runTool({path}), 0);
     const auto stored = readBook(path);
     QVERIFY(stored.has_value());

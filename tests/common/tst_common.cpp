@@ -1,6 +1,7 @@
 #include "common/Cp1252.h"
 #include "common/FileExists.h"
 #include "common/Twips.h"
+#include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"
 
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using orisande::test::WriteFileBytes;
+
 using namespace orisande;
 
 namespace {
@@ -19,12 +22,6 @@ namespace {
 // The whole program runs on a 192 DPI screen here, so the screen-based twips
 // helpers can be told apart from the 96 DPI fallback.
 constexpr double ScreenDpi = 192.0;
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -59,8 +56,8 @@ void TestCommon::initTestCase()
 {
     test::PrepareTestEnvironment();
     QVERIFY(m_dir.isValid());
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("book.mdb")), "some bytes"));
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("empty.txt")), {}));
+    QVERIFY(WriteFileBytes(m_dir.filePath(QStringLiteral("book.mdb")), "some bytes"));
+    QVERIFY(WriteFileBytes(m_dir.filePath(QStringLiteral("empty.txt")), {}));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
 }
 
@@ -101,7 +98,7 @@ void TestCommon::fileExistsWhenReadingIsRefused()
     QVERIFY(test::EnforcedFilePermissions::AllowOthersIn(dir.path()));
     const QString locked = dir.filePath(QStringLiteral("locked.mdb"));
     const QString closedFolder = dir.filePath(QStringLiteral("closed"));
-    QVERIFY(writeFile(locked, "book"));
+    QVERIFY(WriteFileBytes(locked, "book"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("closed")));
     QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0) == 0);
     QVERIFY(::chmod(QFile::encodeName(closedFolder).constData(), 0) == 0);
@@ -244,8 +241,8 @@ int main(int argc, char* argv[])
 {
     QTemporaryDir screenDir;
     const QString config = screenDir.filePath(QStringLiteral("screen.json"));
-    if (!writeFile(config, QByteArrayLiteral("{\"screens\":[{\"name\":\"s\",\"width\":800,"
-                                             "\"height\":600,\"logicalDpi\":192}]}")))
+    if (!WriteFileBytes(config, QByteArrayLiteral("{\"screens\":[{\"name\":\"s\",\"width\":800,"
+                                                  "\"height\":600,\"logicalDpi\":192}]}")))
         return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

@@ -7,6 +7,7 @@
 #include "output/PdfText.h"
 #include "output/ui/PrintText.h"
 #include "settings/SettingsRecord.h"
+#include "support/FileContents.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using orisande::test::ReadFileBytes;
+using orisande::test::WriteFileBytes;
+
 using namespace orisande;
 using namespace orisande::test;
 
@@ -28,18 +32,6 @@ const QString BlockOne =
     Head + QStringLiteral("III  The light of knowledge shines.\r\n\r\nOrisande p.7");
 const QString BlockTwo =
     Head + QStringLiteral("XX  The UNITY of the world is its light.\r\n\r\nOrisande p.40");
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList simplified(QStringList lines)
 {
@@ -122,7 +114,7 @@ void FeastOutputTest::savesTheProgramme()
     const QByteArray marker = PageBreakMarker.toLatin1();
     const QByteArray expected = BlockOne.toLatin1() + "\r\n\r\n" + marker + "\r\n\r\n" +
                                 BlockTwo.toLatin1() + "\r\n\r\n" + marker + "\r\n\r\n";
-    QCOMPARE(readAll(target), expected);
+    QCOMPARE(ReadFileBytes(target), expected);
     QVERIFY(!QFile::exists(target + QStringLiteral(".txt")));
     QCOMPARE(m_dialogs->messages.size(), 1);
     const auto& done = m_dialogs->messages.constFirst();
@@ -165,7 +157,7 @@ void FeastOutputTest::saveClosesTheWizardWhateverHappens()
     QVERIFY(wizard);
     const QString target = m_dir.filePath(QStringLiteral("kept.txt"));
     if (existing)
-        QVERIFY(writeFile(target, "an earlier programme"));
+        QVERIFY(WriteFileBytes(target, "an earlier programme"));
     m_dialogs->saveFileAnswers.enqueue(cancelDialog ? std::nullopt
                                                     : std::optional<QString>(target));
     m_dialogs->messageAnswers.enqueue(MessageAnswer::No);
@@ -173,14 +165,14 @@ void FeastOutputTest::saveClosesTheWizardWhateverHappens()
     QTRY_VERIFY(wizard.isNull());
     QCOMPARE(m_dialogs->messageTexts(), existing ? QStringList{OverwriteQuestion} : QStringList());
     if (existing)
-        QCOMPARE(readAll(target), QByteArray("an earlier programme"));
+        QCOMPARE(ReadFileBytes(target), QByteArray("an earlier programme"));
 }
 
 void FeastOutputTest::failedSaveIsReportedAndKeepsTheOldFile()
 {
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("plain")), "plain"));
+    QVERIFY(WriteFileBytes(m_dir.filePath(QStringLiteral("plain")), "plain"));
     const QString target = m_dir.filePath(QStringLiteral("plain/feast.txt"));
     m_dialogs->saveFileAnswers.enqueue(target);
     Button(wizard, QStringLiteral("cmdOutput_1"))->click();
@@ -191,7 +183,7 @@ void FeastOutputTest::failedSaveIsReportedAndKeepsTheOldFile()
              qPrintable(failure.text));
     QCOMPARE(failure.icon, MessageIcon::Exclamation);
     QVERIFY(!failure.text.startsWith(QStringLiteral("Done.")));
-    QCOMPARE(readAll(m_dir.filePath(QStringLiteral("plain"))), QByteArray("plain"));
+    QCOMPARE(ReadFileBytes(m_dir.filePath(QStringLiteral("plain"))), QByteArray("plain"));
 }
 
 void FeastOutputTest::emptyListGivesAnEmptyFileAndTheMessage()
@@ -200,11 +192,11 @@ void FeastOutputTest::emptyListGivesAnEmptyFileAndTheMessage()
     QVERIFY(wizard);
     ClearSelectedWritings();
     const QString target = m_dir.filePath(QStringLiteral("empty.txt"));
-    QVERIFY(writeFile(target, "something before"));
+    QVERIFY(WriteFileBytes(target, "something before"));
     m_dialogs->saveFileAnswers.enqueue(target);
     m_dialogs->messageAnswers.enqueue(MessageAnswer::Yes);
     wizard->savetofile();
-    QCOMPARE(readAll(target), QByteArray());
+    QCOMPARE(ReadFileBytes(target), QByteArray());
     QCOMPARE(m_dialogs->messages.size(), 2);
     QCOMPARE(m_dialogs->messages.at(1).text, ProgrammeSavedMessage(target));
 }

@@ -2,6 +2,7 @@
 #include "book/BookPreparation.h"
 #include "book/JetImport.h"
 #include "book/RecordSet.h"
+#include "support/FileContents.h"
 #include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using orisande::test::FileSha256;
+using orisande::test::WriteFileBytes;
+
 using namespace orisande;
 using namespace orisande::test;
 
@@ -19,20 +23,10 @@ Q_DECLARE_METATYPE(orisande::test::JetVersion)
 
 namespace {
 
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
+    return WriteFileBytes(path, bytes);
 }
 
 // Every file below folder, relative to it.
@@ -110,7 +104,7 @@ void BookPreparationTest::importsDeliveredBookAndOpensItNextTime()
     const QVector<BookRow> rows = JetFixtureRows();
     QVERIFY(QDir().mkpath(QFileInfo(installedBook()).absolutePath()));
     QCOMPARE(WriteJetFile(installedBook(), JetVersion::Jet4, {BookJetTable(rows)}), QString());
-    const QByteArray delivered = fileHash(installedBook());
+    const QByteArray delivered = FileSha256(installedBook());
     QCOMPARE(ChooseDatabaseName(m_folders), installedBook());
 
     PreparedBook first = PrepareBook(ChooseDatabaseName(m_folders), m_folders);
@@ -127,11 +121,11 @@ void BookPreparationTest::importsDeliveredBookAndOpensItNextTime()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QCOMPARE(first.database->writeNote(2, QStringLiteral("Written after the import.")), QString());
     first.database.reset();
-    QCOMPARE(fileHash(installedBook()), delivered);
+    QCOMPARE(FileSha256(installedBook()), delivered);
 
     // The next start finds the reader's own book first and only opens it.
     QCOMPARE(ChooseDatabaseName(m_folders), readerBook());
-    const QByteArray imported = fileHash(readerBook());
+    const QByteArray imported = FileSha256(readerBook());
     PreparedBook second = PrepareBook(ChooseDatabaseName(m_folders), m_folders);
     QCOMPARE(second.error, QString());
     QVERIFY(second.database);
@@ -144,7 +138,7 @@ void BookPreparationTest::importsDeliveredBookAndOpensItNextTime()
     QCOMPARE(records.field(QStringLiteral("note")).toString(),
              QStringLiteral("Written after the import."));
     second.database.reset();
-    QCOMPARE(fileHash(readerBook()), imported);
+    QCOMPARE(FileSha256(readerBook()), imported);
     QCOMPARE(filesBelow(m_folders.userDataFolder),
              QStringList{QStringLiteral("Veldrona/Veldrona.mdb")});
 }
@@ -154,7 +148,7 @@ void BookPreparationTest::renamesJetFileAtTheReadersPlace()
     const QVector<BookRow> rows = JetFixtureRows();
     QVERIFY(QDir().mkpath(QFileInfo(readerBook()).absolutePath()));
     QCOMPARE(WriteJetFile(readerBook(), JetVersion::Jet3, {BookJetTable(rows)}), QString());
-    const QByteArray delivered = fileHash(readerBook());
+    const QByteArray delivered = FileSha256(readerBook());
     const QString original =
         m_folders.userDataFolder + QStringLiteral("/Veldrona/Veldrona.original.mdb");
 
@@ -163,7 +157,7 @@ void BookPreparationTest::renamesJetFileAtTheReadersPlace()
     QVERIFY(book.imported);
     QCOMPARE(book.originalPath, original);
     QCOMPARE(book.database->path(), readerBook());
-    QCOMPARE(fileHash(original), delivered);
+    QCOMPARE(FileSha256(original), delivered);
     QCOMPARE(DetectBookFileKind(readerBook()), BookFileKind::Sqlite);
     const QString difference =
         RowDifference(ImportedRows(rows), rowsThroughRecordSet(*book.database));
@@ -226,7 +220,7 @@ void BookPreparationTest::unreadableJetFileLeavesNothing()
                              .arg(QDir::toNativeSeparators(jet), problem));
     QVERIFY(!book.imported);
     QCOMPARE(filesBelow(m_folders.userDataFolder), filesBefore);
-    QCOMPARE(fileHash(jet), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    QCOMPARE(FileSha256(jet), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
@@ -234,7 +228,7 @@ void BookPreparationTest::copiesBookFromPlaceWithoutWriteAccess()
 {
     QVERIFY(QDir().mkpath(QFileInfo(installedBook()).absolutePath()));
     QCOMPARE(WriteBook(installedBook(), SmallFixtureRows()), QString());
-    const QByteArray installed = fileHash(installedBook());
+    const QByteArray installed = FileSha256(installedBook());
     const QString appFolder = m_folders.appDataFolder;
     QStringList asked;
     const WritableCheck installedIsClosed = [&](const QString& path) {
@@ -248,10 +242,10 @@ void BookPreparationTest::copiesBookFromPlaceWithoutWriteAccess()
     QVERIFY(!book.imported);
     QCOMPARE(asked, QStringList{installedBook()});
     QCOMPARE(book.database->path(), readerBook());
-    QCOMPARE(fileHash(readerBook()), installed);
+    QCOMPARE(FileSha256(readerBook()), installed);
     QCOMPARE(book.database->writeNote(5, QStringLiteral("Kept in my copy.")), QString());
     book.database.reset();
-    QCOMPARE(fileHash(installedBook()), installed);
+    QCOMPARE(FileSha256(installedBook()), installed);
 
     PreparedBook again = PrepareBook(ChooseDatabaseName(m_folders), m_folders, installedIsClosed);
     QCOMPARE(again.error, QString());

@@ -1,6 +1,7 @@
 #include "JetFixtures.h"
 #include "book/JetImport.h"
 #include "book/NewBookFile.h"
+#include "support/FileContents.h"
 #include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+using orisande::test::FileSha256;
+using orisande::test::WriteFileBytes;
 
 using namespace orisande;
 using namespace orisande::test;
@@ -38,21 +42,6 @@ JetTable withColumns(const JetTable& book, const QVector<int>& keep)
 QByteArray jetBytes(const QVector<JetTable>& tables, JetVersion version = JetVersion::Jet4)
 {
     return JetWriter(version).build(tables);
-}
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
 }
 
 QString readError(const QString& path, const QString& problem)
@@ -198,7 +187,7 @@ void JetImportTest::importsEveryField()
         QCOMPARE(ExportJetTable(jet, table.name, &error).size(), table.rows.size());
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    const QByteArray hashBefore = fileHash(jet);
+    const QByteArray hashBefore = FileSha256(jet);
     const QDateTime modifiedBefore = QFileInfo(jet).lastModified();
 
     const QString target = path(QStringLiteral("reader/Veldrona/") + BookName);
@@ -217,7 +206,7 @@ void JetImportTest::importsEveryField()
         QCOMPARE(pageTypes[r],
                  expected[r].page.isNull() ? QStringLiteral("null") : QStringLiteral("integer"));
 
-    QCOMPARE(fileHash(jet), hashBefore);
+    QCOMPARE(FileSha256(jet), hashBefore);
     QCOMPARE(QFileInfo(jet).lastModified(), modifiedBefore);
     QCOMPARE(QDir(path(QStringLiteral("reader/Veldrona"))).entryList(QDir::Files),
              QStringList{BookName});
@@ -262,7 +251,7 @@ void JetImportTest::recognisesBookFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(BookFileKind, kind);
     const QString file = path(QStringLiteral("kind.mdb"));
-    QVERIFY(writeFile(file, bytes));
+    QVERIFY(WriteFileBytes(file, bytes));
     QCOMPARE(DetectBookFileKind(file), kind);
     QCOMPARE(DetectBookFileKind(path(QStringLiteral("absent.mdb"))), BookFileKind::Unreadable);
 }
@@ -352,7 +341,7 @@ void JetImportTest::refusesUnreadableFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, problem);
     const QString jet = path(QStringLiteral("bad.mdb"));
-    QVERIFY(writeFile(jet, bytes));
+    QVERIFY(WriteFileBytes(jet, bytes));
     const QString folder = path(QStringLiteral("bad-reader"));
     const QString target = folder + QStringLiteral("/Veldrona/") + BookName;
 
@@ -361,7 +350,7 @@ void JetImportTest::refusesUnreadableFiles()
     const JetImportResult result = ImportJetBook(jet, target);
     QCOMPARE(result.error, readError(jet, problem));
     QVERIFY(!QFileInfo::exists(folder));
-    QCOMPARE(fileHash(jet), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    QCOMPARE(FileSha256(jet), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
 }
 
 void JetImportTest::importsJetFileInItsOwnPlace()
@@ -371,13 +360,13 @@ void JetImportTest::importsJetFileInItsOwnPlace()
     const QString target = folder + QLatin1Char('/') + BookName;
     const QVector<BookRow> rows = JetFixtureRows();
     QCOMPARE(WriteJetFile(target, JetVersion::Jet4, {BookJetTable(rows)}), QString());
-    const QByteArray delivered = fileHash(target);
+    const QByteArray delivered = FileSha256(target);
 
     const JetImportResult result = ImportJetBook(target, target);
     QCOMPARE(result.error, QString());
     const QString original = folder + QStringLiteral("/Veldrona.original.mdb");
     QCOMPARE(result.originalPath, original);
-    QCOMPARE(fileHash(original), delivered);
+    QCOMPARE(FileSha256(original), delivered);
     QCOMPARE(DetectBookFileKind(target), BookFileKind::Sqlite);
     QString error;
     const QString difference = RowDifference(ImportedRows(rows), ReadSqliteBook(target, &error));
@@ -394,12 +383,12 @@ void JetImportTest::failedImportInPlaceLeavesJetFileAlone()
     JetTable other = BookJetTable(JetFixtureRows());
     other.name = QStringLiteral("tblSomethingElse");
     QCOMPARE(WriteJetFile(target, JetVersion::Jet4, {other}), QString());
-    const QByteArray delivered = fileHash(target);
+    const QByteArray delivered = FileSha256(target);
 
     const JetImportResult result = ImportJetBook(target, target);
     QCOMPARE(result.error, readError(target, QStringLiteral("it has no table tblMain.")));
     QCOMPARE(result.originalPath, QString());
-    QCOMPARE(fileHash(target), delivered);
+    QCOMPARE(FileSha256(target), delivered);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{BookName});
 }
 
@@ -410,13 +399,13 @@ void JetImportTest::neverReplacesAFileAtTheTarget()
     const QString folder = path(QStringLiteral("occupied/Veldrona"));
     QVERIFY(QDir().mkpath(folder));
     const QString target = folder + QLatin1Char('/') + BookName;
-    QVERIFY(writeFile(target, "someone else's file"));
+    QVERIFY(WriteFileBytes(target, "someone else's file"));
 
     const JetImportResult result = ImportJetBook(jet, target);
     QCOMPARE(result.error, QStringLiteral("The book \"%1\" cannot be made: a file of that name is "
                                           "there already.")
                                .arg(QDir::toNativeSeparators(target)));
-    QCOMPARE(fileHash(target),
+    QCOMPARE(FileSha256(target),
              QCryptographicHash::hash("someone else's file", QCryptographicHash::Sha256));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{BookName});
 }
@@ -427,7 +416,7 @@ void JetImportTest::writeFailureLeavesNothingBehind()
     QCOMPARE(WriteJetFile(jet, JetVersion::Jet4, {BookJetTable(JetFixtureRows())}), QString());
     // A file stands where the reader's folder should be made.
     const QString blocker = path(QStringLiteral("blocked"));
-    QVERIFY(writeFile(blocker, "not a folder"));
+    QVERIFY(WriteFileBytes(blocker, "not a folder"));
     const QString target = blocker + QStringLiteral("/Veldrona/") + BookName;
 
     const JetImportResult result = ImportJetBook(jet, target);
@@ -455,9 +444,9 @@ void JetImportTest::originalNameTakesAFreeNumber()
     QVERIFY(QDir().mkpath(folder));
     const QString book = folder + QLatin1Char('/') + BookName;
     QCOMPARE(OriginalBookPath(book), folder + QStringLiteral("/Veldrona.original.mdb"));
-    QVERIFY(writeFile(folder + QStringLiteral("/Veldrona.original.mdb"), "1"));
+    QVERIFY(WriteFileBytes(folder + QStringLiteral("/Veldrona.original.mdb"), "1"));
     QCOMPARE(OriginalBookPath(book), folder + QStringLiteral("/Veldrona.original.2.mdb"));
-    QVERIFY(writeFile(folder + QStringLiteral("/Veldrona.original.2.mdb"), "2"));
+    QVERIFY(WriteFileBytes(folder + QStringLiteral("/Veldrona.original.2.mdb"), "2"));
     QCOMPARE(OriginalBookPath(book), folder + QStringLiteral("/Veldrona.original.3.mdb"));
 }
 

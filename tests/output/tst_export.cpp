@@ -3,6 +3,7 @@
 #include "output/OutputTexts.h"
 #include "output/SafeFileWriter.h"
 #include "output/ui/ExportText.h"
+#include "support/FileContents.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -13,24 +14,13 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using orisande::test::ReadFileBytes;
+using orisande::test::WriteFileBytes;
+
 using namespace orisande;
 using orisande::test::ScriptedDialogs;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 ExportInputs sampleInputs(const QString& note = QStringLiteral("Read again\r\nwith care"))
 {
@@ -141,7 +131,7 @@ void ExportTest::composesTheFile()
     QFile::remove(target);
     m_dialogs->saveFileAnswers.enqueue(target);
     ExportText(nullptr, inputs);
-    QCOMPARE(readAll(target), bytes);
+    QCOMPARE(ReadFileBytes(target), bytes);
 }
 
 void ExportTest::asksForTheFileInTheHomeFolder()
@@ -170,7 +160,7 @@ void ExportTest::newFileIsWrittenWithoutAsking()
     m_dialogs->saveFileAnswers.enqueue(target);
     ExportText(nullptr, sampleInputs());
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(readAll(target), ExportFileBytes(sampleInputs()));
+    QCOMPARE(ReadFileBytes(target), ExportFileBytes(sampleInputs()));
 }
 
 void ExportTest::overwriteQuestion_data()
@@ -188,7 +178,7 @@ void ExportTest::overwriteQuestion()
     const QString target = path(QStringLiteral("existing.txt"));
     // Longer than the export, so a partial overwrite would show.
     const QByteArray old = QByteArray(4000, 'o');
-    QVERIFY(writeFile(target, old));
+    QVERIFY(WriteFileBytes(target, old));
     m_dialogs->saveFileAnswers.enqueue(target);
     m_dialogs->messageAnswers.enqueue(answer);
     ExportText(nullptr, sampleInputs());
@@ -199,20 +189,20 @@ void ExportTest::overwriteQuestion()
     QCOMPARE(question.title, QStringLiteral("Orisande"));
     QCOMPARE(question.icon, MessageIcon::Question);
     QCOMPARE(question.buttons, MessageButtons::YesNo);
-    QCOMPARE(readAll(target), replaced ? ExportFileBytes(sampleInputs()) : old);
+    QCOMPARE(ReadFileBytes(target), replaced ? ExportFileBytes(sampleInputs()) : old);
 }
 
 void ExportTest::lockedFileCountsAsExisting()
 {
     const QString target = path(QStringLiteral("locked.txt"));
-    QVERIFY(writeFile(target, "held by another program"));
+    QVERIFY(WriteFileBytes(target, "held by another program"));
     QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions()));
     m_dialogs->saveFileAnswers.enqueue(target);
     m_dialogs->messageAnswers.enqueue(MessageAnswer::Yes);
     ExportText(nullptr, sampleInputs());
     QCOMPARE(m_dialogs->messageTexts(), QStringList{OverwriteQuestion});
     QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QCOMPARE(readAll(target), ExportFileBytes(sampleInputs()));
+    QCOMPARE(ReadFileBytes(target), ExportFileBytes(sampleInputs()));
 }
 
 void ExportTest::nameWithoutExtensionIsKept()
@@ -222,7 +212,7 @@ void ExportTest::nameWithoutExtensionIsKept()
     ExportText(nullptr, sampleInputs());
     QVERIFY(QFile::exists(target));
     QVERIFY(!QFile::exists(target + QStringLiteral(".txt")));
-    QCOMPARE(readAll(target), ExportFileBytes(sampleInputs()));
+    QCOMPARE(ReadFileBytes(target), ExportFileBytes(sampleInputs()));
 }
 
 void ExportTest::failedWriteIsReported_data()
@@ -239,7 +229,7 @@ void ExportTest::failedWriteIsReported()
 {
     QFETCH(QString, relative);
     QFETCH(QString, reason);
-    QVERIFY(writeFile(path(QStringLiteral("plain.txt")), "plain"));
+    QVERIFY(WriteFileBytes(path(QStringLiteral("plain.txt")), "plain"));
     const QString target = path(relative);
     m_dialogs->saveFileAnswers.enqueue(target);
     ExportText(nullptr, sampleInputs());
@@ -253,7 +243,7 @@ void ExportTest::failedWriteIsReported()
     QVERIFY2(failure.text.contains(reason), qPrintable(failure.text));
     QCOMPARE(failure.text, WriteFailureMessage(target, WriteFileWhole(target, "x")));
     QVERIFY(!QFileInfo::exists(target));
-    QCOMPARE(readAll(path(QStringLiteral("plain.txt"))), QByteArray("plain"));
+    QCOMPARE(ReadFileBytes(path(QStringLiteral("plain.txt"))), QByteArray("plain"));
 }
 
 void ExportTest::failedWriteLeavesTheOldFile()
@@ -261,7 +251,7 @@ void ExportTest::failedWriteLeavesTheOldFile()
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("notes.txt"));
     const QByteArray old = "the reader's earlier export";
-    QVERIFY(writeFile(target, old));
+    QVERIFY(WriteFileBytes(target, old));
     m_dialogs->saveFileAnswers.enqueue(target);
     m_dialogs->messageAnswers.enqueue(MessageAnswer::Yes);
     {
@@ -275,7 +265,7 @@ void ExportTest::failedWriteLeavesTheOldFile()
     QVERIFY2(failure.startsWith(QStringLiteral("Unable to save the file:\r\n\r\n") + target),
              qPrintable(failure));
     QVERIFY2(failure.contains(QStringLiteral("File too large")), qPrintable(failure));
-    QCOMPARE(readAll(target), old);
+    QCOMPARE(ReadFileBytes(target), old);
     // Nothing half written is left beside it.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("notes.txt")});

@@ -1,5 +1,6 @@
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
+#include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"
 
@@ -12,24 +13,15 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+using orisande::test::ReadFileBytes;
+using orisande::test::WriteFileBytes;
+
 using namespace orisande;
 
 namespace {
 
 const QString DefaultCommunity =
     QStringLiteral("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of ");
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The stored keys and values of the "Settings" group, read with plain QSettings.
 QMap<QString, QString> storedKeys(const QString& path)
@@ -45,7 +37,7 @@ QMap<QString, QString> storedKeys(const QString& path)
 // A store file with these lines in its [Settings] group.
 bool writeStore(const QString& path, const QStringList& lines)
 {
-    return writeFile(path, "[Settings]\n" + lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+    return WriteFileBytes(path, "[Settings]\n" + lines.join(QLatin1Char('\n')).toUtf8() + "\n");
 }
 
 // Every field away from its default, so a field that falls back shows.
@@ -195,7 +187,7 @@ void TestSettingsStore::afterLoadAndSaveTheStoreHoldsAll50Keys()
     }
     QCOMPARE(expected.size(), 50);
     QCOMPARE(storedKeys(m_path), expected);
-    QVERIFY(fileBytes(m_path).contains("ViewNote=True"));
+    QVERIFY(ReadFileBytes(m_path).contains("ViewNote=True"));
 }
 
 void TestSettingsStore::valuesRoundTrip()
@@ -466,7 +458,7 @@ void TestSettingsStore::anUnwritableFileFailsTheSaveAndLosesNothing_data()
 void TestSettingsStore::anUnwritableFileFailsTheSaveAndLosesNothing()
 {
     QFETCH(QString, where);
-    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("plain.txt")), "text"));
+    QVERIFY(WriteFileBytes(m_dir->filePath(QStringLiteral("plain.txt")), "text"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
     Settings = nonDefaultSettings();
     CommunityName = QStringLiteral("Kept");
@@ -484,7 +476,7 @@ void TestSettingsStore::anUnwritableFileFailsTheSaveAndLosesNothing()
     QCOMPARE(CommunityName, QStringLiteral("Kept"));
     QCOMPARE(BookMarkText[2], QStringLiteral("Kept mark"));
     QCOMPARE(BookMarkID[2], QStringLiteral("12"));
-    QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("plain.txt"))), QByteArray("text"));
+    QCOMPARE(ReadFileBytes(m_dir->filePath(QStringLiteral("plain.txt"))), QByteArray("text"));
 
     // a later save elsewhere writes everything that was in memory
     {
@@ -503,7 +495,7 @@ void TestSettingsStore::anUnreadableFileLoadsDefaults()
     QVERIFY(writeStore(m_path, {QStringLiteral("FontSize=20"), QStringLiteral("ViewNote=False")}));
     QVERIFY(test::EnforcedFilePermissions::AllowOthersIn(m_dir->path()));
     QVERIFY(::chmod(QFile::encodeName(m_path).constData(), 0) == 0);
-    const QByteArray original = fileBytes(m_path); // still readable for this process
+    const QByteArray original = ReadFileBytes(m_path); // still readable for this process
     bool saved = true;
     SettingsFileState state = SettingsFileState::Readable;
     {
@@ -520,13 +512,13 @@ void TestSettingsStore::anUnreadableFileLoadsDefaults()
     QCOMPARE(CommunityName, DefaultCommunity);
     QVERIFY(!saved);
     ::chmod(QFile::encodeName(m_path).constData(), 0600);
-    QCOMPARE(fileBytes(m_path), original);
+    QCOMPARE(ReadFileBytes(m_path), original);
 }
 
 void TestSettingsStore::aDamagedFileLoadsAndIsReplacedOnSave()
 {
     static const char garbage[] = "\x01\x02\xff\xfe not a settings file\n[[[\n=\n\0\0\x7f";
-    QVERIFY(writeFile(m_path, QByteArray(garbage, sizeof(garbage) - 1)));
+    QVERIFY(WriteFileBytes(m_path, QByteArray(garbage, sizeof(garbage) - 1)));
     {
         SettingsStore store(m_path);
         QCOMPARE(store.fileState(), SettingsFileState::Damaged);
