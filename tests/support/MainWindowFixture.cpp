@@ -73,6 +73,9 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
     LoadSettings(*m_store);
     ResetProgramFlags();
     LoadTables();
+    // As the program does before it makes its first window (the splash a
+    // test may make between prepare() and show() included).
+    InstallProgramFonts();
     m_dialogs = &ScriptedDialogs::install();
 }
 
@@ -83,11 +86,6 @@ void MainWindowFixture::reloadSettings()
 
 frmMain* MainWindowFixture::show(QWidget* splash)
 {
-    static const bool fontsInstalled = [] {
-        InstallProgramFonts();
-        return true;
-    }();
-    Q_UNUSED(fontsInstalled);
     auto* window = new frmMain(*m_store, m_folders, splash);
     if (!window->Load()) {
         delete window;
