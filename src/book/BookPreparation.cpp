@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace orisande {
@@ -19,6 +20,13 @@ bool samePlace(const QString& a, const QString& b)
     if (first.exists() && second.exists())
         return first.canonicalFilePath() == second.canonicalFilePath();
     return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+// Asked with the ids the opening itself uses (the effective and file-system
+// ones); QFileInfo asks with the real ones.
+bool mayWrite(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 PreparedBook openBook(const QString& path)
@@ -108,7 +116,7 @@ QString ReaderBookPath(const DatabaseFolders& folders)
 bool BookPlaceIsWritable(const QString& path)
 {
     const QFileInfo file(path);
-    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    return mayWrite(file.absoluteFilePath()) && mayWrite(file.absolutePath());
 }
 
 PreparedBook PrepareBook(const QString& chosenName, const DatabaseFolders& folders)

@@ -1,11 +1,11 @@
 #include "BookFixtures.h"
 #include "book/BookDatabase.h"
+#include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QTest>
 #include <sqlite3.h>
-#include <unistd.h>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -195,16 +195,23 @@ void tst_BookDatabase::opensReadOnly()
 
 void tst_BookDatabase::opensAWriteProtectedFileReadOnly()
 {
-    if (::geteuid() == 0)
-        QSKIP("file permissions do not bind the superuser");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
     QCOMPARE(WriteBook(path, RowsOnPages({3})), QString());
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-    const BookOpenResult opened = BookDatabase::open(path);
-    QVERIFY2(opened.database, qPrintable(opened.error));
-    QVERIFY(opened.database->isReadOnly());
-    QVERIFY(!opened.database->writeNote(1, QStringLiteral("x")).isEmpty());
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther));
+    QVERIFY(test::EnforcedFilePermissions::AllowOthersIn(dir.path()));
+    const QByteArray before = ReadFileBytes(path);
+    {
+        const test::EnforcedFilePermissions enforced;
+        if (!enforced.active())
+            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+        const BookOpenResult opened = BookDatabase::open(path);
+        QVERIFY2(opened.database, qPrintable(opened.error));
+        QVERIFY(opened.database->isReadOnly());
+        QVERIFY(!opened.database->writeNote(1, QStringLiteral("x")).isEmpty());
+    }
+    QCOMPARE(ReadFileBytes(path), before);
 }
 
 void tst_BookDatabase::reportsABookInUse()

@@ -3,6 +3,7 @@
 #include "book/JetImport.h"
 #include "book/RecordSet.h"
 #include "support/FileContents.h"
+#include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -262,39 +263,69 @@ void BookPreparationTest::copiesBookFromPlaceWithoutWriteAccess()
 
 void BookPreparationTest::decidesWriteAccessFromFileAndFolder()
 {
+    {
+        const EnforcedFilePermissions enforced;
+        if (!enforced.active())
+            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+    }
+    // Asked as an ordinary user, who is bound by the permission bits (root is not).
+    const auto placeIsWritable = [](const QString& path) {
+        const EnforcedFilePermissions enforced;
+        return BookPlaceIsWritable(path);
+    };
+    const auto everyone = [](QFileDevice::Permissions owner) {
+        QFileDevice::Permissions all = owner;
+        if (owner & QFile::ReadOwner)
+            all |= QFile::ReadGroup | QFile::ReadOther;
+        if (owner & QFile::WriteOwner)
+            all |= QFile::WriteGroup | QFile::WriteOther;
+        if (owner & QFile::ExeOwner)
+            all |= QFile::ExeGroup | QFile::ExeOther;
+        return all;
+    };
+    const auto openFolder = everyone(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto closedFolder = everyone(QFile::ReadOwner | QFile::ExeOwner);
+    QVERIFY(EnforcedFilePermissions::AllowOthersIn(m_dir->path()));
+
     const QString folder = m_dir->filePath(QStringLiteral("closed"));
     const QString book = folder + QStringLiteral("/Veldrona.mdb");
     QVERIFY(QDir().mkpath(folder));
     QCOMPARE(WriteBook(book, SmallFixtureRows()), QString());
-    QVERIFY(BookPlaceIsWritable(book));
+    QVERIFY(QFile::setPermissions(folder, openFolder));
+    QVERIFY(QFile::setPermissions(book, everyone(QFile::ReadOwner | QFile::WriteOwner)));
+    QVERIFY(placeIsWritable(book));
 
     const auto restore = qScopeGuard([&] {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
     });
-    QVERIFY(QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    if (QFileInfo(book).isWritable())
-        QSKIP("this user (root) may write to any file whatever its permissions, so a book "
-              "without write access cannot be made here");
-    QVERIFY(!BookPlaceIsWritable(book));
-    QVERIFY(QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    QVERIFY(!BookPlaceIsWritable(book)); // SQLite could not make its journal there
+    QVERIFY(QFile::setPermissions(book, everyone(QFile::ReadOwner)));
+    QVERIFY(!placeIsWritable(book));
+    QVERIFY(QFile::setPermissions(book, everyone(QFile::ReadOwner | QFile::WriteOwner)));
+    QVERIFY(QFile::setPermissions(folder, closedFolder));
+    QVERIFY(!placeIsWritable(book)); // SQLite could not make its journal there
 
     // With the real check, such a book is copied to the reader's place.
     const QString installed = installedBook();
-    QVERIFY(QDir().mkpath(QFileInfo(installed).absolutePath()));
+    const QString installedFolder = QFileInfo(installed).absolutePath();
+    QVERIFY(QDir().mkpath(installedFolder));
     QCOMPARE(WriteBook(installed, SmallFixtureRows()), QString());
-    QVERIFY(QFile::setPermissions(QFileInfo(installed).absolutePath(),
-                                  QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(installed, everyone(QFile::ReadOwner | QFile::WriteOwner)));
+    for (const QString& open : {m_folders.appDataFolder, m_folders.userDataFolder})
+        QVERIFY(QFile::setPermissions(open, openFolder));
+    QVERIFY(QFile::setPermissions(installedFolder, closedFolder));
     const auto reopen = qScopeGuard([&] {
-        QFile::setPermissions(QFileInfo(installed).absolutePath(),
+        QFile::setPermissions(installedFolder,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
-    const PreparedBook copy = PrepareBook(installed, m_folders);
-    QCOMPARE(copy.error, QString());
-    QVERIFY(copy.copied);
-    QCOMPARE(copy.database->path(), readerBook());
+    {
+        const EnforcedFilePermissions enforced;
+        PreparedBook copy = PrepareBook(installed, m_folders);
+        QCOMPARE(copy.error, QString());
+        QVERIFY(copy.copied);
+        QCOMPARE(copy.database->path(), readerBook());
+        copy.database.reset();
+    }
 }
 
 void BookPreparationTest::opensWritableBookWhereItIs()

@@ -280,8 +280,7 @@ void NotesTest::thePaneKeepsItsHeightWhenTurnedOffAndOn()
     QVERIFY(entry);
     QVERIFY(entry->isChecked());
     m_window->mnuView_Click(2);
-    if (Settings.ViewNote)
-        QSKIP("the Note Window command does not turn the pane off yet");
+    QVERIFY2(!Settings.ViewNote, "the Note Window command did not turn the pane off");
     QVERIFY(!entry->isChecked());
     const int H = TwipsHeight(m_window->famPirsel());
     QCOMPARE(TwipsHeight(m_window->txtMain()), H - 225);

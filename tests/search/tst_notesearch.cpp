@@ -296,8 +296,7 @@ void NoteSearchTest::turnsThePaneOnFirst()
     QVERIFY(!entry->isChecked());
     QVERIFY(!m_window->txtNote()->isVisible());
     QVERIFY(openSearch());
-    if (!Settings.ViewNote)
-        QSKIP("the Note Window command does not turn the pane on yet");
+    QVERIFY2(Settings.ViewNote, "Find Your Note did not turn the note pane on");
     QVERIFY(entry->isChecked());
     QVERIFY(m_window->txtNote()->isVisible());
     QCOMPARE(TwipsLeft(m_window->txtNote()), TwipsLeft(m_window->txtMain()));
