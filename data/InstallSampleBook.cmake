@@ -2,7 +2,7 @@
 # ~/.local the installed data folder is the reader's own data folder, and the
 # book there is the reader's copy that holds their notes: that file is kept,
 # never replaced. Anywhere else the book is installed as usual.
-#   ORISANDE_SAMPLE_BOOK       the book made by the build
+#   ORISANDE_SAMPLE_BOOK       the fresh book made by the build for installing
 #   ORISANDE_BOOK_DESTINATION  its install folder, relative to the prefix
 
 if(IS_ABSOLUTE "${ORISANDE_BOOK_DESTINATION}")
@@ -29,4 +29,5 @@ if("$ENV{DESTDIR}" STREQUAL "" AND EXISTS "${installed_book}")
   endif()
 endif()
 
-file(INSTALL DESTINATION "${destination}" TYPE FILE FILES "${ORISANDE_SAMPLE_BOOK}")
+file(INSTALL DESTINATION "${destination}" TYPE FILE RENAME Veldrona.mdb
+     FILES "${ORISANDE_SAMPLE_BOOK}")

@@ -1,17 +1,23 @@
 // Installs the build into a temporary prefix, as a reader or a packager would,
 // and checks what lands there: the program, its desktop entry, metainfo,
 // icons and the sample book, the validators' verdicts on them, and the
-// installed program started from an unrelated folder.
+// installed program started from an unrelated folder. It installs from a copy
+// of the build folder (StagedBuild.h), so the developer's build is left as it
+// was.
 
 #include "install/ProcessRun.h"
+#include "install/StagedBuild.h"
 #include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,9 +30,11 @@ namespace orisande::test {
 namespace {
 
 const QString AppId = QStringLiteral("org.orisande.Orisande");
-// The build tree mirrors the installed layout, so the book has the same place
-// below the build folder and below the prefix.
+// The build tree mirrors the installed layout, so the book the program opens
+// from the build has the same place below the build folder as the installed
+// one below the prefix. The book an install ships is made apart from it.
 const QString BookPath = QStringLiteral("share/orisande/Veldrona/Veldrona.mdb");
+const QString BookToInstallPath = QStringLiteral("data/Veldrona.installed.mdb");
 constexpr int ToolTimeoutMs = 120000;
 constexpr int ProgramTimeoutMs = 30000;
 
@@ -40,16 +48,61 @@ QByteArray FileSha256(const QString& path)
     return hash.result();
 }
 
-// Whether the program's own code mentions a text (an environment variable it
-// reads, say), as 8-bit or as UTF-16 characters.
-bool BinaryMentions(const QString& path, const QString& text)
+// What an install could change in a build folder: the files at its top (the
+// install manifest among them) and those below share and data (the books),
+// each with its contents' hash.
+QMap<QString, QByteArray> BuildFolderFiles(const QString& buildDir)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return bytes.contains(text.toLatin1()) || bytes.contains(utf16);
+    QMap<QString, QByteArray> files;
+    const QDir build(buildDir);
+    for (const QFileInfo& file : build.entryInfoList(QDir::Files | QDir::Hidden))
+        files.insert(file.fileName(), FileSha256(file.filePath()));
+    for (const QString& folder : {QStringLiteral("share"), QStringLiteral("data")}) {
+        QDirIterator it(build.filePath(folder), QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(build.relativeFilePath(path), FileSha256(path));
+        }
+    }
+    return files;
+}
+
+// The notes a book holds, by section; -1 for a book that cannot be read.
+int NoteCount(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const int opened =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    sqlite3_stmt* statement = nullptr;
+    if (opened != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM tblMain WHERE COALESCE(note, '') <> ''", -1,
+                           &statement, nullptr) != SQLITE_OK)
+        return -1;
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement,
+                                                                          sqlite3_finalize);
+    return sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+}
+
+// Writes a note on section 1 of the book at path; empty on success.
+QString WriteNote(const QString& path, const QString& note)
+{
+    sqlite3* db = nullptr;
+    const int opened =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    sqlite3_stmt* statement = nullptr;
+    if (opened != SQLITE_OK || sqlite3_prepare_v2(db, "UPDATE tblMain SET note = ? WHERE ID = 1",
+                                                  -1, &statement, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(statement,
+                                                                          sqlite3_finalize);
+    const QByteArray text = note.toUtf8();
+    sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(statement) != SQLITE_DONE || sqlite3_changes(db) != 1)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return {};
 }
 
 // The keys of the [Desktop Entry] group of a desktop file.
@@ -79,10 +132,22 @@ class TestInstall final : public QObject
 
 private:
     QString m_buildDir;
+    QString m_cmake;
+    QMap<QString, QByteArray> m_buildBefore;
+    std::unique_ptr<QTemporaryDir> m_staging;
     std::unique_ptr<QTemporaryDir> m_prefix;
 
     QString installed(const QString& relative) const { return m_prefix->filePath(relative); }
+    QString staged(const QString& relative) const { return m_staging->filePath(relative); }
     QString program() const { return installed(QStringLiteral("bin/orisande")); }
+
+    ProcessRun install(const QString& prefix, const QProcessEnvironment& env) const
+    {
+        return RunProcess(
+            m_cmake,
+            {QStringLiteral("--install"), m_staging->path(), QStringLiteral("--prefix"), prefix},
+            env, m_staging->path(), ToolTimeoutMs);
+    }
 
     // A fresh home for one start of the installed program: its own settings
     // and data folders, so the reader's are never read or touched.
@@ -112,15 +177,28 @@ private Q_SLOTS:
         m_buildDir = qEnvironmentVariable("ORISANDE_BUILD_DIR");
         QVERIFY2(QFileInfo(m_buildDir + QStringLiteral("/cmake_install.cmake")).isFile(),
                  "ORISANDE_BUILD_DIR must name the configured build folder");
-        const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
-        QVERIFY2(!cmake.isEmpty(), "cmake is not on PATH");
+        m_cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+        QVERIFY2(!m_cmake.isEmpty(), "cmake is not on PATH");
+        m_buildBefore = BuildFolderFiles(m_buildDir);
+
+        m_staging = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_staging->isValid());
+        const QString staging = StageBuild(m_buildDir, m_staging->path());
+        QVERIFY2(staging.isEmpty(), qPrintable(staging));
+        // The developer has tried the program from the build: the book it
+        // opened there holds a note.
+        const QString built = m_buildDir + QLatin1Char('/') + BookPath;
+        QVERIFY2(QFileInfo(built).isFile(), qPrintable(built + QStringLiteral(" was not made")));
+        const QString tried = staged(BookPath);
+        if (!QFileInfo::exists(tried)) {
+            QVERIFY(QDir().mkpath(QFileInfo(tried).absolutePath()));
+            QVERIFY(QFile::copy(built, tried));
+        }
+        QCOMPARE(WriteNote(tried, QStringLiteral("the developer's own note")), QString());
 
         m_prefix = std::make_unique<QTemporaryDir>();
         QVERIFY(m_prefix->isValid());
-        const ProcessRun run = RunProcess(
-            cmake,
-            {QStringLiteral("--install"), m_buildDir, QStringLiteral("--prefix"), m_prefix->path()},
-            QProcessEnvironment::systemEnvironment(), m_buildDir, ToolTimeoutMs);
+        const ProcessRun run = install(m_prefix->path(), QProcessEnvironment::systemEnvironment());
         QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("cmake --install"))));
     }
 
@@ -173,14 +251,9 @@ private Q_SLOTS:
 
     void installsSampleBook()
     {
-        const QString built = m_buildDir + QLatin1Char('/') + BookPath;
-        if (!QFileInfo::exists(built))
-            QSKIP("The build made no sample book (no orisande-samplebook tool in this tree yet), "
-                  "so there is none to install.");
-
         const QString path = installed(BookPath);
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(BookPath + QStringLiteral(" missing")));
-        QCOMPARE(FileSha256(path), FileSha256(built));
+        QCOMPARE(FileSha256(path), FileSha256(staged(BookToInstallPath)));
 
         sqlite3* db = nullptr;
         const int opened =
@@ -201,6 +274,14 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_column_int(statement, 3), 165);
     }
 
+    // The book the program opens from the build takes the notes of whoever
+    // tried it there; the installed book is a fresh one without them.
+    void installedBookHoldsNoNotes()
+    {
+        QCOMPARE(NoteCount(staged(BookPath)), 1);
+        QCOMPARE(NoteCount(installed(BookPath)), 0);
+    }
+
     // With the prefix ~/.local the installed book is the reader's own copy,
     // notes and all: installing again keeps it. Elsewhere an installed book
     // is replaced by the new one.
@@ -214,10 +295,6 @@ private Q_SLOTS:
     void reinstallKeepsReadersBook()
     {
         QFETCH(bool, prefixIsDataHome);
-        const QString built = m_buildDir + QLatin1Char('/') + BookPath;
-        if (!QFileInfo::exists(built))
-            QSKIP("The build made no sample book (no orisande-samplebook tool in this tree yet).");
-
         QTemporaryDir home;
         const QString prefix = home.filePath(QStringLiteral(".local"));
         const QString book = prefix + QLatin1Char('/') + BookPath;
@@ -227,6 +304,12 @@ private Q_SLOTS:
             QFile file(book);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(readersBook), qint64(readersBook.size()));
+            QVERIFY(file.flush());
+            // cmake --install keeps a file whose time is that of the new one
+            // to the second; the reader's book was written long before.
+            const QDateTime written =
+                QFileInfo(staged(BookToInstallPath)).lastModified().addSecs(-3600);
+            QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
         }
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -235,10 +318,7 @@ private Q_SLOTS:
                    prefixIsDataHome ? prefix + QStringLiteral("/share")
                                     : home.filePath(QStringLiteral("elsewhere")));
         env.remove(QStringLiteral("DESTDIR"));
-        const ProcessRun run = RunProcess(
-            QStandardPaths::findExecutable(QStringLiteral("cmake")),
-            {QStringLiteral("--install"), m_buildDir, QStringLiteral("--prefix"), prefix}, env,
-            m_buildDir, ToolTimeoutMs);
+        const ProcessRun run = install(prefix, env);
         QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("cmake --install"))));
 
         QFile file(book);
@@ -246,7 +326,7 @@ private Q_SLOTS:
         if (prefixIsDataHome)
             QCOMPARE(file.readAll(), readersBook);
         else
-            QCOMPARE(FileSha256(book), FileSha256(built));
+            QCOMPARE(FileSha256(book), FileSha256(staged(BookToInstallPath)));
     }
 
     void desktopEntryValidates()
@@ -310,17 +390,9 @@ private Q_SLOTS:
         QTemporaryDir elsewhere;
         const ProcessRun run = RunProcess(program(), {option}, programEnvironment(home),
                                           elsewhere.path(), ProgramTimeoutMs);
-        if (!run.finished)
-            QSKIP(qPrintable(QStringLiteral("orisande %1 kept running: the program does not "
-                                            "handle the option yet.")
-                                 .arg(option)));
-        if (run.succeeded() && run.standardOutput.trimmed().isEmpty())
-            QSKIP(qPrintable(
-                QStringLiteral("orisande %1 printed nothing: the option is not there yet.")
-                    .arg(option)));
-
         const QString what = QStringLiteral("orisande ") + option;
         QVERIFY2(run.succeeded(), qPrintable(run.describe(what)));
+        QVERIFY2(!run.standardOutput.trimmed().isEmpty(), qPrintable(run.describe(what)));
         const QStringList lines = run.standardOutput.trimmed().split(QLatin1Char('\n'));
         QVERIFY2(lines.size() == 1, qPrintable(run.describe(what)));
         if (option == QLatin1String("--version"))
@@ -334,9 +406,6 @@ private Q_SLOTS:
     void opensInstalledBookFromAnotherFolder()
     {
         const QString hook = QStringLiteral("ORISANDE_REPORT_FIRST_PAGE");
-        if (!BinaryMentions(program(), hook))
-            QSKIP("The program has no ORISANDE_REPORT_FIRST_PAGE hook yet, so a real start "
-                  "cannot end by itself.");
         const QString book = installed(BookPath);
         QVERIFY2(QFileInfo(book).isFile(), "no installed book to open");
         const QByteArray bookBefore = FileSha256(book);
@@ -354,6 +423,23 @@ private Q_SLOTS:
         QCOMPARE(FileSha256(book), bookBefore);
         QVERIFY2(QDir(elsewhere.path()).isEmpty(),
                  "the program left files in the folder it was started from");
+    }
+
+    // Installing wrote only below the staging copy and the prefixes.
+    void leavesTheBuildFolderAsItWas()
+    {
+        const QMap<QString, QByteArray> now = BuildFolderFiles(m_buildDir);
+        QStringList changed;
+        for (auto it = m_buildBefore.cbegin(); it != m_buildBefore.cend(); ++it) {
+            if (now.value(it.key()) != it.value())
+                changed << it.key();
+        }
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            if (!m_buildBefore.contains(it.key()))
+                changed << it.key() + QStringLiteral(" (new)");
+        }
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral(", "))));
+        QVERIFY(now.contains(BookToInstallPath));
     }
 };
 
