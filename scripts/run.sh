@@ -2,5 +2,5 @@
 # Builds Orisande and starts it on the sample book (made by the build when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --program
 exec build/bin/orisande "$@"

@@ -17,7 +17,7 @@ screen_size=${SCREEN_SIZE:-1280x800}
 window_timeout=${WINDOW_TIMEOUT:-30}
 
 if [ "${1:-}" != "--no-build" ]; then
-  scripts/setup.sh
+  scripts/setup.sh --program
 fi
 program=$PWD/build/bin/orisande
 [ -x "$program" ] || { echo "no program at $program: build it first (scripts/setup.sh)" >&2; exit 1; }

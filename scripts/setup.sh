@@ -1,13 +1,35 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then
 # configures and builds Orisande.
-#   scripts/setup.sh [--sanitize]   build into build/ (or build-sanitize/)
+#   scripts/setup.sh [--sanitize] [--tests | --program]
+#     --sanitize  build with the sanitizers into build-sanitize/ (else build/)
+#     --tests     also install the packages only the tests use (scripts/test.sh)
+#     --program   build only the program and its sample books (scripts/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev sqlite3
-          mdbtools mdbtools-dev xvfb xauth poppler-utils fonts-liberation2
-          fonts-dejavu-core clang-format desktop-file-utils appstream)
+# What the program needs to be built and to run.
+packages=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev mdbtools-dev
+          fonts-liberation2 fonts-dejavu-core)
+# What only the tests use: mdb-export checks the Jet fixtures, pdftotext and
+# pdffonts read printed pages, the validators check the installed desktop
+# entry and metainfo, clang-format the layout of the code, Xvfb serves tests
+# on a real X server.
+test_packages=(mdbtools poppler-utils desktop-file-utils appstream clang-format xvfb)
+
+build_dir=build
+cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+targets=()
+for argument in "$@"; do
+  case "$argument" in
+    --sanitize)
+      build_dir=build-sanitize
+      cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DORISANDE_SANITIZE=ON) ;;
+    --tests) packages+=("${test_packages[@]}") ;;
+    --program) targets=(--target orisande sample_book installed_sample_book) ;;
+    *) echo "usage: scripts/setup.sh [--sanitize] [--tests | --program]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,12 +45,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-build_dir=build
-cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "${1:-}" = "--sanitize" ]; then
-  build_dir=build-sanitize
-  cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DORISANDE_SANITIZE=ON)
-fi
-
 cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"

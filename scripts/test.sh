@@ -3,7 +3,7 @@
 #   scripts/test.sh [--sanitize]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh "$@"
+scripts/setup.sh --tests "$@"
 build_dir=build
 [ "${1:-}" = "--sanitize" ] && build_dir=build-sanitize
 
@@ -12,5 +12,6 @@ chmod 700 "$runtime_dir"
 trap 'rm -rf "$runtime_dir"' EXIT
 export XDG_RUNTIME_DIR="$runtime_dir"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=0
+# In the sanitizer build a leak fails the test program that leaked.
+export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"

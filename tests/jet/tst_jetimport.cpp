@@ -95,8 +95,8 @@ void JetImportTest::fixturesReadByMdbExport_data()
 
 void JetImportTest::fixturesReadByMdbExport()
 {
-    if (MdbExportProgram().isEmpty())
-        QSKIP("mdb-export (Debian package mdbtools) is not installed; it checks the fixtures");
+    QVERIFY2(!MdbExportProgram().isEmpty(),
+             "mdb-export (Debian package mdbtools) is missing; it checks the fixtures");
     QFETCH(JetVersion, version);
     const JetTable book = BookJetTable(JetFixtureRows());
     const JetTable other{QStringLiteral("tblOther"),
