@@ -68,7 +68,7 @@ QMap<QString, QByteArray> BuildFolderFiles(const QString& buildDir)
     return files;
 }
 
-// The notes a book holds, by section; -1 for a book that cannot be read.
+// How many sections of a book hold a note; -1 for a book that cannot be read.
 int NoteCount(const QString& path)
 {
     sqlite3* db = nullptr;
