@@ -4,7 +4,9 @@
 #include "book/BookSchema.h"
 #include "book/SqliteStatement.h"
 
+#include <QRegularExpression>
 #include <QSet>
+#include <optional>
 #include <sqlite3.h>
 
 namespace orisande {
@@ -18,6 +20,18 @@ constexpr int LargestSearchBatch = 4096;
 bool isWholeTable(const QString& source)
 {
     return source.trimmed().compare(BookTableName, Qt::CaseInsensitive) == 0;
+}
+
+// The go-to commands find a section by its number, "ID = 12": its place in
+// the set is known without asking the engine.
+std::optional<qint64> soughtId(const QString& criteria)
+{
+    static const QRegularExpression idEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = idEquals.match(criteria);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLongLong();
 }
 
 QString searchSql(const QString& criteria, int count)
@@ -36,6 +50,18 @@ QString searchSql(const QString& criteria, int count)
 } // namespace
 
 RecordSet::RecordSet(BookDatabase& database) : m_database(&database) {}
+
+void RecordSet::copyRowsFrom(const RecordSet& other)
+{
+    m_recordSource = other.m_recordSource;
+    m_rows = other.m_rows;
+    m_positionOfId = other.m_positionOfId;
+    m_wholeTableInIdOrder = other.m_wholeTableInIdOrder;
+    m_position = other.m_position;
+    m_noMatch = false;
+    m_lastError.clear();
+    forgetCurrentRow();
+}
 
 QString RecordSet::databaseName() const
 {
@@ -91,10 +117,10 @@ bool RecordSet::Refresh()
     runBeforeChange();
     m_noMatch = false;
     m_lastError.clear();
-    m_rowLoaded = false;
-    m_row.clear();
+    forgetCurrentRow();
     m_rows.clear();
     m_positionOfId.clear();
+    m_wholeTableInIdOrder = false;
     m_position = 0;
 
     QVector<qint64> ids;
@@ -102,10 +128,14 @@ bool RecordSet::Refresh()
         return false;
     m_rows = std::move(ids);
     m_positionOfId.reserve(m_rows.size());
+    bool ascending = true;
     for (int i = 0; i < m_rows.size(); ++i) {
+        if (i > 0 && m_rows[i] <= m_rows[i - 1])
+            ascending = false;
         if (!m_positionOfId.contains(m_rows[i])) // a repeated ID keeps its first place
             m_positionOfId.insert(m_rows[i], i);
     }
+    m_wholeTableInIdOrder = ascending && isWholeTable(m_recordSource);
     runAfterChange();
     return true;
 }
@@ -181,7 +211,13 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
         break;
     }
 
-    const int found = search(criteria, start, step);
+    int found = -1;
+    const std::optional<qint64> id =
+        direction == FindDirection::First ? soughtId(criteria) : std::nullopt;
+    if (id)
+        found = PositionOf(*id);
+    else
+        found = search(criteria, start, step);
     if (found == -2) {
         m_noMatch = true;
         return false;
@@ -197,6 +233,42 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
 }
 
 int RecordSet::search(const QString& criteria, int start, int step)
+{
+    return m_wholeTableInIdOrder ? searchInIdOrder(criteria, start, step)
+                                 : searchInBatches(criteria, start, step);
+}
+
+// One statement walks the IDs from the start on and stops at the first row
+// that meets the criteria, so the find reads just the rows up to its hit.
+int RecordSet::searchInIdOrder(const QString& criteria, int start, int step)
+{
+    const QString sql =
+        step > 0 ? QStringLiteral("SELECT ID FROM tblMain WHERE ID >= ?1 AND (%1) ORDER BY ID "
+                                  "LIMIT 1")
+                 : QStringLiteral("SELECT ID FROM tblMain WHERE ID <= ?1 AND (%1) ORDER BY ID "
+                                  "DESC LIMIT 1");
+    SqliteStatement statement(m_database->handle(), sql.arg(criteria));
+    if (!statement.isValid() || statement.hasTrailingStatement()) {
+        m_lastError = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                          : statement.error();
+        return -2;
+    }
+    if (start < 0 || start >= m_rows.size())
+        return -1;
+    statement.bind(1, m_rows[start]);
+    const int rc = statement.step();
+    if (rc == SQLITE_DONE)
+        return -1;
+    if (rc != SQLITE_ROW) {
+        m_lastError = statement.error();
+        return -2;
+    }
+    const int found = PositionOf(sqlite3_column_int64(statement.get(), 0));
+    // A row that another program added since the set was read is not one of its rows.
+    return found >= 0 ? found : searchInBatches(criteria, start, step);
+}
+
+int RecordSet::searchInBatches(const QString& criteria, int start, int step)
 {
     sqlite3* db = m_database->handle();
     {
@@ -262,13 +334,14 @@ QVariant RecordSet::field(const QString& name) const
 {
     if (!hasCurrentRecord())
         return {};
-    loadCurrentRow();
-    return m_row.value(name.toLower());
+    const QString key = name.toLower();
+    loadCurrentRow(key == QLatin1String("note"));
+    return m_row.value(key);
 }
 
 void RecordSet::updateCachedNote(const QString& note)
 {
-    if (!m_rowLoaded)
+    if (!m_noteLoaded)
         return;
     const auto it = m_row.find(QStringLiteral("note"));
     if (it != m_row.end())
@@ -279,8 +352,7 @@ void RecordSet::moveTo(int position)
 {
     runBeforeChange();
     m_position = qBound(-1, position, int(m_rows.size()));
-    m_rowLoaded = false;
-    m_row.clear();
+    forgetCurrentRow();
     runAfterChange();
 }
 
@@ -297,22 +369,41 @@ void RecordSet::runAfterChange() const
         hook();
 }
 
-void RecordSet::loadCurrentRow() const
+void RecordSet::forgetCurrentRow() const
 {
-    if (m_rowLoaded)
-        return;
+    m_textLoaded = false;
+    m_noteLoaded = false;
     m_row.clear();
-    SqliteStatement statement(m_database->handle(),
-                              QStringLiteral("SELECT * FROM tblMain WHERE ID = ?1"));
-    if (!statement.isValid())
+}
+
+// The note comes from the note index when the book has it, so reading it
+// never walks through the long body stored before it in the row.
+void RecordSet::loadCurrentRow(bool note) const
+{
+    bool& loaded = note ? m_noteLoaded : m_textLoaded;
+    if (loaded)
         return;
-    statement.bind(1, m_rows[m_position]);
-    const int rc = statement.step();
+    SqliteStatement* statement = nullptr;
+    if (!note)
+        statement = m_database->preparedStatement(
+            QStringLiteral("SELECT ID, page, roman, body FROM tblMain WHERE ID = ?1"));
+    else if (m_database->hasNoteIndex())
+        statement = m_database->preparedStatement(
+            QStringLiteral("SELECT note FROM tblMain INDEXED BY %1 WHERE ID = ?1")
+                .arg(NoteIndexName));
+    if (note && !statement)
+        statement =
+            m_database->preparedStatement(QStringLiteral("SELECT note FROM tblMain WHERE ID = ?1"));
+    if (!statement)
+        return;
+    statement->bind(1, m_rows[m_position]);
+    const int rc = statement->step();
     if (rc == SQLITE_ROW) {
-        for (int column = 0; column < statement.columnCount(); ++column)
-            m_row.insert(statement.columnName(column).toLower(), statement.value(column));
+        for (int column = 0; column < statement->columnCount(); ++column)
+            m_row.insert(statement->columnName(column).toLower(), statement->value(column));
     }
-    m_rowLoaded = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    statement->reset();
+    loaded = rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
 } // namespace orisande

@@ -190,8 +190,10 @@ void frmMain::Start()
     show();
     raise();
     activateWindow();
-    m_datMain->setRecordSource(QStringLiteral("tblMain"));
-    m_datMain->Refresh();
+    // The load has opened the record set on the whole book (to know it is not
+    // empty); its first row becomes current again, and the record-change
+    // handling draws the first page.
+    m_datMain->MoveFirst();
 }
 
 void frmMain::afterRecordChange()
