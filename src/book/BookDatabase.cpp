@@ -199,7 +199,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
     // A search streams through the bodies once, so a page cache that held
     // the whole book would only grow the program by the book's size; this
     // holds the indexes and the pages of a few sections.
-    sqlite3_exec(db, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     if (!RegisterJetLike(db)) {
         result.error = engineFailure(path, db, sqlite3_errcode(db));
         sqlite3_close(db);

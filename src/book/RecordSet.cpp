@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 #include <sqlite3.h>
 
@@ -16,6 +17,8 @@ namespace {
 // row costs little, one that crosses the whole book needs few statements.
 constexpr int FirstSearchBatch = 32;
 constexpr int LargestSearchBatch = 4096;
+// The most rows a walk reads ahead in one statement.
+constexpr int MaxWalkRun = 64;
 
 bool isWholeTable(const QString& source)
 {
@@ -118,6 +121,7 @@ bool RecordSet::Refresh()
     m_noMatch = false;
     m_lastError.clear();
     forgetCurrentRow();
+    m_walkAhead.clear();
     m_rows.clear();
     m_positionOfId.clear();
     m_wholeTableInIdOrder = false;
@@ -369,8 +373,86 @@ void RecordSet::runAfterChange() const
         hook();
 }
 
+void RecordSet::beginWalk(int rows)
+{
+    ++m_walkDepth;
+    m_walkRows = std::max(m_walkRows, rows);
+}
+
+void RecordSet::endWalk()
+{
+    if (--m_walkDepth > 0)
+        return;
+    m_walkDepth = 0;
+    m_walkRows = 0;
+    m_walkAhead.clear();
+}
+
+bool RecordSet::takeWalkRow() const
+{
+    const qint64 id = m_rows[m_position];
+    auto row = m_walkAhead.find(id);
+    if (row == m_walkAhead.end()) {
+        readWalkRun();
+        row = m_walkAhead.find(id);
+        if (row == m_walkAhead.end())
+            return false;
+    }
+    m_row = std::move(*row);
+    m_walkAhead.erase(row);
+    m_textLoaded = true;
+    m_noteLoaded = true;
+    return true;
+}
+
+// The rows from the current one on, as many as the walk expects (at most
+// MaxWalkRun): a range of IDs when the set is the whole book in ID order, a
+// list of them otherwise (its length rounded up to a power of two, the last ID
+// repeated, so that few statements serve every run).
+void RecordSet::readWalkRun() const
+{
+    m_walkAhead.clear();
+    const int count = int(m_rows.size());
+    const int wanted = std::clamp(m_walkRows, 1, MaxWalkRun);
+    const int last = std::min(count, m_position + wanted) - 1;
+    const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
+    SqliteStatement* statement = nullptr;
+    if (m_wholeTableInIdOrder) {
+        statement = m_database->preparedStatement(fields + QStringLiteral("ID BETWEEN ?1 AND ?2"));
+        if (!statement)
+            return;
+        statement->bind(1, m_rows[m_position]);
+        statement->bind(2, m_rows[last]);
+    } else {
+        int size = 1;
+        while (size < last - m_position + 1)
+            size *= 2;
+        QString list = QStringLiteral("?1");
+        for (int i = 2; i <= size; ++i)
+            list += QStringLiteral(",?") + QString::number(i);
+        statement =
+            m_database->preparedStatement(fields + QStringLiteral("ID IN (") + list + u')');
+        if (!statement)
+            return;
+        for (int i = 0; i < size; ++i)
+            statement->bind(i + 1, m_rows[std::min(m_position + i, last)]);
+    }
+    int rc = SQLITE_DONE;
+    while ((rc = statement->step()) == SQLITE_ROW) {
+        QHash<QString, QVariant> row;
+        for (int column = 0; column < statement->columnCount(); ++column)
+            row.insert(statement->columnName(column).toLower(), statement->value(column));
+        m_walkAhead.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+    }
+    statement->reset();
+    if (rc != SQLITE_DONE)
+        m_walkAhead.clear();
+}
+
 void RecordSet::forgetCurrentRow() const
 {
+    if (m_walkDepth == 0)
+        m_walkAhead.clear();
     m_textLoaded = false;
     m_noteLoaded = false;
     m_row.clear();
@@ -381,7 +463,7 @@ void RecordSet::forgetCurrentRow() const
 void RecordSet::loadCurrentRow(bool note) const
 {
     bool& loaded = note ? m_noteLoaded : m_textLoaded;
-    if (loaded)
+    if (loaded || (m_walkDepth > 0 && takeWalkRow()))
         return;
     SqliteStatement* statement = nullptr;
     if (!note)

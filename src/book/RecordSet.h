@@ -100,6 +100,14 @@ public:
     // Keeps the current row's cached note in step after the binding wrote it.
     void updateCachedNote(const QString& note);
 
+    // A walk through the rows from the current one on (a page composition,
+    // the headers index) that expects to read about `rows` rows: while one is
+    // open, the rows ahead are read in runs, every field of a run in one
+    // statement, instead of each row by itself. What a walk read ahead is
+    // dropped when it ends. Walks may nest; RecordWalk opens one for a scope.
+    void beginWalk(int rows);
+    void endWalk();
+
     void setBeforeChange(std::function<void()> hook) { m_beforeChange = std::move(hook); }
     void setAfterChange(std::function<void()> hook) { m_afterChange = std::move(hook); }
 
@@ -122,6 +130,8 @@ private:
     void runBeforeChange() const;
     void runAfterChange() const;
     void loadCurrentRow(bool note) const;
+    bool takeWalkRow() const;
+    void readWalkRun() const;
     void forgetCurrentRow() const;
 
     BookDatabase* m_database;
@@ -137,8 +147,24 @@ private:
     mutable bool m_textLoaded = false; // ID, page, roman, body
     mutable bool m_noteLoaded = false;
     mutable QHash<QString, QVariant> m_row; // lower-case field name -> value
+    int m_walkDepth = 0;
+    int m_walkRows = 0;
+    mutable QHash<qint64, QHash<QString, QVariant>> m_walkAhead; // ID -> its row
     std::function<void()> m_beforeChange;
     std::function<void()> m_afterChange;
+};
+
+// Opens a walk through the record set for the length of a scope.
+class RecordWalk final
+{
+public:
+    RecordWalk(RecordSet& records, int rows) : m_records(records) { m_records.beginWalk(rows); }
+    ~RecordWalk() { m_records.endWalk(); }
+    RecordWalk(const RecordWalk&) = delete;
+    RecordWalk& operator=(const RecordWalk&) = delete;
+
+private:
+    RecordSet& m_records;
 };
 
 } // namespace orisande
