@@ -6,7 +6,7 @@
 // growth with the book shows. Times are medians of repeated runs (at least
 // five, and at least 30 ms of runs in all).
 //
-//     bench_search
+//     bench_search              (BENCH_ONLY=text: only the rows whose name holds it)
 //
 // The first part times the operations on a record set; the second times the
 // commands in the main window (hooks, note binding, the page composed again,
@@ -65,12 +65,17 @@ public:
 
 // The median of repeated runs in milliseconds; `answer` gets the last run's
 // answer, so the program and its floor can be seen to agree.
-double medianMs(const std::function<qint64()>& run, qint64& answer)
+double medianMs(const std::function<qint64()>& run, qint64& answer,
+                const std::function<void()>& setup = nullptr)
 {
+    if (setup)
+        setup();
     answer = run(); // warm
     std::vector<double> times;
     double total = 0;
     while (times.size() < 5 || (total < 30 && times.size() < 201)) {
+        if (setup)
+            setup();
         QElapsedTimer timer;
         timer.start();
         answer = run();
@@ -105,12 +110,17 @@ struct Table
 Table Results;
 constexpr int Scales[] = {1, 10, 100};
 
+// `setup`, when given, runs before each run of the program, untimed.
 void measure(const std::string& row, int scale, const std::function<qint64()>& program,
-             const std::function<qint64()>& floor)
+             const std::function<qint64()>& floor, const std::function<void()>& setup = nullptr)
 {
+    // BENCH_ONLY=text measures only the rows whose name holds the text (for a profiler).
+    const QByteArray only = qgetenv("BENCH_ONLY");
+    if (!only.isEmpty() && row.find(only.constData()) == std::string::npos)
+        return;
     Figure figure;
     qint64 programAnswer = 0;
-    figure.programMs = medianMs(program, programAnswer);
+    figure.programMs = medianMs(program, programAnswer, setup);
     if (floor) {
         qint64 floorAnswer = 0;
         figure.floorMs = medianMs(floor, floorAnswer);
@@ -248,10 +258,10 @@ void MeasureRecordSet(const Book& book)
             return qint64(records.RecordCount());
         },
         [&] {
-            return qint64(std::count_if(book.bodies.cbegin(), book.bodies.cend(),
-                                        [](const QString& body) {
-                                            return MatchesQuery(body, QueryBoxes, QueryJoins);
-                                        }));
+            return qint64(
+                std::count_if(book.bodies.cbegin(), book.bodies.cend(), [](const QString& body) {
+                    return MatchesQuery(body, QueryBoxes, QueryJoins);
+                }));
         });
     records.MoveFirst();
     measure(
@@ -288,17 +298,14 @@ void MeasureRecordSet(const Book& book)
 
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
     measure(
-        "headers index (500 lines)", s,
-        [&] {
-            records.MoveFirst();
-            return qint64(ListHeaders(records).lines.size());
-        },
+        "headers index (500 lines)", s, [&] { return qint64(ListHeaders(records).lines.size()); },
         [&] {
             qint64 count = 0;
             for (int i = 0; i < lines; ++i)
                 count += Has(book.bodies.at(i), AbsentText) ? 0 : 1;
             return count;
-        });
+        },
+        [&] { records.MoveFirst(); });
 
     RecordSet feast(database);
     measure(
@@ -319,11 +326,10 @@ void MeasureRecordSet(const Book& book)
     measure(
         "go to a section (mid-book)", s,
         [&] {
-            records.MoveFirst();
             records.FindFirst(QStringLiteral("ID = %1").arg(middle));
             return records.Bookmark().id;
         },
-        nullptr);
+        nullptr, [&] { records.MoveFirst(); });
     measure(
         "compose a page of 10 sections", s,
         [&] { return ComposePage(records, 10).text.isEmpty() ? qint64(0) : qint64(10); },
@@ -355,41 +361,41 @@ void MeasureMainWindow(const Book& book)
     const QString query = QuerySql(QueryBoxes, QueryJoins);
     RecordSet& records = window->datMain();
 
+    const auto first = [&] {
+        if (records.AbsolutePosition() != 0)
+            records.MoveFirst();
+    };
     window->txtFind()->setText(AbsentText);
     measure(
         "window: find across the book (no hit)", s,
         [&] {
-            records.MoveFirst();
             window->cmdFind_Click(0);
             return records.Bookmark().id == 1 ? qint64(0) : records.Bookmark().id;
         },
-        [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); });
+        [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); }, first);
 
     frmNoteSearch* search = frmNoteSearch::Show();
     search->txtNoteSearch()->setText(NoteText);
     measure(
         "window: note search (hit in the last row)", s,
         [&] {
-            records.MoveFirst();
             search->cmdNoteSearch_Click(2);
             return records.Bookmark().id;
         },
-        [&] { return FirstHolding(book.notes, book.ids, 1, NoteText); });
+        [&] { return FirstHolding(book.notes, book.ids, 1, NoteText); }, first);
     search->close();
 
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
     measure(
         "window: headers index (500 lines)", s,
-        [&] {
-            records.MoveFirst();
-            return qint64(ListHeaders(records).lines.size());
-        },
+        [&] { return qint64(ListHeaders(records).lines.size()); },
         [&] {
             qint64 count = 0;
             for (int i = 0; i < lines; ++i)
                 count += Has(book.bodies.at(i), AbsentText) ? 0 : 1;
             return count;
-        });
+        },
+        first);
 
     const qint64 middle = book.rows.size() / 2;
     measure(
@@ -398,7 +404,7 @@ void MeasureMainWindow(const Book& book)
             records.FindFirst(QStringLiteral("ID = %1").arg(middle));
             return records.Bookmark().id;
         },
-        nullptr);
+        nullptr, first);
 
     records.setRecordSource(query);
     records.Refresh();
@@ -406,12 +412,11 @@ void MeasureMainWindow(const Book& book)
     measure(
         "window: find in a query (no hit)", s,
         [&] {
-            records.MoveFirst();
             window->cmdFind_Click(0);
             return records.Bookmark().id == book.queryIds.first() ? qint64(0)
                                                                   : records.Bookmark().id;
         },
-        [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); });
+        [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); }, first);
     QueryActive = false;
     window->txtFind()->clear();
 
@@ -469,8 +474,8 @@ int main(int argc, char* argv[])
     QVector<Book> books;
     for (const int scale : Scales) {
         books << MakeBook(scale, folder.path());
-        std::printf("%dx: %lld sections, %lld characters of text, %lld rows in the query\n",
-                    scale, static_cast<long long>(books.last().rows.size()),
+        std::printf("%dx: %lld sections, %lld characters of text, %lld rows in the query\n", scale,
+                    static_cast<long long>(books.last().rows.size()),
                     static_cast<long long>(std::accumulate(
                         books.last().bodies.cbegin(), books.last().bodies.cend(), qint64(0),
                         [](qint64 sum, const QString& body) { return sum + body.size(); })),

@@ -12,6 +12,8 @@
 namespace orisande {
 namespace {
 
+constexpr std::size_t MaxPreparedStatements = 32;
+
 const QStringList RequiredFields = {QStringLiteral("ID"), QStringLiteral("page"),
                                     QStringLiteral("roman"), QStringLiteral("body"),
                                     QStringLiteral("note")};
@@ -151,6 +153,9 @@ SqliteStatement* BookDatabase::preparedStatement(const QString& sql)
         auto statement = std::make_unique<SqliteStatement>(m_db, sql);
         if (!statement->isValid())
             return nullptr;
+        // Searches for the reader's texts come and go; the row reads stay.
+        if (m_statements.size() >= MaxPreparedStatements)
+            m_statements.clear();
         place = m_statements.emplace(sql, std::move(statement)).first;
     }
     place->second->reset();

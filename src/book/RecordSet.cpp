@@ -430,8 +430,7 @@ void RecordSet::readWalkRun() const
         QString list = QStringLiteral("?1");
         for (int i = 2; i <= size; ++i)
             list += QStringLiteral(",?") + QString::number(i);
-        statement =
-            m_database->preparedStatement(fields + QStringLiteral("ID IN (") + list + u')');
+        statement = m_database->preparedStatement(fields + QStringLiteral("ID IN (") + list + u')');
         if (!statement)
             return;
         for (int i = 0; i < size; ++i)

@@ -47,13 +47,16 @@ RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection directi
                                const QString& criteria)
 {
     // "note IS NOT NULL" lets the engine read the index of noted rows alone.
-    SqliteStatement statement(
-        records.database().handle(),
-        QStringLiteral("SELECT ID FROM tblMain WHERE note IS NOT NULL AND (%1)").arg(criteria));
-    if (!statement.isValid() || statement.hasTrailingStatement())
-        return {std::nullopt, statement.isValid()
+    const QString sql =
+        QStringLiteral("SELECT ID FROM tblMain WHERE note IS NOT NULL AND (%1)").arg(criteria);
+    SqliteStatement* prepared = records.database().preparedStatement(sql);
+    if (!prepared || prepared->hasTrailingStatement()) {
+        const SqliteStatement failed(records.database().handle(), sql);
+        return {std::nullopt, failed.isValid()
                                   ? QStringLiteral("The criteria must be one condition.")
-                                  : statement.error()};
+                                  : failed.error()};
+    }
+    SqliteStatement& statement = *prepared;
 
     const int current = records.AbsolutePosition();
     if ((direction == SearchDirection::Next || direction == SearchDirection::Previous) &&
@@ -74,6 +77,7 @@ RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection directi
         if (best < 0 || (forward ? position < best : position > best))
             best = position;
     }
+    statement.reset();
     if (rc != SQLITE_DONE)
         return {std::nullopt, statement.error()};
     if (best < 0)

@@ -199,7 +199,10 @@ void frmMain::Start()
 void frmMain::afterRecordChange()
 {
     m_noteBinding->reload();
-    showCurrentNote();
+    // A walk through the book (WritingText) comes back to the row it started
+    // from, whose note the box shows already.
+    if (!WritingText)
+        showCurrentNote();
     HandleRecordChange(*m_datMain, *this);
 }
 
