@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -205,15 +206,23 @@ bool prepareHome(const QString& home, const QVector<BookRow>& rows, QString& err
     return error.isEmpty();
 }
 
-// The program and the bare window in turn, `runs` times each, on a book of these rows.
-bool compare(const char* name, const QVector<BookRow>& rows, int runs)
+// The program and the bare window in turn, `runs` times each, on a book of
+// `sections` sections. The book is written by a child process, so this one
+// stays small: a child's peak memory counts its parent's from before its exec.
+bool compare(const char* name, int sections, int runs)
 {
     QTemporaryDir home;
-    QString error;
-    if (!home.isValid() || !prepareHome(home.path(), rows, error)) {
-        std::fprintf(stderr, "cannot prepare the book: %s\n", qPrintable(error));
+    if (!home.isValid())
+        return false;
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--write-home"), home.path(), QString::number(sections)});
+    if (!writer.waitForFinished(120000) || writer.exitCode() != 0) {
+        std::fprintf(stderr, "cannot prepare the book: %s\n",
+                     writer.readAllStandardError().constData());
         return false;
     }
+    const qint64 characters = writer.readAllStandardOutput().trimmed().toLongLong();
     BookOpenResult opened =
         BookDatabase::open(home.path() + QStringLiteral("/data/orisande/Veldrona/Veldrona.mdb"));
     if (!opened.database) {
@@ -229,9 +238,6 @@ bool compare(const char* name, const QVector<BookRow>& rows, int runs)
         textFile.write(ComposePage(records, 1).text.toUtf8()) < 0)
         return false;
     textFile.close();
-    qint64 characters = 0;
-    for (const BookRow& row : rows)
-        characters += row.body.toString().size();
 
     const QString folder = QCoreApplication::applicationDirPath();
     const QStringList environment = childEnvironment(home.path());
@@ -253,8 +259,8 @@ bool compare(const char* name, const QVector<BookRow>& rows, int runs)
     const Spread bareTime = spreadOf(bareWall);
     const Spread programMemory = spreadOf(programPeak);
     const Spread bareMemory = spreadOf(barePeak);
-    std::printf("%s: %lld sections, %.1f million characters of text\n", name,
-                static_cast<long long>(rows.size()), characters / 1e6);
+    std::printf("%s: %d sections, %.1f million characters of text\n", name, sections,
+                characters / 1e6);
     std::printf("  orisande:   %s to the first page painted (%s after main()), peak %s\n",
                 qPrintable(describe(programTime, "ms")),
                 qPrintable(describe(spreadOf(programInner), "ms")),
@@ -286,11 +292,30 @@ int runParent(int argc, char* argv[])
     std::printf("Start-up to the first page painted, %d alternated runs of each program, platform "
                 "%s\n",
                 runs, qPrintable(platform));
-    if (!compare("sample book (1x)", SampleBookRows(), runs))
+    if (!compare("sample book (1x)", SectionCount, runs))
         return 1;
-    QVector<BookRow> large = GeneratedBookRows(SectionCount * 100);
-    if (!compare("generated book (100x)", large, runs))
+    if (!compare("generated book (100x)", SectionCount * 100, runs))
         return 1;
+    return 0;
+}
+
+// --write-home HOME SECTIONS: the home with its book (the sample book for
+// 165 sections); prints the number of characters of text.
+int writeHome(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int sections = QByteArray(argv[3]).toInt();
+    const QVector<BookRow> rows =
+        sections == SectionCount ? SampleBookRows() : GeneratedBookRows(sections);
+    QString error;
+    if (!prepareHome(QString::fromLocal8Bit(argv[2]), rows, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    qint64 characters = 0;
+    for (const BookRow& row : rows)
+        characters += row.body.toString().size();
+    std::printf("%lld\n", static_cast<long long>(characters));
     return 0;
 }
 
@@ -302,5 +327,7 @@ int main(int argc, char* argv[])
     sinceMain.start();
     if (argc == 3 && qstrcmp(argv[1], "--bare") == 0)
         return runBareWindow(argc, argv, sinceMain);
+    if (argc == 4 && qstrcmp(argv[1], "--write-home") == 0)
+        return writeHome(argc, argv);
     return runParent(argc, argv);
 }
