@@ -1,27 +1,36 @@
-// Times the search features on the sample book and on a generated book a
-// hundred times larger: a seven-term paragraph query, a find that crosses the
-// whole book and a note search, each beside a plain case-insensitive scan of
-// the same texts held in memory. Each is timed twice: the search alone on a
-// record set, and the whole command in the main window (the page composed
-// again, the message given to a silent provider).
+// Times every search and every walk through the book on the sample book and
+// on generated books ten and a hundred times larger, each beside its floor: a
+// plain case-insensitive QString::contains scan, in memory, of the texts of
+// the rows that the operation has to look at. Each row prints the program's
+// time, the floor and their ratio, for 1x, 10x and 100x side by side, so the
+// growth with the book shows. Times are medians of repeated runs (at least
+// five, and at least 30 ms of runs in all).
+//
+//     bench_search              (BENCH_ONLY=text: only the rows whose name holds it)
+//
+// The first part times the operations on a record set; the second times the
+// commands in the main window (hooks, note binding, the page composed again,
+// the message given to a silent provider).
 #include "book/BookDatabase.h"
 #include "book/DatabaseLocator.h"
+#include "book/PageComposition.h"
 #include "book/RecordSet.h"
 #include "book/ReferenceTables.h"
 #include "book/SampleBook.h"
+#include "common/ProgramFlags.h"
 #include "common/ui/Dialogs.h"
+#include "feast/FeastThemeSearch.h"
+#include "navigation/HeaderLine.h"
+#include "navigation/HeaderListing.h"
 #include "search/FindText.h"
 #include "search/QueryBuilder.h"
 #include "search/RecordSearch.h"
-#include "search/ui/FindTextController.h"
-#include "search/ui/SearchFeatures.h"
 #include "search/ui/frmNoteSearch.h"
-#include "search/ui/frmQuery.h"
+#include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -31,13 +40,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <vector>
 
 using namespace orisande;
 
 namespace {
-
-constexpr int Repeats = 5;
 
 class SilentDialogs final : public Dialogs
 {
@@ -45,7 +54,6 @@ public:
     MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
                           MessageButtons) override
     {
-        ++messages;
         return MessageAnswer::Ok;
     }
     std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
@@ -53,250 +61,399 @@ public:
     std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
     std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
     void beep() override {}
-
-    int messages = 0;
 };
 
-struct Texts
+// The median of repeated runs in milliseconds; `answer` gets the last run's
+// answer, so the program and its floor can be seen to agree.
+double medianMs(const std::function<qint64()>& run, qint64& answer,
+                const std::function<void()>& setup = nullptr)
 {
-    QStringList bodies;
-    QStringList notes;
-};
-
-// The median time of a few runs, in milliseconds; result gets the last run's answer.
-double medianMs(const std::function<qint64()>& run, qint64& result)
-{
+    if (setup)
+        setup();
+    answer = run(); // warm
     std::vector<double> times;
-    for (int i = 0; i < Repeats; ++i) {
+    double total = 0;
+    while (times.size() < 5 || (total < 30 && times.size() < 201)) {
+        if (setup)
+            setup();
         QElapsedTimer timer;
         timer.start();
-        result = run();
+        answer = run();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        total += times.back();
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-void report(const char* what, double searchMs, qint64 searchResult, double scanMs,
-            qint64 scanResult)
+struct Figure
 {
-    std::printf("  %-34s %10.2f ms  (%lld)   plain scan %9.2f ms  (%lld)%s\n", what, searchMs,
-                static_cast<long long>(searchResult), scanMs, static_cast<long long>(scanResult),
-                searchResult == scanResult ? "" : "   MISMATCH");
+    double programMs = -1;
+    double floorMs = -1; // < 0: no floor (an absolute goal)
+    bool agrees = true;
+};
+
+// Rows in the order they are first measured, each with a figure per scale.
+struct Table
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::map<int, Figure>> figures;
+
+    void add(const std::string& row, int scale, const Figure& figure)
+    {
+        if (!figures.count(row))
+            order.push_back(row);
+        figures[row][scale] = figure;
+    }
+};
+
+Table Results;
+constexpr int Scales[] = {1, 10, 100};
+
+// `setup`, when given, runs before each run of the program, untimed.
+void measure(const std::string& row, int scale, const std::function<qint64()>& program,
+             const std::function<qint64()>& floor, const std::function<void()>& setup = nullptr)
+{
+    // BENCH_ONLY=text measures only the rows whose name holds the text (for a profiler).
+    const QByteArray only = qgetenv("BENCH_ONLY");
+    if (!only.isEmpty() && row.find(only.constData()) == std::string::npos)
+        return;
+    Figure figure;
+    qint64 programAnswer = 0;
+    figure.programMs = medianMs(program, programAnswer, setup);
+    if (floor) {
+        qint64 floorAnswer = 0;
+        figure.floorMs = medianMs(floor, floorAnswer);
+        figure.agrees = programAnswer == floorAnswer;
+    }
+    Results.add(row, scale, figure);
 }
 
-// The flat condition of the query boxes, AND before OR, evaluated in memory
-// with the same short cuts an engine takes.
-bool matchesQuery(const QString& body, const QueryBoxTexts& boxes, const QueryConnectors& joins)
+// ---- the floors: plain scans of texts held in memory
+
+bool Has(const QString& text, const QString& word)
 {
-    bool group = true; // the AND group being read still holds
+    return text.contains(word, Qt::CaseInsensitive);
+}
+
+// The flat condition of the query boxes, AND before OR, with an engine's short cuts.
+bool MatchesQuery(const QString& body, const QueryBoxTexts& boxes, const QueryConnectors& joins)
+{
+    bool group = true;
     for (int i = 0; i < QueryBoxCount; ++i) {
         if (i > 0 && joins[i - 1] == QueryConnector::Or) {
             if (group)
                 return true;
             group = true;
         }
-        if (group && !body.contains(boxes[i], Qt::CaseInsensitive))
+        if (group && !Has(body, boxes[i]))
             group = false;
     }
     return group;
 }
 
-qint64 idOf(RecordSet& records, const RecordSearchResult& result)
+// The ID of the first of `texts` (by index into `ids`) from `from` on that holds the word.
+qint64 FirstHolding(const QStringList& texts, const QVector<qint64>& ids, qsizetype from,
+                    const QString& word)
 {
-    if (!result.found)
-        return 0;
-    records.setBookmark(*result.found);
-    return records.field(QStringLiteral("ID")).toLongLong();
+    for (qsizetype i = from; i < texts.size(); ++i) {
+        if (Has(texts.at(i), word))
+            return ids.at(i);
+    }
+    return 0;
 }
 
-struct Scans
-{
-    qint64 queryRows = 0;
-    double queryMs = 0;
-    qint64 findId = 0;
-    double findMs = 0;
-    qint64 noteId = 0;
-    double noteMs = 0;
-};
-
-// Seven terms, AND and OR in turn: three AND pairs and a last term.
 const QueryBoxTexts QueryBoxes = {QStringLiteral("light"),     QStringLiteral("unity"),
                                   QStringLiteral("justice"),   QStringLiteral("mercy"),
                                   QStringLiteral("truth"),     QStringLiteral("prayer"),
                                   QStringLiteral("kingfisher")};
 const QueryConnectors QueryJoins = {QueryConnector::And, QueryConnector::Or,  QueryConnector::And,
                                     QueryConnector::Or,  QueryConnector::And, QueryConnector::Or};
-// In no section: a find from the first section reads the whole book.
-const QString AbsentText = QStringLiteral("Quetzalcoatl");
-// Only in the note of the last section.
-const QString NoteText = QStringLiteral("heliotrope");
+const QString AbsentText = QStringLiteral("Quetzalcoatl"); // in no section
+const QString NoteText = QStringLiteral("heliotrope");     // in the last section's note only
+const QString Theme = QStringLiteral("mercy");
 
-qint64 firstFrom(const QStringList& texts, const QString& text)
+struct Book
 {
-    for (qsizetype i = 1; i < texts.size(); ++i) {
-        if (texts.at(i).contains(text, Qt::CaseInsensitive))
-            return qint64(i + 1);
+    int scale = 1;
+    QVector<BookRow> rows;
+    QVector<qint64> ids;
+    QStringList bodies;
+    QStringList notes;
+    // The rows of the seven-term query, in book order.
+    QVector<qint64> queryIds;
+    QStringList queryBodies;
+    QStringList queryNotes;
+    QString folder;
+    DatabaseFolders folders;
+    QString path;
+};
+
+Book MakeBook(int scale, const QString& root)
+{
+    Book book;
+    book.scale = scale;
+    book.rows = scale == 1 ? SampleBookRows() : GeneratedBookRows(SectionCount * scale);
+    // A few notes spread over the book, and the one searched for in the last row.
+    for (qsizetype i = 0; i < book.rows.size(); i += 37)
+        book.rows[i].note = QStringLiteral("A thought on section %1").arg(book.rows[i].id);
+    book.rows.last().note = QStringLiteral("Remember the Heliotrope garden");
+    for (BookRow& row : book.rows) {
+        // The headers index lists numerals of up to ten characters.
+        if (row.roman.toString().size() > HeaderNumeralWidth)
+            row.roman = QString::number(row.id);
+        book.ids << row.id;
+        book.bodies << row.body.toString();
+        book.notes << row.note.toString();
+        if (MatchesQuery(book.bodies.last(), QueryBoxes, QueryJoins)) {
+            book.queryIds << row.id;
+            book.queryBodies << book.bodies.last();
+            book.queryNotes << book.notes.last();
+        }
     }
-    return 0;
+    book.folder = root + QStringLiteral("/x%1").arg(scale);
+    book.folders = {book.folder + QStringLiteral("/user"), book.folder + QStringLiteral("/app"),
+                    book.folder + QStringLiteral("/cwd")};
+    QDir().mkpath(book.folders.workingDirectory);
+    book.path = DatabaseCandidates(book.folders).constFirst();
+    QDir().mkpath(QFileInfo(book.path).absolutePath());
+    if (const QString error = WriteBook(book.path, book.rows); !error.isEmpty())
+        std::printf("cannot write the %dx book: %s\n", scale, qPrintable(error));
+    return book;
 }
 
-Scans plainScans(const Texts& texts)
+qint64 FoundId(const RecordSearchResult& result)
 {
-    Scans scans;
-    scans.queryMs = medianMs(
-        [&] {
-            return qint64(
-                std::count_if(texts.bodies.cbegin(), texts.bodies.cend(), [](const QString& body) {
-                    return matchesQuery(body, QueryBoxes, QueryJoins);
-                }));
-        },
-        scans.queryRows);
-    scans.findMs = medianMs([&] { return firstFrom(texts.bodies, AbsentText); }, scans.findId);
-    scans.noteMs = medianMs([&] { return firstFrom(texts.notes, NoteText); }, scans.noteId);
-    return scans;
+    return result.found ? result.found->id : 0;
 }
 
-void benchRecordSet(const QString& path, const Scans& scans)
+// ---- on a record set
+
+void MeasureRecordSet(const Book& book)
 {
-    BookOpenResult opened = BookDatabase::open(path);
+    BookOpenResult opened = BookDatabase::open(book.path);
     if (!opened.database) {
-        std::printf("  cannot open the book: %s\n", qPrintable(opened.error));
+        std::printf("cannot open the %dx book: %s\n", book.scale, qPrintable(opened.error));
         return;
     }
-    RecordSet records(*opened.database);
-    std::printf(" the search on a record set:\n");
-    qint64 rows = 0;
-    const double queryMs = medianMs(
+    BookDatabase& database = *opened.database;
+    RecordSet records(database);
+    const int s = book.scale;
+    const QString query = QuerySql(QueryBoxes, QueryJoins);
+
+    measure(
+        "open the whole book (Refresh)", s,
         [&] {
-            records.setRecordSource(QuerySql(QueryBoxes, QueryJoins));
-            if (!records.Refresh())
-                return qint64(-1);
+            records.setRecordSource(QStringLiteral("tblMain"));
+            records.Refresh();
+            return qint64(records.RecordCount());
+        },
+        nullptr);
+    measure(
+        "seven-term query", s,
+        [&] {
+            records.setRecordSource(query);
+            records.Refresh();
             records.MoveLast();
             return qint64(records.RecordCount());
         },
-        rows);
-    report("seven-term query (rows)", queryMs, rows, scans.queryMs, scans.queryRows);
+        [&] {
+            return qint64(
+                std::count_if(book.bodies.cbegin(), book.bodies.cend(), [](const QString& body) {
+                    return MatchesQuery(body, QueryBoxes, QueryJoins);
+                }));
+        });
+    records.MoveFirst();
+    measure(
+        "find in a query (no hit)", s,
+        [&] {
+            return FoundId(
+                SearchRecords(records, SearchDirection::Next, FindTextCriteria(AbsentText)));
+        },
+        [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); });
+    measure(
+        "note search in a query (no hit)", s,
+        [&] {
+            return FoundId(
+                SearchNotes(records, SearchDirection::Next, NoteSearchCriteria(NoteText)));
+        },
+        [&] { return FirstHolding(book.queryNotes, book.queryIds, 1, NoteText); });
 
     records.setRecordSource(QStringLiteral("tblMain"));
     records.Refresh();
-    qint64 found = 0;
-    const double findMs = medianMs(
+    measure(
+        "find across the book (no hit)", s,
         [&] {
-            records.MoveFirst();
-            return idOf(records, SearchRecords(records, SearchDirection::Next,
-                                               FindTextCriteria(AbsentText)));
+            return FoundId(
+                SearchRecords(records, SearchDirection::Next, FindTextCriteria(AbsentText)));
         },
-        found);
-    report("find across the book (ID found)", findMs, found, scans.findMs, scans.findId);
-    const double noteMs = medianMs(
+        [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); });
+    measure(
+        "note search (hit in the last row)", s,
         [&] {
-            records.MoveFirst();
-            return idOf(records, SearchRecords(records, SearchDirection::Next,
-                                               NoteSearchCriteria(NoteText)));
+            return FoundId(
+                SearchNotes(records, SearchDirection::Next, NoteSearchCriteria(NoteText)));
         },
-        found);
-    report("note search to the last row (ID)", noteMs, found, scans.noteMs, scans.noteId);
+        [&] { return FirstHolding(book.notes, book.ids, 1, NoteText); });
+
+    const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
+    measure(
+        "headers index (500 lines)", s, [&] { return qint64(ListHeaders(records).lines.size()); },
+        [&] {
+            qint64 count = 0;
+            for (int i = 0; i < lines; ++i)
+                count += Has(book.bodies.at(i), AbsentText) ? 0 : 1;
+            return count;
+        },
+        [&] { records.MoveFirst(); });
+
+    RecordSet feast(database);
+    measure(
+        "Feast theme search", s,
+        [&] {
+            const ThemeSearchResult found = FindThemeSections(database, Theme);
+            feast.setRecordSource(ThemeRecordSource(found.ids));
+            feast.Refresh();
+            feast.MoveLast();
+            return qint64(feast.RecordCount());
+        },
+        [&] {
+            return qint64(std::count_if(book.bodies.cbegin(), book.bodies.cend(),
+                                        [](const QString& body) { return Has(body, Theme); }));
+        });
+
+    const qint64 middle = book.rows.size() / 2;
+    measure(
+        "go to a section (mid-book)", s,
+        [&] {
+            records.FindFirst(QStringLiteral("ID = %1").arg(middle));
+            return records.Bookmark().id;
+        },
+        nullptr, [&] { records.MoveFirst(); });
+    measure(
+        "compose a page of 10 sections", s,
+        [&] { return ComposePage(records, 10).text.isEmpty() ? qint64(0) : qint64(10); },
+        [&] {
+            qint64 count = 0;
+            for (qsizetype i = middle - 1; i < middle + 9; ++i)
+                count += Has(book.bodies.at(i), AbsentText) ? 0 : 1;
+            return count;
+        });
 }
 
-qint64 currentId(frmMain& window)
-{
-    return window.datMain().field(QStringLiteral("ID")).toLongLong();
-}
+// ---- in the main window
 
-void benchMainWindow(const QString& folder, const DatabaseFolders& folders, const Scans& scans)
+void MeasureMainWindow(const Book& book)
 {
-    SettingsStore store(folder + QStringLiteral("/settings/Veldrona.ini"));
+    QDir::setCurrent(book.folders.workingDirectory);
+    SettingsStore store(book.folder + QStringLiteral("/settings/Veldrona.ini"));
     LoadSettings(store);
     LoadTables();
-    auto* silent = new SilentDialogs;
-    std::unique_ptr<Dialogs> previous = setDialogs(std::unique_ptr<Dialogs>(silent));
-    auto* window = new frmMain(store, folders);
+    Settings.ParagraphsPerPage = 10;
+    auto* window = new frmMain(store, book.folders);
     if (!window->Load()) {
-        std::printf("  the main window did not load\n");
+        std::printf("the main window did not load the %dx book\n", book.scale);
         delete window;
-        setDialogs(std::move(previous));
         return;
     }
     window->Start();
-    std::printf(" the command in the main window:\n");
+    const int s = book.scale;
+    const QString query = QuerySql(QueryBoxes, QueryJoins);
+    RecordSet& records = window->datMain();
 
-    qint64 rows = 0;
-    const double queryMs = medianMs(
-        [&] {
-            frmQuery* dialog = frmQuery::Show();
-            for (int i = 0; i < QueryBoxCount; ++i)
-                dialog->txtQuery(i)->setText(QueryBoxes[i]);
-            for (int i = 0; i < QueryConnectorCount; ++i)
-                dialog->cboAndOr(i)->setCurrentIndex(QueryJoins[i] == QueryConnector::Or ? 1 : 0);
-            dialog->DisplaySQLResults();
-            return qint64(window->datMain().RecordCount());
-        },
-        rows);
-    report("seven-term query (rows)", queryMs, rows, scans.queryMs, scans.queryRows);
-    window->cmdQuery_Click(1);
-
-    qint64 found = 0;
+    const auto first = [&] {
+        if (records.AbsolutePosition() != 0)
+            records.MoveFirst();
+    };
     window->txtFind()->setText(AbsentText);
-    const double findMs = medianMs(
+    measure(
+        "window: find across the book (no hit)", s,
         [&] {
-            window->datMain().MoveFirst();
             window->cmdFind_Click(0);
-            return currentId(*window) == 1 ? qint64(0) : currentId(*window);
+            return records.Bookmark().id == 1 ? qint64(0) : records.Bookmark().id;
         },
-        found);
-    report("find across the book (ID found)", findMs, found, scans.findMs, scans.findId);
-    window->txtFind()->clear();
+        [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); }, first);
 
     frmNoteSearch* search = frmNoteSearch::Show();
     search->txtNoteSearch()->setText(NoteText);
-    const double noteMs = medianMs(
+    measure(
+        "window: note search (hit in the last row)", s,
         [&] {
-            window->datMain().MoveFirst();
             search->cmdNoteSearch_Click(2);
-            return currentId(*window);
+            return records.Bookmark().id;
         },
-        found);
-    report("note search to the last row (ID)", noteMs, found, scans.noteMs, scans.noteId);
+        [&] { return FirstHolding(book.notes, book.ids, 1, NoteText); }, first);
     search->close();
+
+    const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
+    measure(
+        "window: headers index (500 lines)", s,
+        [&] { return qint64(ListHeaders(records).lines.size()); },
+        [&] {
+            qint64 count = 0;
+            for (int i = 0; i < lines; ++i)
+                count += Has(book.bodies.at(i), AbsentText) ? 0 : 1;
+            return count;
+        },
+        first);
+
+    const qint64 middle = book.rows.size() / 2;
+    measure(
+        "window: go to a section, page of 10", s,
+        [&] {
+            records.FindFirst(QStringLiteral("ID = %1").arg(middle));
+            return records.Bookmark().id;
+        },
+        nullptr, first);
+
+    records.setRecordSource(query);
+    records.Refresh();
+    QueryActive = true;
+    measure(
+        "window: find in a query (no hit)", s,
+        [&] {
+            window->cmdFind_Click(0);
+            return records.Bookmark().id == book.queryIds.first() ? qint64(0)
+                                                                  : records.Bookmark().id;
+        },
+        [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); }, first);
+    QueryActive = false;
+    window->txtFind()->clear();
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setDialogs(std::move(previous));
 }
 
-void benchBook(const char* name, QVector<BookRow> rows, const QString& root)
+void PrintTable(const QVector<Book>& books)
 {
-    // A few notes spread over the book, and the one searched for in the last row.
-    for (qsizetype i = 0; i < rows.size(); i += 37)
-        rows[i].note = QStringLiteral("A thought on section %1").arg(rows[i].id);
-    rows.last().note = QStringLiteral("Remember the Heliotrope garden");
-
-    Texts texts;
-    qint64 characters = 0;
-    for (const BookRow& row : rows) {
-        texts.bodies << row.body.toString();
-        texts.notes << row.note.toString();
-        characters += texts.bodies.last().size();
+    std::printf("\n%-42s", "");
+    for (const Book& book : books)
+        std::printf(" | %5dx: %6lld sections       ", book.scale,
+                    static_cast<long long>(book.rows.size()));
+    std::printf("\n%-42s", "operation");
+    for (int i = 0; i < books.size(); ++i)
+        std::printf(" | %9s %9s %7s", "program", "floor", "ratio");
+    std::printf("\n");
+    for (const std::string& row : Results.order) {
+        std::printf("%-42s", row.c_str());
+        for (const int scale : Scales) {
+            const auto& byScale = Results.figures[row];
+            const auto it = byScale.find(scale);
+            if (it == byScale.end()) {
+                std::printf(" | %27s", "");
+                continue;
+            }
+            const Figure& f = it->second;
+            if (f.floorMs < 0)
+                std::printf(" | %6.3f ms %9s %7s", f.programMs, "-", "-");
+            else
+                std::printf(" | %6.3f ms %6.3f ms %6.2f%s", f.programMs, f.floorMs,
+                            f.programMs / std::max(f.floorMs, 1e-6), f.agrees ? " " : "!");
+        }
+        std::printf("\n");
     }
-
-    const QString folder = root + QLatin1Char('/') + QString::fromLatin1(name).replace(' ', '-');
-    DatabaseFolders folders{folder + QStringLiteral("/user"), folder + QStringLiteral("/app"),
-                            folder + QStringLiteral("/cwd")};
-    QDir().mkpath(folders.workingDirectory);
-    const QString path = DatabaseCandidates(folders).constFirst();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString written = WriteBook(path, rows);
-    if (!written.isEmpty()) {
-        std::printf("%s: cannot write the book: %s\n", name, qPrintable(written));
-        return;
-    }
-    std::printf("%s: %lld sections, %lld characters of text\n", name,
-                static_cast<long long>(rows.size()), static_cast<long long>(characters));
-    const Scans scans = plainScans(texts);
-    benchRecordSet(path, scans);
-    QDir::setCurrent(folders.workingDirectory);
-    benchMainWindow(folder, folders, scans);
+    std::printf("(ms; ratio = program / floor; \"!\" marks a row whose answer differs from the "
+                "floor's)\n");
 }
 
 } // namespace
@@ -306,14 +463,28 @@ int main(int argc, char* argv[])
     // The windows need not be seen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     QApplication app(argc, argv);
     QTemporaryDir folder;
     if (!folder.isValid()) {
         std::printf("no temporary folder\n");
         return 1;
     }
-    std::printf("Search features, median of %d runs each\n", Repeats);
-    benchBook("sample book", SampleBookRows(), folder.path());
-    benchBook("generated book x100", GeneratedBookRows(165 * 100), folder.path());
+    auto* previous = setDialogs(std::make_unique<SilentDialogs>()).release();
+    QVector<Book> books;
+    for (const int scale : Scales) {
+        books << MakeBook(scale, folder.path());
+        std::printf("%dx: %lld sections, %lld characters of text, %lld rows in the query\n", scale,
+                    static_cast<long long>(books.last().rows.size()),
+                    static_cast<long long>(std::accumulate(
+                        books.last().bodies.cbegin(), books.last().bodies.cend(), qint64(0),
+                        [](qint64 sum, const QString& body) { return sum + body.size(); })),
+                    static_cast<long long>(books.last().queryIds.size()));
+        std::fflush(stdout);
+        MeasureRecordSet(books.last());
+        MeasureMainWindow(books.last());
+    }
+    PrintTable(books);
+    delete previous;
     return 0;
 }

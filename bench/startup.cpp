@@ -1,30 +1,40 @@
 // Start-up figures: the time from starting the program to its first page
-// painted, beside the same for a bare Qt window showing the same text, and the
-// time to compose a page of ten sections.
+// painted and its peak memory, beside the same for a bare Qt window
+// (QMainWindow, menu bar, QPlainTextEdit) showing the same text, on the
+// sample book and on a book a hundred times larger.
 //
-//     bench_startup [runs]        (default 5 runs of each program)
+//     bench_startup [runs]        (default 15 alternated runs of each program)
 //
 // Both programs run as child processes on the platform of this process
-// (offscreen when there is no display), each with a fresh temporary home
-// holding the sample book, so the reader's own settings are never touched.
+// (offscreen when there is no display; for the figures that count, xcb under
+// Xvfb), each with a fresh temporary home holding the book, so the reader's
+// own settings are never touched.
 
 #include "book/BookDatabase.h"
 #include "book/PageComposition.h"
 #include "book/RecordSet.h"
+#include "book/ReferenceTables.h"
 #include "book/SampleBook.h"
-#include "common/ProgramFlags.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace orisande;
 
@@ -70,6 +80,9 @@ int runBareWindow(int argc, char* argv[], const QElapsedTimer& sinceMain)
     page->setFont(QFont(QStringLiteral("Times New Roman"), 12));
     page->setPlainText(text);
     window.setCentralWidget(page);
+    // The same menu titles as the program's, with a command in each.
+    for (const char* title : {"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"})
+        window.menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("&Open"));
     FirstPaint report(sinceMain);
     page->viewport()->installEventFilter(&report);
     window.resize(900, 700);
@@ -83,9 +96,10 @@ struct Run
 {
     double wallMs = -1;  // from starting the process to its line
     double innerMs = -1; // what the child measured from its main()
+    double peakMb = -1;  // the child's peak resident memory
 };
 
-QProcessEnvironment childEnvironment(const QString& home)
+QStringList childEnvironment(const QString& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -97,141 +111,211 @@ QProcessEnvironment childEnvironment(const QString& home)
         !environment.contains(QStringLiteral("DISPLAY")) &&
         !environment.contains(QStringLiteral("WAYLAND_DISPLAY")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return environment;
+    return environment.toStringList();
 }
 
-Run runChild(const QString& program, const QStringList& arguments,
-             const QProcessEnvironment& environment)
+// Starts the program, waits for its line and its end, and takes its peak
+// memory from the operating system's account of the finished process.
+Run runChild(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QList<QByteArray> storage;
+    std::vector<char*> argv;
+    storage << QFile::encodeName(program);
+    for (const QString& argument : arguments)
+        storage << argument.toLocal8Bit();
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    QList<QByteArray> environmentStorage;
+    std::vector<char*> envp;
+    for (const QString& item : environment)
+        environmentStorage << item.toLocal8Bit();
+    for (QByteArray& item : environmentStorage)
+        envp.push_back(item.data());
+    envp.push_back(nullptr);
+
+    Run run;
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     QElapsedTimer wall;
     wall.start();
-    process.start(program, arguments);
-    Run run;
-    QByteArray output;
-    while (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0) {
-        if (!process.waitForReadyRead(30000) && process.state() != QProcess::Running)
-            break;
-        output += process.readAllStandardOutput();
-        if (output.contains('\n')) {
-            run.wallMs = double(wall.nsecsElapsed()) / 1e6;
-            break;
-        }
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return run;
     }
-    process.waitForFinished(30000);
+    QByteArray output;
+    char buffer[256];
+    for (ssize_t got = 0; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, got);
+        if (run.wallMs < 0 && output.contains('\n'))
+            run.wallMs = double(wall.nsecsElapsed()) / 1e6;
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) == pid)
+        run.peakMb = double(usage.ru_maxrss) / 1024.0;
     const QList<QByteArray> words = output.split(' ');
     if (words.size() >= 4)
         run.innerMs = words.at(3).toDouble();
     return run;
 }
 
-QString describe(const QVector<Run>& runs)
+struct Spread
 {
-    QVector<double> wall;
-    QVector<double> inner;
-    for (const Run& run : runs) {
-        if (run.wallMs >= 0)
-            wall << run.wallMs;
-        if (run.innerMs >= 0)
-            inner << run.innerMs;
-    }
-    if (wall.isEmpty())
-        return QStringLiteral("no run reached its first page");
-    std::sort(wall.begin(), wall.end());
-    std::sort(inner.begin(), inner.end());
-    const auto median = [](const QVector<double>& values) {
-        return values.isEmpty() ? -1.0 : values.at(values.size() / 2);
-    };
-    return QStringLiteral("median %1 ms from process start (best %2 ms); %3 ms of it after main()")
-        .arg(median(wall), 0, 'f', 1)
-        .arg(wall.first(), 0, 'f', 1)
-        .arg(median(inner), 0, 'f', 1);
+    double median = -1;
+    double min = -1;
+    double max = -1;
+};
+
+Spread spreadOf(QVector<double> values)
+{
+    values.removeIf([](double value) { return value < 0; });
+    if (values.isEmpty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values.at(values.size() / 2), values.first(), values.last()};
 }
 
-bool prepareHome(const QString& home, QString& error)
+QString describe(const Spread& spread, const char* unit)
+{
+    return QStringLiteral("median %1 %4 (min %2, max %3)")
+        .arg(spread.median, 0, 'f', 1)
+        .arg(spread.min, 0, 'f', 1)
+        .arg(spread.max, 0, 'f', 1)
+        .arg(QLatin1String(unit));
+}
+
+bool prepareHome(const QString& home, const QVector<BookRow>& rows, QString& error)
 {
     for (const char* folder : {"/data/orisande/Veldrona", "/config", "/runtime"})
         QDir().mkpath(home + QLatin1String(folder));
     QFile::setPermissions(home + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    error =
-        WriteBook(home + QStringLiteral("/data/orisande/Veldrona/Veldrona.mdb"), SampleBookRows());
+    error = WriteBook(home + QStringLiteral("/data/orisande/Veldrona/Veldrona.mdb"), rows);
     return error.isEmpty();
+}
+
+// The program and the bare window in turn, `runs` times each, on a book of
+// `sections` sections. The book is written by a child process, so this one
+// stays small: a child's peak memory counts its parent's from before its exec.
+bool compare(const char* name, int sections, int runs)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return false;
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--write-home"), home.path(), QString::number(sections)});
+    if (!writer.waitForFinished(120000) || writer.exitCode() != 0) {
+        std::fprintf(stderr, "cannot prepare the book: %s\n",
+                     writer.readAllStandardError().constData());
+        return false;
+    }
+    const qint64 characters = writer.readAllStandardOutput().trimmed().toLongLong();
+    BookOpenResult opened =
+        BookDatabase::open(home.path() + QStringLiteral("/data/orisande/Veldrona/Veldrona.mdb"));
+    if (!opened.database) {
+        std::fprintf(stderr, "cannot open the book: %s\n", qPrintable(opened.error));
+        return false;
+    }
+    RecordSet records(*opened.database);
+    records.Refresh();
+    // The first page as the program shows it, for the bare window.
+    const QString textPath = home.path() + QStringLiteral("/first-page.txt");
+    QFile textFile(textPath);
+    if (!textFile.open(QIODevice::WriteOnly) ||
+        textFile.write(ComposePage(records, 1).text.toUtf8()) < 0)
+        return false;
+    textFile.close();
+
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QStringList environment = childEnvironment(home.path());
+    QVector<double> programWall, programInner, programPeak, bareWall, bareInner, barePeak, ratios;
+    for (int i = 0; i < runs; ++i) {
+        const Run program = runChild(folder + QStringLiteral("/orisande"), {}, environment);
+        const Run bare = runChild(QCoreApplication::applicationFilePath(),
+                                  {QStringLiteral("--bare"), textPath}, environment);
+        programWall << program.wallMs;
+        programInner << program.innerMs;
+        programPeak << program.peakMb;
+        bareWall << bare.wallMs;
+        bareInner << bare.innerMs;
+        barePeak << bare.peakMb;
+        if (program.wallMs > 0 && bare.wallMs > 0)
+            ratios << program.wallMs / bare.wallMs;
+    }
+    const Spread programTime = spreadOf(programWall);
+    const Spread bareTime = spreadOf(bareWall);
+    const Spread programMemory = spreadOf(programPeak);
+    const Spread bareMemory = spreadOf(barePeak);
+    std::printf("%s: %d sections, %.1f million characters of text\n", name, sections,
+                characters / 1e6);
+    std::printf("  orisande:   %s to the first page painted (%s after main()), peak %s\n",
+                qPrintable(describe(programTime, "ms")),
+                qPrintable(describe(spreadOf(programInner), "ms")),
+                qPrintable(describe(programMemory, "MB")));
+    std::printf("  bare window: %s to the first page painted (%s after main()), peak %s\n",
+                qPrintable(describe(bareTime, "ms")),
+                qPrintable(describe(spreadOf(bareInner), "ms")),
+                qPrintable(describe(bareMemory, "MB")));
+    const Spread pairs = spreadOf(ratios);
+    std::printf("  start-up ratio, run by run: median %.2f (min %.2f, max %.2f); of the medians "
+                "%.2f\n",
+                pairs.median, pairs.min, pairs.max, programTime.median / bareTime.median);
+    std::printf("  peak memory: %.1f MB over the bare window's, %.2f of the book's text "
+                "(%.1f MB as UTF-8)\n",
+                programMemory.median - bareMemory.median,
+                (programMemory.median - bareMemory.median) / (characters / 1048576.0),
+                characters / 1048576.0);
+    return true;
 }
 
 int runParent(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
-    QTemporaryDir home;
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+    const QString platform =
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+            ? qEnvironmentVariable("QT_QPA_PLATFORM")
+            : QStringLiteral("the desktop's, DISPLAY=") + qEnvironmentVariable("DISPLAY");
+    std::printf("Start-up to the first page painted, %d alternated runs of each program, platform "
+                "%s\n",
+                runs, qPrintable(platform));
+    if (!compare("sample book (1x)", SectionCount, runs))
+        return 1;
+    if (!compare("generated book (100x)", SectionCount * 100, runs))
+        return 1;
+    return 0;
+}
+
+// --write-home HOME SECTIONS: the home with its book (the sample book for
+// 165 sections); prints the number of characters of text.
+int writeHome(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int sections = QByteArray(argv[3]).toInt();
+    const QVector<BookRow> rows =
+        sections == SectionCount ? SampleBookRows() : GeneratedBookRows(sections);
     QString error;
-    if (!home.isValid() || !prepareHome(home.path(), error)) {
-        std::fprintf(stderr, "cannot prepare the sample book: %s\n", qPrintable(error));
+    if (!prepareHome(QString::fromLocal8Bit(argv[2]), rows, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const QString bookPath = home.path() + QStringLiteral("/data/orisande/Veldrona/Veldrona.mdb");
-    BookOpenResult opened = BookDatabase::open(bookPath);
-    if (!opened.database) {
-        std::fprintf(stderr, "cannot open the sample book: %s\n", qPrintable(opened.error));
-        return 1;
-    }
-    RecordSet records(*opened.database);
-    records.Refresh();
-
-    // The first page as the program shows it, for the bare window.
-    const QString firstPage = ComposePage(records, 1).text;
-    const QString textPath = home.path() + QStringLiteral("/first-page.txt");
-    QFile textFile(textPath);
-    if (!textFile.open(QIODevice::WriteOnly) || textFile.write(firstPage.toUtf8()) < 0)
-        return 1;
-    textFile.close();
-
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QProcessEnvironment environment = childEnvironment(home.path());
-    QVector<Run> program;
-    QVector<Run> bare;
-    for (int i = 0; i < runs; ++i) {
-        program << runChild(folder + QStringLiteral("/orisande"), {}, environment);
-        bare << runChild(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--bare"), textPath}, environment);
-    }
-
-    // A page of ten sections, from the first section and from the longest run.
-    constexpr int Compositions = 200;
-    double bestMs = 1e9;
-    QElapsedTimer timer;
-    int longest = 0;
-    for (const int start : {1, 80, 150}) {
-        records.FindFirst(QStringLiteral("ID = %1").arg(start));
-        timer.start();
-        for (int i = 0; i < Compositions; ++i) {
-            const ComposedPage page = ComposePage(records, 10);
-            longest = std::max(longest, int(page.text.size()));
-        }
-        bestMs = std::min(bestMs, double(timer.nsecsElapsed()) / 1e6 / Compositions);
-    }
-    double slowestMs = 0;
-    for (const int start : {1, 80, 150}) {
-        records.FindFirst(QStringLiteral("ID = %1").arg(start));
-        timer.start();
-        for (int i = 0; i < Compositions; ++i)
-            ComposePage(records, 10);
-        slowestMs = std::max(slowestMs, double(timer.nsecsElapsed()) / 1e6 / Compositions);
-    }
-
-    const QString platform = environment.contains(QStringLiteral("QT_QPA_PLATFORM"))
-                                 ? environment.value(QStringLiteral("QT_QPA_PLATFORM"))
-                                 : QStringLiteral("the desktop's, DISPLAY=") +
-                                       environment.value(QStringLiteral("DISPLAY"));
-    std::printf("Start-up to the first page painted (%d runs each, platform %s):\n", runs,
-                qPrintable(platform));
-    std::printf("  orisande on the sample book: %s\n", qPrintable(describe(program)));
-    std::printf("  bare Qt window, same text:   %s\n", qPrintable(describe(bare)));
-    std::printf("Composing a page of ten sections (sections 1, 80 and 150 onward, up to %d "
-                "characters): %.3f to %.3f ms each\n",
-                longest, bestMs, slowestMs);
+    qint64 characters = 0;
+    for (const BookRow& row : rows)
+        characters += row.body.toString().size();
+    std::printf("%lld\n", static_cast<long long>(characters));
     return 0;
 }
 
@@ -243,5 +327,7 @@ int main(int argc, char* argv[])
     sinceMain.start();
     if (argc == 3 && qstrcmp(argv[1], "--bare") == 0)
         return runBareWindow(argc, argv, sinceMain);
+    if (argc == 4 && qstrcmp(argv[1], "--write-home") == 0)
+        return writeHome(argc, argv);
     return runParent(argc, argv);
 }

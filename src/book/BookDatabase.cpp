@@ -12,6 +12,8 @@
 namespace orisande {
 namespace {
 
+constexpr std::size_t MaxPreparedStatements = 32;
+
 const QStringList RequiredFields = {QStringLiteral("ID"), QStringLiteral("page"),
                                     QStringLiteral("roman"), QStringLiteral("body"),
                                     QStringLiteral("note")};
@@ -94,13 +96,70 @@ std::optional<QString> checkSchema(const QString& path, sqlite3* db)
     return std::nullopt;
 }
 
+bool hasIndex(sqlite3* db, const QString& name)
+{
+    SqliteStatement index(db,
+                          QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' "
+                                         "AND name = ?1 AND tbl_name = 'tblMain' COLLATE NOCASE"));
+    if (!index.isValid())
+        return false;
+    index.bind(1, name);
+    return index.step() == SQLITE_ROW;
+}
+
+// A book made elsewhere gets the indexes of the books this program writes
+// (BookSchema.h), so that its IDs and notes are read without its bodies. It
+// is the one change the program makes to a book besides notes, and a book
+// that cannot take it at once (another program is writing) opens without it.
+void addMissingIndexes(sqlite3* db)
+{
+    SqliteStatement present(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                               "'index' AND name IN (?1, ?2)"));
+    if (!present.isValid())
+        return;
+    present.bind(1, NoteIndexName);
+    present.bind(2, NotedRowsIndexName);
+    if (present.step() != SQLITE_ROW || present.value(0).toInt() == CreateBookIndexSql.size())
+        return;
+    present.reset();
+    sqlite3_busy_timeout(db, 0);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        bool made = true;
+        for (const QString& index : CreateBookIndexSql) {
+            if (made)
+                made = sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr) ==
+                       SQLITE_OK;
+        }
+        if (!made || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(db, BookBusyTimeoutMs);
+}
+
 } // namespace
 
 BookDatabase::BookDatabase(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
 
 BookDatabase::~BookDatabase()
 {
+    m_statements.clear();
     sqlite3_close_v2(m_db);
+}
+
+SqliteStatement* BookDatabase::preparedStatement(const QString& sql)
+{
+    auto place = m_statements.find(sql);
+    if (place == m_statements.end()) {
+        auto statement = std::make_unique<SqliteStatement>(m_db, sql);
+        if (!statement->isValid())
+            return nullptr;
+        // Searches for the reader's texts come and go; the row reads stay.
+        if (m_statements.size() >= MaxPreparedStatements)
+            m_statements.clear();
+        place = m_statements.emplace(sql, std::move(statement)).first;
+    }
+    place->second->reset();
+    return place->second.get();
 }
 
 BookOpenResult BookDatabase::open(const QString& path)
@@ -142,15 +201,19 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
         sqlite3_close(db);
         return result;
     }
-    // Searches read the whole book; a page cache that can hold all of it
-    // (it grows only as pages are read) spares reading it from the file again.
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // A search streams through the bodies once, so a page cache that held
+    // the whole book would only grow the program by the book's size; this
+    // holds the indexes and the pages of a few sections.
+    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     if (!RegisterJetLike(db)) {
         result.error = engineFailure(path, db, sqlite3_errcode(db));
         sqlite3_close(db);
         return result;
     }
+    if (sqlite3_db_readonly(db, "main") == 0)
+        addMissingIndexes(db);
     result.database.reset(new BookDatabase(db, path));
+    result.database->m_hasNoteIndex = hasIndex(db, NoteIndexName);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 
 struct sqlite3;
@@ -9,6 +10,7 @@ struct sqlite3;
 namespace orisande {
 
 class BookDatabase;
+class SqliteStatement;
 
 enum class BookOpenMode
 {
@@ -47,11 +49,21 @@ public:
     // Returns an empty string on success, else the error text.
     QString writeNote(qint64 id, const QString& note);
 
+    // The statement for this SQL, prepared at its first use and kept while
+    // the book is open; null when it does not compile. It comes reset, with
+    // the bindings of its last use: its user binds every parameter and resets
+    // it when done, so that no read stays open.
+    SqliteStatement* preparedStatement(const QString& sql);
+    // Whether the book has the index of IDs and notes (BookSchema.h).
+    bool hasNoteIndex() const { return m_hasNoteIndex; }
+
 private:
     BookDatabase(sqlite3* db, QString path);
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    bool m_hasNoteIndex = false;
+    std::map<QString, std::unique_ptr<SqliteStatement>> m_statements;
 };
 
 } // namespace orisande

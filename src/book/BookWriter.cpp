@@ -62,6 +62,11 @@ QString WriteBook(const QString& path, const QVector<BookRow>& rows)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
+    for (const QString& index : CreateBookIndexSql) {
+        if (error.isEmpty() &&
+            sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            error = lastError(db);
+    }
     if (error.isEmpty() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         error = lastError(db);
     sqlite3_close(db);

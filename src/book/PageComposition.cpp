@@ -58,11 +58,13 @@ ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage)
     }
     const BusyCursor busy;
     const WritingTextScope writing;
+    const int sections = qBound(1, paragraphsPerPage, 10);
+    // The sections of the page and the one after it, whose page ends the caption.
+    const RecordWalk walk(records, sections + 1);
     const RecordBookmark first = records.Bookmark();
     page.fromPage = records.field(QStringLiteral("page"));
 
     QString text;
-    const int sections = qBound(1, paragraphsPerPage, 10);
     for (int n = 1; n <= sections; ++n) {
         text += ComposeSection(records.field(QStringLiteral("roman")),
                                records.field(QStringLiteral("body")));

@@ -4,7 +4,10 @@
 #include "book/BookSchema.h"
 #include "book/SqliteStatement.h"
 
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 
 namespace orisande {
@@ -14,10 +17,24 @@ namespace {
 // row costs little, one that crosses the whole book needs few statements.
 constexpr int FirstSearchBatch = 32;
 constexpr int LargestSearchBatch = 4096;
+// The most rows a walk reads ahead in one statement.
+constexpr int MaxWalkRun = 64;
 
 bool isWholeTable(const QString& source)
 {
     return source.trimmed().compare(BookTableName, Qt::CaseInsensitive) == 0;
+}
+
+// The go-to commands find a section by its number, "ID = 12": its place in
+// the set is known without asking the engine.
+std::optional<qint64> soughtId(const QString& criteria)
+{
+    static const QRegularExpression idEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = idEquals.match(criteria);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLongLong();
 }
 
 QString searchSql(const QString& criteria, int count)
@@ -36,6 +53,18 @@ QString searchSql(const QString& criteria, int count)
 } // namespace
 
 RecordSet::RecordSet(BookDatabase& database) : m_database(&database) {}
+
+void RecordSet::copyRowsFrom(const RecordSet& other)
+{
+    m_recordSource = other.m_recordSource;
+    m_rows = other.m_rows;
+    m_positionOfId = other.m_positionOfId;
+    m_wholeTableInIdOrder = other.m_wholeTableInIdOrder;
+    m_position = other.m_position;
+    m_noMatch = false;
+    m_lastError.clear();
+    forgetCurrentRow();
+}
 
 QString RecordSet::databaseName() const
 {
@@ -91,10 +120,11 @@ bool RecordSet::Refresh()
     runBeforeChange();
     m_noMatch = false;
     m_lastError.clear();
-    m_rowLoaded = false;
-    m_row.clear();
+    forgetCurrentRow();
+    m_walkAhead.clear();
     m_rows.clear();
     m_positionOfId.clear();
+    m_wholeTableInIdOrder = false;
     m_position = 0;
 
     QVector<qint64> ids;
@@ -102,10 +132,14 @@ bool RecordSet::Refresh()
         return false;
     m_rows = std::move(ids);
     m_positionOfId.reserve(m_rows.size());
+    bool ascending = true;
     for (int i = 0; i < m_rows.size(); ++i) {
+        if (i > 0 && m_rows[i] <= m_rows[i - 1])
+            ascending = false;
         if (!m_positionOfId.contains(m_rows[i])) // a repeated ID keeps its first place
             m_positionOfId.insert(m_rows[i], i);
     }
+    m_wholeTableInIdOrder = ascending && isWholeTable(m_recordSource);
     runAfterChange();
     return true;
 }
@@ -181,7 +215,13 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
         break;
     }
 
-    const int found = search(criteria, start, step);
+    int found = -1;
+    const std::optional<qint64> id =
+        direction == FindDirection::First ? soughtId(criteria) : std::nullopt;
+    if (id)
+        found = PositionOf(*id);
+    else
+        found = search(criteria, start, step);
     if (found == -2) {
         m_noMatch = true;
         return false;
@@ -197,6 +237,42 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
 }
 
 int RecordSet::search(const QString& criteria, int start, int step)
+{
+    return m_wholeTableInIdOrder ? searchInIdOrder(criteria, start, step)
+                                 : searchInBatches(criteria, start, step);
+}
+
+// One statement walks the IDs from the start on and stops at the first row
+// that meets the criteria, so the find reads just the rows up to its hit.
+int RecordSet::searchInIdOrder(const QString& criteria, int start, int step)
+{
+    const QString sql =
+        step > 0 ? QStringLiteral("SELECT ID FROM tblMain WHERE ID >= ?1 AND (%1) ORDER BY ID "
+                                  "LIMIT 1")
+                 : QStringLiteral("SELECT ID FROM tblMain WHERE ID <= ?1 AND (%1) ORDER BY ID "
+                                  "DESC LIMIT 1");
+    SqliteStatement statement(m_database->handle(), sql.arg(criteria));
+    if (!statement.isValid() || statement.hasTrailingStatement()) {
+        m_lastError = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                          : statement.error();
+        return -2;
+    }
+    if (start < 0 || start >= m_rows.size())
+        return -1;
+    statement.bind(1, m_rows[start]);
+    const int rc = statement.step();
+    if (rc == SQLITE_DONE)
+        return -1;
+    if (rc != SQLITE_ROW) {
+        m_lastError = statement.error();
+        return -2;
+    }
+    const int found = PositionOf(sqlite3_column_int64(statement.get(), 0));
+    // A row that another program added since the set was read is not one of its rows.
+    return found >= 0 ? found : searchInBatches(criteria, start, step);
+}
+
+int RecordSet::searchInBatches(const QString& criteria, int start, int step)
 {
     sqlite3* db = m_database->handle();
     {
@@ -262,13 +338,14 @@ QVariant RecordSet::field(const QString& name) const
 {
     if (!hasCurrentRecord())
         return {};
-    loadCurrentRow();
-    return m_row.value(name.toLower());
+    const QString key = name.toLower();
+    loadCurrentRow(key == QLatin1String("note"));
+    return m_row.value(key);
 }
 
 void RecordSet::updateCachedNote(const QString& note)
 {
-    if (!m_rowLoaded)
+    if (!m_noteLoaded)
         return;
     const auto it = m_row.find(QStringLiteral("note"));
     if (it != m_row.end())
@@ -279,8 +356,7 @@ void RecordSet::moveTo(int position)
 {
     runBeforeChange();
     m_position = qBound(-1, position, int(m_rows.size()));
-    m_rowLoaded = false;
-    m_row.clear();
+    forgetCurrentRow();
     runAfterChange();
 }
 
@@ -297,22 +373,118 @@ void RecordSet::runAfterChange() const
         hook();
 }
 
-void RecordSet::loadCurrentRow() const
+void RecordSet::beginWalk(int rows)
 {
-    if (m_rowLoaded)
+    ++m_walkDepth;
+    m_walkRows = std::max(m_walkRows, rows);
+}
+
+void RecordSet::endWalk()
+{
+    if (--m_walkDepth > 0)
         return;
-    m_row.clear();
-    SqliteStatement statement(m_database->handle(),
-                              QStringLiteral("SELECT * FROM tblMain WHERE ID = ?1"));
-    if (!statement.isValid())
-        return;
-    statement.bind(1, m_rows[m_position]);
-    const int rc = statement.step();
-    if (rc == SQLITE_ROW) {
-        for (int column = 0; column < statement.columnCount(); ++column)
-            m_row.insert(statement.columnName(column).toLower(), statement.value(column));
+    m_walkDepth = 0;
+    m_walkRows = 0;
+    m_walkAhead.clear();
+}
+
+bool RecordSet::takeWalkRow() const
+{
+    const qint64 id = m_rows[m_position];
+    auto row = m_walkAhead.find(id);
+    if (row == m_walkAhead.end()) {
+        readWalkRun();
+        row = m_walkAhead.find(id);
+        if (row == m_walkAhead.end())
+            return false;
     }
-    m_rowLoaded = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    m_row = std::move(*row);
+    m_walkAhead.erase(row);
+    m_textLoaded = true;
+    m_noteLoaded = true;
+    return true;
+}
+
+// The rows from the current one on, as many as the walk expects (at most
+// MaxWalkRun): a range of IDs when the set is the whole book in ID order, a
+// list of them otherwise (its length rounded up to a power of two, the last ID
+// repeated, so that few statements serve every run).
+void RecordSet::readWalkRun() const
+{
+    m_walkAhead.clear();
+    const int count = int(m_rows.size());
+    const int wanted = std::clamp(m_walkRows, 1, MaxWalkRun);
+    const int last = std::min(count, m_position + wanted) - 1;
+    const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
+    SqliteStatement* statement = nullptr;
+    if (m_wholeTableInIdOrder) {
+        statement = m_database->preparedStatement(fields + QStringLiteral("ID BETWEEN ?1 AND ?2"));
+        if (!statement)
+            return;
+        statement->bind(1, m_rows[m_position]);
+        statement->bind(2, m_rows[last]);
+    } else {
+        int size = 1;
+        while (size < last - m_position + 1)
+            size *= 2;
+        QString list = QStringLiteral("?1");
+        for (int i = 2; i <= size; ++i)
+            list += QStringLiteral(",?") + QString::number(i);
+        statement = m_database->preparedStatement(fields + QStringLiteral("ID IN (") + list + u')');
+        if (!statement)
+            return;
+        for (int i = 0; i < size; ++i)
+            statement->bind(i + 1, m_rows[std::min(m_position + i, last)]);
+    }
+    int rc = SQLITE_DONE;
+    while ((rc = statement->step()) == SQLITE_ROW) {
+        QHash<QString, QVariant> row;
+        for (int column = 0; column < statement->columnCount(); ++column)
+            row.insert(statement->columnName(column).toLower(), statement->value(column));
+        m_walkAhead.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+    }
+    statement->reset();
+    if (rc != SQLITE_DONE)
+        m_walkAhead.clear();
+}
+
+void RecordSet::forgetCurrentRow() const
+{
+    if (m_walkDepth == 0)
+        m_walkAhead.clear();
+    m_textLoaded = false;
+    m_noteLoaded = false;
+    m_row.clear();
+}
+
+// The note comes from the note index when the book has it, so reading it
+// never walks through the long body stored before it in the row.
+void RecordSet::loadCurrentRow(bool note) const
+{
+    bool& loaded = note ? m_noteLoaded : m_textLoaded;
+    if (loaded || (m_walkDepth > 0 && takeWalkRow()))
+        return;
+    SqliteStatement* statement = nullptr;
+    if (!note)
+        statement = m_database->preparedStatement(
+            QStringLiteral("SELECT ID, page, roman, body FROM tblMain WHERE ID = ?1"));
+    else if (m_database->hasNoteIndex())
+        statement = m_database->preparedStatement(
+            QStringLiteral("SELECT note FROM tblMain INDEXED BY %1 WHERE ID = ?1")
+                .arg(NoteIndexName));
+    if (note && !statement)
+        statement =
+            m_database->preparedStatement(QStringLiteral("SELECT note FROM tblMain WHERE ID = ?1"));
+    if (!statement)
+        return;
+    statement->bind(1, m_rows[m_position]);
+    const int rc = statement->step();
+    if (rc == SQLITE_ROW) {
+        for (int column = 0; column < statement->columnCount(); ++column)
+            m_row.insert(statement->columnName(column).toLower(), statement->value(column));
+    }
+    statement->reset();
+    loaded = rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
 } // namespace orisande

@@ -46,6 +46,11 @@ class RecordSet final
 public:
     explicit RecordSet(BookDatabase& database);
 
+    // Takes the other set's record source, rows and position as they are,
+    // without reading the source again and without running any hook: a
+    // probe that searches on the other set's behalf.
+    void copyRowsFrom(const RecordSet& other);
+
     BookDatabase& database() const { return *m_database; }
     QString databaseName() const;
 
@@ -63,6 +68,10 @@ public:
     bool hasCurrentRecord() const { return !BOF() && !EOF(); }
     int RecordCount() const { return int(m_rows.size()); }
     int AbsolutePosition() const { return hasCurrentRecord() ? m_position : -1; }
+    // The position of the row with this ID in the set, -1 when it is not in it.
+    int PositionOf(qint64 id) const { return m_positionOfId.value(id, -1); }
+    // The ID of the row at a position of the set (0 to RecordCount() - 1).
+    qint64 idAt(int position) const { return m_rows.at(position); }
 
     void MoveFirst();
     void MoveLast();
@@ -85,10 +94,19 @@ public:
     void setBookmark(const RecordBookmark& bookmark);
 
     // A field of the current row by name, letter case ignored; a null
-    // QVariant when there is no current row or no such field.
+    // QVariant when there is no current row or no such field. The note is
+    // read on its own, the other fields together, each when first asked for.
     QVariant field(const QString& name) const;
     // Keeps the current row's cached note in step after the binding wrote it.
     void updateCachedNote(const QString& note);
+
+    // A walk through the rows from the current one on (a page composition,
+    // the headers index) that expects to read about `rows` rows: while one is
+    // open, the rows ahead are read in runs, every field of a run in one
+    // statement, instead of each row by itself. What a walk read ahead is
+    // dropped when it ends. Walks may nest; RecordWalk opens one for a scope.
+    void beginWalk(int rows);
+    void endWalk();
 
     void setBeforeChange(std::function<void()> hook) { m_beforeChange = std::move(hook); }
     void setAfterChange(std::function<void()> hook) { m_afterChange = std::move(hook); }
@@ -105,23 +123,48 @@ private:
     // The position of the first row from `start` on, walking by `step`,
     // that meets the criteria; -1 when none does, -2 on an engine error.
     int search(const QString& criteria, int start, int step);
+    int searchInIdOrder(const QString& criteria, int start, int step);
+    int searchInBatches(const QString& criteria, int start, int step);
     bool readRows(QVector<qint64>& ids);
     void moveTo(int position);
     void runBeforeChange() const;
     void runAfterChange() const;
-    void loadCurrentRow() const;
+    void loadCurrentRow(bool note) const;
+    bool takeWalkRow() const;
+    void readWalkRun() const;
+    void forgetCurrentRow() const;
 
     BookDatabase* m_database;
     QString m_recordSource = QStringLiteral("tblMain");
     QString m_lastError;
     QVector<qint64> m_rows; // IDs in record-source order
     QHash<qint64, int> m_positionOfId;
+    // The rows are the whole table in ascending ID order, each ID once, so a
+    // run of positions is a range of IDs.
+    bool m_wholeTableInIdOrder = false;
     int m_position = -1;
     bool m_noMatch = false;
-    mutable bool m_rowLoaded = false;
+    mutable bool m_textLoaded = false; // ID, page, roman, body
+    mutable bool m_noteLoaded = false;
     mutable QHash<QString, QVariant> m_row; // lower-case field name -> value
+    int m_walkDepth = 0;
+    int m_walkRows = 0;
+    mutable QHash<qint64, QHash<QString, QVariant>> m_walkAhead; // ID -> its row
     std::function<void()> m_beforeChange;
     std::function<void()> m_afterChange;
+};
+
+// Opens a walk through the record set for the length of a scope.
+class RecordWalk final
+{
+public:
+    RecordWalk(RecordSet& records, int rows) : m_records(records) { m_records.beginWalk(rows); }
+    ~RecordWalk() { m_records.endWalk(); }
+    RecordWalk(const RecordWalk&) = delete;
+    RecordWalk& operator=(const RecordWalk&) = delete;
+
+private:
+    RecordSet& m_records;
 };
 
 } // namespace orisande

@@ -52,6 +52,7 @@ HeaderListing ListHeaders(RecordSet& records)
 {
     HeaderListing listing;
     listing.caption = HeadersDesignCaption;
+    const RecordWalk walk(records, HeaderLineLimit);
     WritingText = true;
     const RecordBookmark start = records.Bookmark();
     UpdatingGotoList = true;

@@ -22,11 +22,18 @@ struct RecordSearchResult
 };
 
 // Looks for the row a find would reach in the record set, from its current
-// row, without moving it: a second record set over the same record source,
-// with no hooks, does the find. So a search that finds nothing changes nothing
+// row, without moving it: a second record set with the same rows (copied,
+// not read again) and no hooks does the find. So a search that finds nothing changes nothing
 // in the main record set (its current row, its NoMatch, the page), and the
 // caller moves it with one bookmark assignment only when there is a hit.
 RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direction,
                                  const QString& criteria);
+
+// The same for criteria over the note (a note search), which only a row with
+// a note can meet: the book's noted rows are tested once, through their
+// index, and the nearest of those that meet the criteria in the set is found.
+// So the search reads the notes there are, never a body, whatever the set.
+RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection direction,
+                               const QString& criteria);
 
 } // namespace orisande

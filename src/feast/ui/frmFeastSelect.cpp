@@ -51,6 +51,7 @@ void frmFeastSelect::SetupFeastSelect()
     ListIDs.clear();
     ListIDs.reserve(FeastSelectLimit + 1);
     RecordSet& records = m_wizard.records();
+    const RecordWalk walk(records, FeastSelectLimit);
     records.MoveFirst();
     while (records.hasCurrentRecord()) {
         lstFeast->addItem(FeastSelectLine(records.field(QStringLiteral("roman")),

@@ -154,7 +154,7 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
                                       : index == 2 ? SearchDirection::Next
                                                    : SearchDirection::Previous;
     const RecordSearchResult result =
-        SearchRecords(records, direction, NoteSearchCriteria(searchText));
+        SearchNotes(records, direction, NoteSearchCriteria(searchText));
     if (!result.error.isEmpty()) {
         close();
         return;

@@ -1,10 +1,14 @@
 #include "shell/ui/ProgramArtwork.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+#include <map>
 
 namespace orisande {
 namespace {
@@ -13,6 +17,8 @@ const QColor Night(12, 28, 74);
 const QColor Deep(28, 62, 138);
 const QColor Gold(232, 190, 92);
 const QColor Paper(250, 243, 224);
+// The sizes the icon is made in, as installed.
+constexpr int IconSides[] = {16, 32, 48, 64, 128, 256};
 
 // An open book whose spine stands at the bottom centre of box.
 void drawBook(QPainter& painter, const QRectF& box)
@@ -92,10 +98,41 @@ void Banner::paintEvent(QPaintEvent*)
     painter.drawRect(area.adjusted(3, 3, -4, -4));
 }
 
-QIcon ProgramIcon()
+namespace {
+
+// The icon as drawn, each size when it is first asked for.
+class DrawnIconEngine final : public QIconEngine
 {
-    QIcon icon;
-    for (const int side : {16, 32, 48, 64, 128, 256}) {
+public:
+    QIconEngine* clone() const override { return new DrawnIconEngine; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int side : IconSides)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
+    {
+        const int side =
+            std::max(1, int(std::lround(std::min(size.width(), size.height()) * scale)));
+        QPixmap& drawn = m_drawn[side];
+        if (drawn.isNull())
+            drawn = drawIcon(side);
+        return drawn;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    static QPixmap drawIcon(int side)
+    {
         QPixmap pixmap(side, side);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -107,9 +144,41 @@ QIcon ProgramIcon()
         painter.setBrush(ground);
         painter.drawRoundedRect(QRectF(0, 0, side, side), side / 6.0, side / 6.0);
         drawBook(painter, QRectF(side * 0.14, side * 0.28, side * 0.72, side * 0.5));
-        painter.end();
-        icon.addPixmap(pixmap);
+        return pixmap;
     }
+
+    std::map<int, QPixmap> m_drawn;
+};
+
+// The installed PNG files of the icon (share/icons/hicolor beside the
+// program's folder, as installed and as in the build tree); empty when one
+// is missing.
+QStringList installedIconFiles()
+{
+    const QString icons =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/icons/hicolor/");
+    QStringList files;
+    for (const int side : IconSides) {
+        const QString file =
+            icons + QStringLiteral("%1x%1/apps/org.orisande.Orisande.png").arg(side);
+        if (!QFileInfo::exists(file))
+            return {};
+        files << file;
+    }
+    return files;
+}
+
+} // namespace
+
+QIcon ProgramIcon()
+{
+    // Drawing the icon at start-up would cost more than reading it.
+    const QStringList files = installedIconFiles();
+    if (files.isEmpty())
+        return QIcon(new DrawnIconEngine);
+    QIcon icon;
+    for (int i = 0; i < files.size(); ++i)
+        icon.addFile(files.at(i), QSize(IconSides[i], IconSides[i]));
     return icon;
 }
 

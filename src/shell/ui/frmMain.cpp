@@ -190,14 +190,19 @@ void frmMain::Start()
     show();
     raise();
     activateWindow();
-    m_datMain->setRecordSource(QStringLiteral("tblMain"));
-    m_datMain->Refresh();
+    // The load has opened the record set on the whole book (to know it is not
+    // empty); its first row becomes current again, and the record-change
+    // handling draws the first page.
+    m_datMain->MoveFirst();
 }
 
 void frmMain::afterRecordChange()
 {
     m_noteBinding->reload();
-    showCurrentNote();
+    // A walk through the book (WritingText) comes back to the row it started
+    // from, whose note the box shows already.
+    if (!WritingText)
+        showCurrentNote();
     HandleRecordChange(*m_datMain, *this);
 }
 

@@ -13,6 +13,8 @@ frmSplash::frmSplash(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A splash window without a frame shows no icon: it gets none to send.
+    setWindowIcon(QIcon());
     SetTwipsGeometry(this, 0, 0, 4635, 1815);
 
     m_picture = new Banner(this);
@@ -25,8 +27,10 @@ frmSplash::frmSplash(QWidget* parent)
     title.setPointSize(18);
     m_lblTitle->setFont(title);
     m_lblTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_lblTitle->setStyleSheet(
-        QStringLiteral("color: rgb(250, 243, 224); background: transparent;"));
+    // A label draws no background of its own, so the banner shows through.
+    QPalette titleColours = m_lblTitle->palette();
+    titleColours.setColor(QPalette::WindowText, QColor(250, 243, 224));
+    m_lblTitle->setPalette(titleColours);
     SetTwipsGeometry(m_lblTitle, 105, 525, 4215, 960);
 
     // Load: centred, above everything, the title set.
