@@ -20,6 +20,18 @@ uchar asciiUpper(uchar c)
     return c >= 'a' && c <= 'z' ? uchar(c - 32) : c;
 }
 
+// The character at i, and how many UTF-16 units it takes.
+char32_t characterAt(QStringView text, qsizetype i, qsizetype& width)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        width = 2;
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    }
+    width = 1;
+    return c.unicode();
+}
+
 } // namespace
 
 JetPattern::JetPattern(QStringView pattern, std::optional<char32_t> escape)
@@ -216,6 +228,73 @@ bool JetPattern::matchesSegments(QStringView text) const
         position = found + segment.size();
     }
     return true;
+}
+
+qsizetype JetPattern::runEndAt(QStringView text, qsizetype at, qsizetype first,
+                               qsizetype last) const
+{
+    for (qsizetype k = first; k < last; ++k) {
+        if (at >= text.size())
+            return -1;
+        qsizetype width = 1;
+        if (!matchesToken(m_tokens[k], characterAt(text, at, width)))
+            return -1;
+        at += width;
+    }
+    return at;
+}
+
+std::optional<TextSpan> JetPattern::findRun(QStringView text, qsizetype from, qsizetype first,
+                                            qsizetype last) const
+{
+    qsizetype width = 1;
+    for (qsizetype at = from; at < text.size(); at += width) {
+        characterAt(text, at, width);
+        const qsizetype end = runEndAt(text, at, first, last);
+        if (end >= 0)
+            return TextSpan{int(at), int(end - at)};
+    }
+    return std::nullopt;
+}
+
+TextSpans JetPattern::spans(QStringView text) const
+{
+    qsizetype first = 0;
+    qsizetype last = m_tokens.size();
+    while (first < last && m_tokens[first].kind == Kind::Star)
+        ++first;
+    while (last > first && m_tokens[last - 1].kind == Kind::Star)
+        --last;
+    // The inner stars cut the rest into runs of one-character tokens (a star
+    // never follows a star).
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    for (qsizetype k = first; k < last;) {
+        qsizetype end = k;
+        while (end < last && m_tokens[end].kind != Kind::Star)
+            ++end;
+        runs.append({k, end});
+        k = end + 1;
+    }
+
+    TextSpans found;
+    qsizetype from = 0;
+    while (!runs.isEmpty() && from < text.size()) {
+        const std::optional<TextSpan> head = findRun(text, from, runs[0].first, runs[0].second);
+        if (!head)
+            break;
+        // Each later run as early as it goes gives the shortest match from
+        // this start. When one cannot be placed, no later start can place it.
+        qsizetype end = head->end();
+        for (qsizetype r = 1; r < runs.size(); ++r) {
+            const std::optional<TextSpan> next = findRun(text, end, runs[r].first, runs[r].second);
+            if (!next)
+                return found;
+            end = next->end();
+        }
+        found.append({head->start, int(end - head->start)});
+        from = end;
+    }
+    return found;
 }
 
 std::optional<bool> JetPattern::matchesUtf8(QByteArrayView text) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TextSpan.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -23,6 +25,12 @@ public:
     // that gives the same answer (literals and stars only, all ASCII); no
     // value when the text must be decoded and given to matches().
     std::optional<bool> matchesUtf8(QByteArrayView text) const;
+    // The runs of text that the pattern matches as a whole: from the left,
+    // each as short as it can be and each after the one before. Stars at
+    // either end of the pattern are left out, as a run needs nothing around
+    // it; a pattern of stars alone has no runs. So a text that has a run
+    // matches "*" + pattern + "*", and every run is part of why.
+    TextSpans spans(QStringView text) const;
     const QString& source() const { return m_source; }
     std::optional<char32_t> escape() const { return m_escape; }
 
@@ -52,6 +60,12 @@ private:
     bool matchesToken(const Token& token, char32_t c) const;
     bool matchesTokens(QStringView text) const;
     bool matchesSegments(QStringView text) const;
+    // Where the tokens [first, last), one character each, end when they
+    // match text from `at`; -1 when they do not.
+    qsizetype runEndAt(QStringView text, qsizetype at, qsizetype first, qsizetype last) const;
+    // The first place from `from` on where they match: its start and end.
+    std::optional<TextSpan> findRun(QStringView text, qsizetype from, qsizetype first,
+                                    qsizetype last) const;
     void prepareUtf8Search();
 
     // A literal run in small ASCII letters with its Horspool skip table.

@@ -155,6 +155,31 @@ void TextBox::setReadOnly(bool readOnly)
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+void TextBox::setHighlights(const TextSpans& spans, const QColor& background)
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    selections.reserve(spans.size());
+    QTextCharFormat format;
+    format.setBackground(background);
+    for (const TextSpan& span : spans) {
+        QTextEdit::ExtraSelection selection{QTextCursor(document()), format};
+        selection.cursor.setPosition(toWidget(span.start));
+        selection.cursor.setPosition(toWidget(span.end()), QTextCursor::KeepAnchor);
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+TextSpans TextBox::highlights() const
+{
+    TextSpans spans;
+    for (const QTextEdit::ExtraSelection& selection : extraSelections()) {
+        const int start = fromWidget(selection.cursor.selectionStart());
+        spans.append({start, fromWidget(selection.cursor.selectionEnd()) - start});
+    }
+    return spans;
+}
+
 bool TextBox::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {

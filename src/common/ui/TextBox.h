@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/TextSpan.h"
+
+#include <QColor>
 #include <QPlainTextEdit>
 #include <QVector>
 
@@ -36,6 +39,14 @@ public:
     void setSelText(const QString& text);
 
     void setReadOnly(bool readOnly);
+
+    // Lays a soft background under these runs of the text (offsets as for
+    // the selection), replacing the runs shown before. The text, the
+    // selection and the undo history are left as they are; the selection is
+    // drawn above the runs.
+    void setHighlights(const TextSpans& spans, const QColor& background);
+    // The runs shown, in the text's offsets.
+    TextSpans highlights() const;
 
 Q_SIGNALS:
     // The reader changed the text (not emitted by setText or setSelText).
