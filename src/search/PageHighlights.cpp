@@ -24,7 +24,6 @@ TextSpans FindTextSpans(QStringView pageText, const QString& findText)
 
 QueryHighlights::QueryHighlights(const ParagraphQuery& query)
 {
-    const QString star = QStringLiteral("*");
     for (int box = 0; box < QueryBoxCount; ++box) {
         const QString& text = query.boxes[box];
         if (box == 0 && text.isEmpty())
@@ -32,22 +31,26 @@ QueryHighlights::QueryHighlights(const ParagraphQuery& query)
         if (text.isEmpty())
             continue;
         if (box == 0 || query.connectors[box - 1] == QueryConnector::Or)
-            m_groups.append(QList<Box>());
-        m_groups.last().append(Box{JetPattern(star + text + star), JetPattern(text)});
+            m_groups.append(QList<JetPattern>());
+        m_groups.last().append(JetPattern(text));
     }
 }
 
 TextSpans QueryHighlights::spans(QStringView body) const
 {
     TextSpans found;
-    for (const QList<Box>& group : m_groups) {
-        const bool holds = std::all_of(group.cbegin(), group.cend(), [body](const Box& box) {
-            return box.contains.matches(body);
-        });
-        if (!holds)
-            continue;
-        for (const Box& box : group)
-            found += box.text.spans(body);
+    for (const QList<JetPattern>& group : m_groups) {
+        TextSpans matched;
+        bool holds = true;
+        for (const JetPattern& box : group) {
+            const TextSpans runs = box.spans(body);
+            holds = !runs.isEmpty() || box.takesNoCharacter();
+            if (!holds)
+                break;
+            matched += runs;
+        }
+        if (holds)
+            found += matched;
     }
     return JoinSpans(std::move(found));
 }

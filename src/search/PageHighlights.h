@@ -28,12 +28,10 @@ public:
     TextSpans spans(QStringView body) const;
 
 private:
-    struct Box
-    {
-        JetPattern contains; // the box as the query tests it: "*" + text + "*"
-        JetPattern text;     // the box's own pattern, whose runs are shown
-    };
-    QList<QList<Box>> m_groups; // AND groups, joined by OR
+    // AND groups of the boxes' patterns, joined by OR. A box holds for a body
+    // (which then matches "*" + box + "*") when its pattern has a run there,
+    // or takes no character at all.
+    QList<QList<JetPattern>> m_groups;
 };
 
 // Everything highlighted on a composed page: the find text's occurrences
