@@ -16,6 +16,7 @@ struct Cp1252Encoding
 };
 // The same bytes, with the number of characters that had to become "?".
 Cp1252Encoding EncodeCp1252Counting(const QString& text);
+
 QString DecodeCp1252(const QByteArray& bytes);
 
 } // namespace orisande
