@@ -4,12 +4,15 @@
 # settings and notes are never read or changed, and saves
 #   docs/screenshot-main.png    the main window on its first page
 #   docs/screenshot-feast.png   the Feast Preparation Wizard
+#   docs/screenshot-query.png   a query's page, three sections, its hits highlighted
 # Run by hand after a change that shows on screen; it is not part of the tests.
 #   scripts/screenshots.sh [--no-build]
-# Needs Xvfb (package xvfb), xwininfo (x11-utils) and import (imagemagick).
+# Needs Xvfb (package xvfb), xwininfo (x11-utils), import (imagemagick) and
+# xdotool (xdotool).
 #
 # The Feast wizard is opened by starting the program with ORISANDE_OPEN=feast;
 # a program without that start-up hook gets only the main window's picture.
+# The query is typed in as a reader does: keys and clicks sent with xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,9 +25,9 @@ fi
 program=$PWD/build/bin/orisande
 [ -x "$program" ] || { echo "no program at $program: build it first (scripts/setup.sh)" >&2; exit 1; }
 
-for tool in Xvfb xwininfo import; do
+for tool in Xvfb xwininfo import xdotool; do
   if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing: apt-get install xvfb x11-utils imagemagick" >&2
+    echo "$tool is missing: apt-get install xvfb x11-utils imagemagick xdotool" >&2
     exit 1
   fi
 done
@@ -79,6 +82,39 @@ wait_for_window() {
   return 1
 }
 
+# The same for a window whose title is exactly $1 (a message box).
+wait_for_exact_window() {
+  local title=$1 id=""
+  for _ in $(seq 1 $((window_timeout * 10))); do
+    id=$(xwininfo -root -children 2>/dev/null |
+         awk -v t="\"$title\":" 'index($0, t) { print $1; exit }')
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable"; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$program_pid" 2>/dev/null || return 2
+    sleep 0.1
+  done
+  return 1
+}
+
+# Sends keys to a window (without a window manager, focus it first).
+keys_to() {
+  local id=$1
+  shift
+  xdotool windowraise "$id" windowfocus --sync "$id"
+  xdotool key --clearmodifiers "$@"
+}
+
+# Clicks a window at a place given in twips of its design, scaled to the
+# window's width in pixels against its designed width in twips.
+click_twips() {
+  local id=$1 design_width=$2 x=$3 y=$4 width
+  width=$(xwininfo -id "$id" | awk '/Width:/ { print $2 }')
+  xdotool windowraise "$id" windowfocus --sync "$id"
+  xdotool mousemove --window "$id" $((x * width / design_width)) $((y * width / design_width)) click 1
+}
+
 # Starts the program in a fresh home with the given extra environment.
 start_program() {
   local home
@@ -116,6 +152,35 @@ if [ $status -ne 0 ]; then
   exit 1
 fi
 capture "$main_id" docs/screenshot-main.png
+stop_program
+
+# A query of two boxes joined by AND, the second a Jet pattern, at three
+# sections per page: the page shows what made each section match.
+start_program
+if query_main=$(wait_for_window "Orisande"); then
+  sleep 1
+  keys_to "$query_main" shift+F3
+  sleep 0.5
+  keys_to "$query_main" alt+q
+  if query_id=$(wait_for_window "Query to view only certain paragraphs"); then
+    sleep 0.5
+    # The query form is 6135 twips wide; box 0 lies at 1155, 675, box 1 at 1155, 1050.
+    click_twips "$query_id" 6135 1500 780
+    xdotool type --delay 40 "light"
+    click_twips "$query_id" 6135 1500 1150
+    xdotool type --delay 40 "tr?th"
+    keys_to "$query_id" Return
+    if count_id=$(wait_for_exact_window "Orisande"); then
+      sleep 0.5
+      keys_to "$count_id" Return
+      capture "$query_main" docs/screenshot-query.png
+    else
+      echo "the query's count message did not appear; docs/screenshot-query.png is left as it was" >&2
+    fi
+  else
+    echo "the query form did not open; docs/screenshot-query.png is left as it was" >&2
+  fi
+fi
 stop_program
 
 start_program ORISANDE_OPEN=feast

@@ -70,6 +70,7 @@ JetPattern::JetPattern(QStringView pattern, std::optional<char32_t> escape)
         }
     }
 
+    prepareRuns();
     if (m_literalsOnly) {
         m_leadingStar = !m_tokens.isEmpty() && m_tokens.first().kind == Kind::Star;
         m_trailingStar = !m_tokens.isEmpty() && m_tokens.last().kind == Kind::Star;
@@ -141,7 +142,7 @@ bool JetPattern::matchesToken(const Token& token, char32_t c) const
         bool inSet = false;
         for (const Range& range : token.ranges) {
             if ((c >= range.low && c <= range.high) ||
-                (folded >= fold(range.low) && folded <= fold(range.high))) {
+                (folded >= range.foldedLow && folded <= range.foldedHigh)) {
                 inSet = true;
                 break;
             }

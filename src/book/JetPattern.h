@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/TextSpan.h"
+
 #include <QByteArrayView>
+#include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -23,6 +26,15 @@ public:
     // that gives the same answer (literals and stars only, all ASCII); no
     // value when the text must be decoded and given to matches().
     std::optional<bool> matchesUtf8(QByteArrayView text) const;
+    // The runs of text that the pattern matches as a whole: from the left,
+    // each as short as it can be and each after the one before. Stars at
+    // either end of the pattern are left out, as a run needs nothing around
+    // it; a pattern of stars alone has no runs. So a text that has a run
+    // matches "*" + pattern + "*", and every run is part of why.
+    TextSpans spans(QStringView text) const;
+    // Whether the pattern is stars alone (or sets that take nothing, "[]"):
+    // then every text matches "*" + pattern + "*" and has no runs.
+    bool takesNoCharacter() const { return m_runs.isEmpty(); }
     const QString& source() const { return m_source; }
     std::optional<char32_t> escape() const { return m_escape; }
 
@@ -39,6 +51,8 @@ private:
     {
         char32_t low;
         char32_t high;
+        char32_t foldedLow = QChar::toCaseFolded(low);
+        char32_t foldedHigh = QChar::toCaseFolded(high);
     };
     struct Token
     {
@@ -52,6 +66,22 @@ private:
     bool matchesToken(const Token& token, char32_t c) const;
     bool matchesTokens(QStringView text) const;
     bool matchesSegments(QStringView text) const;
+    // The tokens between two stars (or an end of the pattern), one character
+    // each: [first, last). The anchor, its longest stretch of literals, is
+    // searched for fast; anchorOffset tokens come before it.
+    struct Run
+    {
+        qsizetype first;
+        qsizetype last;
+        QString anchor;
+        qsizetype anchorOffset = 0;
+    };
+    void prepareRuns();
+    // Where the tokens [first, last) end when they match text from `at`; -1
+    // when they do not.
+    qsizetype runEndAt(QStringView text, qsizetype at, qsizetype first, qsizetype last) const;
+    // The first place from `from` on where the run matches.
+    std::optional<TextSpan> findRun(QStringView text, qsizetype from, const Run& run) const;
     void prepareUtf8Search();
 
     // A literal run in small ASCII letters with its Horspool skip table.
@@ -67,6 +97,7 @@ private:
     QString m_source;
     std::optional<char32_t> m_escape;
     QList<Token> m_tokens;
+    QList<Run> m_runs; // the pattern without its end stars, cut at its stars
     // When the pattern is only literals and stars: the literal runs between
     // the stars, matched with case-insensitive searches.
     bool m_literalsOnly = true;

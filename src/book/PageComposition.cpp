@@ -66,8 +66,17 @@ ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage)
 
     QString text;
     for (int n = 1; n <= sections; ++n) {
-        text += ComposeSection(records.field(QStringLiteral("roman")),
-                               records.field(QStringLiteral("body")));
+        const QVariant body = records.field(QStringLiteral("body"));
+        const QString paragraph = ComposeSection(records.field(QStringLiteral("roman")), body);
+        PageSection section;
+        section.body = body.isNull() ? QString() : body.toString();
+        // The paragraph ends with the body and two line breaks.
+        section.bodyStart =
+            int(text.size() + paragraph.size() - 2 * LineBreak.size() - section.body.size());
+        section.shownLength = int(qBound<qsizetype>(
+            0, qsizetype(PageDisplayLimit) - section.bodyStart, section.body.size()));
+        page.sections.append(section);
+        text += paragraph;
         records.MoveNext();
         if (records.EOF()) {
             records.MovePrevious();

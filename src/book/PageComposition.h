@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -12,6 +13,16 @@ inline const QString TruncationWarning = QStringLiteral(
     "WARNING: You requested more than 32,000 characters, which is more than can be displayed. "
     "This output has been truncated to 31500 characters.");
 
+// One section of a composed page: its whole body, and where the page text
+// shows it (a page cut at the display limit shows only the start of a body,
+// or none of it).
+struct PageSection
+{
+    QString body;
+    int bodyStart = 0;   // offset of the body in the page text
+    int shownLength = 0; // how much of the body the page text holds from there
+};
+
 struct ComposedPage
 {
     QString text;      // what the page box shows (cut at the display limit)
@@ -19,6 +30,7 @@ struct ComposedPage
     QVariant toPage;   // page of the row current after the walk
     bool truncated = false;
     QString error; // not empty when no page could be composed (no current row)
+    QList<PageSection> sections;
 };
 
 // One section's paragraph: trimmed numeral, ". ", the body, two CR LF.

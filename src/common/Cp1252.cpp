@@ -28,15 +28,23 @@ char encodeOne(char16_t unit)
 
 QByteArray EncodeCp1252(const QString& text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    return EncodeCp1252Counting(text).bytes;
+}
+
+Cp1252Encoding EncodeCp1252Counting(const QString& text)
+{
+    Cp1252Encoding encoding;
+    encoding.bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i; // one character outside the BMP: one "?"
-        bytes.append(ch.isSurrogate() ? '?' : encodeOne(ch.unicode()));
+        const char byte = ch.isSurrogate() ? '?' : encodeOne(ch.unicode());
+        if (byte == '?' && ch != QLatin1Char('?'))
+            ++encoding.replaced;
+        encoding.bytes.append(byte);
     }
-    return bytes;
+    return encoding;
 }
 
 QString DecodeCp1252(const QByteArray& bytes)

@@ -22,7 +22,12 @@ QString ComposeProgramme(const QStringList& writings)
 
 QByteArray ProgrammeFileBytes(const QStringList& writings)
 {
-    return EncodeCp1252(ComposeProgramme(writings));
+    return ProgrammeFileEncoding(writings).bytes;
+}
+
+Cp1252Encoding ProgrammeFileEncoding(const QStringList& writings)
+{
+    return EncodeCp1252Counting(ComposeProgramme(writings));
 }
 
 QString ProgrammeSavedMessage(const QString& path)

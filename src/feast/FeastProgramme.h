@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Cp1252.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,8 @@ inline const QString PageBreakMarker = QStringLiteral(
 QString ComposeProgramme(const QStringList& writings);
 // The same as the file holds it: Windows-1252 bytes.
 QByteArray ProgrammeFileBytes(const QStringList& writings);
+// Those bytes, with the number of characters that became "?".
+Cp1252Encoding ProgrammeFileEncoding(const QStringList& writings);
 
 // The notice after a saved programme, naming the file's full path.
 QString ProgrammeSavedMessage(const QString& path);

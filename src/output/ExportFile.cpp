@@ -18,7 +18,12 @@ QString ComposeExportText(const ExportInputs& inputs)
 
 QByteArray ExportFileBytes(const ExportInputs& inputs)
 {
-    return EncodeCp1252(ComposeExportText(inputs));
+    return ExportFileEncoding(inputs).bytes;
+}
+
+Cp1252Encoding ExportFileEncoding(const ExportInputs& inputs)
+{
+    return EncodeCp1252Counting(ComposeExportText(inputs));
 }
 
 } // namespace orisande

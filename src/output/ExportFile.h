@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Cp1252.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -21,5 +23,7 @@ struct ExportInputs
 QString ComposeExportText(const ExportInputs& inputs);
 // The same as the file holds it: Windows-1252 bytes.
 QByteArray ExportFileBytes(const ExportInputs& inputs);
+// Those bytes, with the number of characters that became "?".
+Cp1252Encoding ExportFileEncoding(const ExportInputs& inputs);
 
 } // namespace orisande

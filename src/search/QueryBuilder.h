@@ -17,6 +17,13 @@ enum class QueryConnector
 using QueryBoxTexts = std::array<QString, QueryBoxCount>;
 using QueryConnectors = std::array<QueryConnector, QueryConnectorCount>;
 
+// The seven boxes of a paragraph query and the six connectors between them.
+struct ParagraphQuery
+{
+    QueryBoxTexts boxes;
+    QueryConnectors connectors{};
+};
+
 // "AND" or "OR", as the connector lists show them and as they go into SQL.
 QString ConnectorText(QueryConnector connector);
 

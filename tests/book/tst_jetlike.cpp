@@ -1,5 +1,7 @@
 #include "BookFixtures.h"
 #include "book/JetLike.h"
+#include "book/JetPattern.h"
+#include "book/SampleBook.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>
@@ -81,6 +83,9 @@ private Q_SLOTS:
     void likeInBookQueries();
     void sqlQuoteDoublesQuotes_data();
     void sqlQuoteDoublesQuotes();
+    void spansOfAPattern_data();
+    void spansOfAPattern();
+    void spansAgreeWithTheMatcher();
 };
 
 void tst_JetLike::matchesPatterns_data()
@@ -415,6 +420,95 @@ void tst_JetLike::sqlQuoteDoublesQuotes()
     // The quoted text reads back as the text itself.
     Connection db;
     QCOMPARE(db.value(QStringLiteral("SELECT ") + quoted), text);
+}
+
+using Spans = QList<QPair<int, int>>; // start, length
+
+void tst_JetLike::spansOfAPattern_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Spans>("spans");
+
+    QTest::newRow("literal, letter case ignored")
+        << "grace"
+        << "Grace and GRACE, disgrace." << Spans{{0, 5}, {10, 5}, {20, 5}};
+    QTest::newRow("literal at the very end") << "end"
+                                             << "the end" << Spans{{4, 3}};
+    QTest::newRow("accented capitals fold") << "éternel"
+                                            << "L'ÉTERNEL, l'Éternel" << Spans{{2, 7}, {13, 7}};
+    QTest::newRow("no run") << "mercy"
+                            << "justice" << Spans{};
+    QTest::newRow("? takes any one character") << "l?ght"
+                                               << "light, lAght, lght" << Spans{{0, 5}, {7, 5}};
+    QTest::newRow("# takes one digit") << "##%"
+                                       << "a 5% or 50% chance, 100%" << Spans{{8, 3}, {21, 3}};
+    QTest::newRow("set") << "[gm]race"
+                         << "grace, mrace, trace" << Spans{{0, 5}, {7, 5}};
+    QTest::newRow("range, letter case ignored") << "[a-c]at"
+                                                << "Bat, cat, rat" << Spans{{0, 3}, {5, 3}};
+    QTest::newRow("complement") << "[!c]at"
+                                << "cat bat" << Spans{{4, 3}};
+    QTest::newRow("inner star: shortest from the leftmost start")
+        << "g*e"
+        << "go home, get there" << Spans{{0, 7}, {9, 2}};
+    QTest::newRow("inner star: each part after the one before")
+        << "a*b*c"
+        << "xaxbxcx abc cba" << Spans{{1, 5}, {8, 3}};
+    QTest::newRow("inner star: a later part missing ends the runs") << "light*mercy"
+                                                                    << "light and light" << Spans{};
+    QTest::newRow("stars at the ends are left out") << "**grace*"
+                                                    << "a grace" << Spans{{2, 5}};
+    QTest::newRow("stars alone take nothing") << "*"
+                                              << "anything" << Spans{};
+    QTest::newRow("bracketed wildcard is a literal") << "[*]"
+                                                     << "a * b ? c" << Spans{{2, 1}};
+    QTest::newRow("unbalanced [ is itself") << "[a"
+                                            << "x [a y" << Spans{{2, 2}};
+    QTest::newRow("runs do not overlap") << "aa"
+                                         << "aaaaa" << Spans{{0, 2}, {2, 2}};
+    QTest::newRow("wildcard before the literal stretch") << "?race"
+                                                         << "race, grace" << Spans{{6, 5}};
+    QTest::newRow("a character outside the BMP is one")
+        << "a?b" << QStringLiteral("a😀b ab") << Spans{{0, 4}};
+}
+
+void tst_JetLike::spansOfAPattern()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(Spans, spans);
+    Spans found;
+    for (const TextSpan& span : JetPattern(pattern).spans(text))
+        found.append({span.start, span.length});
+    QCOMPARE(found, spans);
+}
+
+// A run is found exactly where the query's test "*" + pattern + "*" holds,
+// and each run is itself matched by the pattern.
+void tst_JetLike::spansAgreeWithTheMatcher()
+{
+    const QStringList patterns = {"light", "LIGHT", "l?ght", "[jm]*y",  "pr[!x]yer",  "#",
+                                  "tr*th", "h*e",   "[a-c]", "j?st?ce", "kingfisher", "o'",
+                                  "é",     "[À-ÿ]", "–",     "?",       "g*r*a*c*e"};
+    const QVector<BookRow> rows = SampleBookRows();
+    for (const QString& text : patterns) {
+        const JetPattern pattern(text);
+        const JetPattern contains(QLatin1Char('*') + text + QLatin1Char('*'));
+        for (const BookRow& row : rows) {
+            const QString body = row.body.toString();
+            const TextSpans spans = pattern.spans(body);
+            QVERIFY2(spans.isEmpty() != contains.matches(body),
+                     qPrintable(QStringLiteral("%1 in section %2").arg(text).arg(row.id)));
+            int previousEnd = 0;
+            for (const TextSpan& span : spans) {
+                QVERIFY(span.start >= previousEnd && span.length > 0);
+                QVERIFY2(pattern.matches(QStringView(body).mid(span.start, span.length)),
+                         qPrintable(text));
+                previousEnd = span.end();
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_JetLike)

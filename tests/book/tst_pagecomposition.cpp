@@ -46,6 +46,7 @@ private Q_SLOTS:
     void walkRunsWithWritingTextAndTheBusyPointer();
     void composedTextAtTheDisplayLimit_data();
     void composedTextAtTheDisplayLimit();
+    void sectionsAtTheDisplayLimit();
     void emptyNumeral();
     void queryPageNamesOnlyItsFirstPage();
     void noCurrentRowComposesNothing();
@@ -164,6 +165,14 @@ void tst_PageComposition::composesPages()
     QVERIFY(!page.truncated);
     QCOMPARE(CurrentId(records), first); // back on the first section
     QVERIFY(!WritingText);
+    // Each section's body lies whole where the page text shows it.
+    QCOMPARE(page.sections.size(), shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const PageSection& section = page.sections.at(i);
+        QCOMPARE(section.body, QStringLiteral("Section %1 text.").arg(shown.at(i)));
+        QCOMPARE(section.shownLength, int(section.body.size()));
+        QCOMPARE(page.text.mid(section.bodyStart, section.shownLength), section.body);
+    }
     const QString toPage = PageNumberText(page.toPage);
     QCOMPARE(AssignCaption(records.field(QStringLiteral("roman")), page.fromPage, toPage, false),
              caption);
@@ -220,6 +229,34 @@ void tst_PageComposition::composedTextAtTheDisplayLimit()
     QCOMPARE(page.text,
              extra > 0 ? whole.left(31500) + "\r\n\r\n-----------------\r\n" + Warning : whole);
     QCOMPARE(PageNumberText(page.toPage), QStringLiteral("5"));
+}
+
+// A page cut at the display limit shows the start of the body that crosses
+// it and nothing of those after; the sections keep their whole bodies.
+void tst_PageComposition::sectionsAtTheDisplayLimit()
+{
+    const QString first(31000, QLatin1Char('x'));
+    const QString second(1000, QLatin1Char('y'));
+    const auto book =
+        OpenFixture(*m_dir, QStringLiteral("long.mdb"),
+                    {{1, 3, QStringLiteral("I"), first, QVariant()},
+                     {2, 4, QStringLiteral("II"), second, QVariant()},
+                     {3, 5, QStringLiteral("III"), QStringLiteral("Not shown."), QVariant()}});
+    QVERIFY(book);
+    RecordSet records(*book);
+    QVERIFY(records.Refresh());
+    const ComposedPage page = ComposePage(records, 3);
+    QVERIFY(page.truncated);
+    QCOMPARE(page.sections.size(), 3);
+    const int secondStart = 3 + 31000 + 4 + 4; // "I. ", body, CR LF CR LF, "II. "
+    QCOMPARE(page.sections.at(0).bodyStart, 3);
+    QCOMPARE(page.sections.at(0).shownLength, 31000);
+    QCOMPARE(page.sections.at(1).bodyStart, secondStart);
+    QCOMPARE(page.sections.at(1).body, second);
+    QCOMPARE(page.sections.at(1).shownLength, 31500 - secondStart);
+    QCOMPARE(page.text.mid(secondStart, 31500 - secondStart), second.left(31500 - secondStart));
+    QCOMPARE(page.sections.at(2).body, QStringLiteral("Not shown."));
+    QCOMPARE(page.sections.at(2).shownLength, 0);
 }
 
 void tst_PageComposition::emptyNumeral()

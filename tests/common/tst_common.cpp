@@ -1,5 +1,6 @@
 #include "common/Cp1252.h"
 #include "common/FileExists.h"
+#include "common/HighlightColour.h"
 #include "common/Twips.h"
 #include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
@@ -43,6 +44,10 @@ private Q_SLOTS:
     void cp1252Characters();
     void cp1252UnrepresentableBecomesQuestionMark_data();
     void cp1252UnrepresentableBecomesQuestionMark();
+    void highlightStandsApartAndKeepsTheTextReadable_data();
+    void highlightStandsApartAndKeepsTheTextReadable();
+    void contrastRatios_data();
+    void contrastRatios();
 
     void twipsAtExplicitDpi_data();
     void twipsAtExplicitDpi();
@@ -181,22 +186,84 @@ void TestCommon::cp1252UnrepresentableBecomesQuestionMark_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("a with macron") << QStringLiteral("b\u0101d") << QByteArray("b?d");
+    QTest::addColumn<int>("replaced");
+    QTest::newRow("a with macron") << QStringLiteral("b\u0101d") << QByteArray("b?d") << 1;
     QTest::newRow("C1 control whose byte holds the euro")
-        << QStringLiteral("\u0080") << QByteArray("?");
-    QTest::newRow("Greek") << QStringLiteral("\u03b1\u03b2") << QByteArray("??");
+        << QStringLiteral("\u0080") << QByteArray("?") << 1;
+    QTest::newRow("Greek") << QStringLiteral("\u03b1\u03b2") << QByteArray("??") << 2;
     QTest::newRow("a character outside the BMP is one question mark")
-        << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
-    QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
+        << QStringLiteral("x\U0001F600y") << QByteArray("x?y") << 1;
+    QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) << QByteArray("?") << 1;
     QTest::newRow("mixed with representable")
-        << QStringLiteral("caf\u00e9 \u2013 \u4e2d") << QByteArray("caf\xe9 \x96 ?");
+        << QStringLiteral("caf\u00e9 \u2013 \u4e2d") << QByteArray("caf\xe9 \x96 ?") << 1;
+    QTest::newRow("a question mark of the text is not counted")
+        << QStringLiteral("why? \u03c9?") << QByteArray("why? ??") << 1;
+    QTest::newRow("nothing to replace")
+        << QStringLiteral("\u20ac \u2018Bah\u00e1\u2019\u00ed\u2019")
+        << QByteArray("\x80 \x91"
+                      "Bah\xe1\x92\xed\x92")
+        << 0;
 }
 
 void TestCommon::cp1252UnrepresentableBecomesQuestionMark()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
+    QFETCH(int, replaced);
     QCOMPARE(EncodeCp1252(text), bytes);
+    const Cp1252Encoding counted = EncodeCp1252Counting(text);
+    QCOMPARE(counted.bytes, bytes);
+    QCOMPARE(counted.replaced, replaced);
+}
+
+void TestCommon::highlightStandsApartAndKeepsTheTextReadable_data()
+{
+    QTest::addColumn<QColor>("back");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<double>("textContrast"); // the least the text keeps on the highlight
+    // The reader's default colours, the settings' 0xBBGGRR values.
+    QTest::newRow("default: white on blue") << QColor(Qt::blue) << QColor(Qt::white) << 4.5;
+    QTest::newRow("light: black on white") << QColor(Qt::white) << QColor(Qt::black) << 4.5;
+    QTest::newRow("light: navy on cream") << QColor(255, 250, 230) << QColor(0, 0, 128) << 4.5;
+    QTest::newRow("dark: yellow on black") << QColor(Qt::black) << QColor(Qt::yellow) << 4.5;
+    // Colours the reader made hard to read stay as readable as they were.
+    QTest::newRow("grey on grey") << QColor(128, 128, 128) << QColor(150, 150, 150) << 1.0;
+    QTest::newRow("text the colour of the page") << QColor(Qt::white) << QColor(Qt::white) << 1.0;
+}
+
+void TestCommon::highlightStandsApartAndKeepsTheTextReadable()
+{
+    QFETCH(QColor, back);
+    QFETCH(QColor, text);
+    QFETCH(double, textContrast);
+    const QColor highlight = HighlightColour(back, text);
+    QVERIFY2(ContrastRatio(highlight, back) >= HighlightContrast,
+             qPrintable(highlight.name() + QStringLiteral(" on ") + back.name()));
+    QVERIFY2(ContrastRatio(text, highlight) >= textContrast,
+             qPrintable(text.name() + QStringLiteral(" on ") + highlight.name()));
+    // Soft: it lies between the two colours, never beyond the text colour.
+    if (ContrastRatio(back, text) >= 3.0)
+        QVERIFY(ContrastRatio(highlight, back) < ContrastRatio(text, back));
+}
+
+void TestCommon::contrastRatios_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black and white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("the same colour") << QColor(Qt::blue) << QColor(Qt::blue) << 1.0;
+    QTest::newRow("white on blue") << QColor(Qt::white) << QColor(Qt::blue) << 8.59;
+    QTest::newRow("order does not matter") << QColor(Qt::blue) << QColor(Qt::white) << 8.59;
+}
+
+void TestCommon::contrastRatios()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(ContrastRatio(first, second) - ratio) < 0.01,
+             qPrintable(QString::number(ContrastRatio(first, second))));
 }
 
 void TestCommon::twipsAtExplicitDpi_data()

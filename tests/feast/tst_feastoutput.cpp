@@ -57,6 +57,7 @@ private Q_SLOTS:
     void saveClosesTheWizardWhateverHappens();
     void failedSaveIsReportedAndKeepsTheOldFile();
     void emptyListGivesAnEmptyFileAndTheMessage();
+    void replacedCharactersAreCountedAfterTheDoneMessage();
     void printsOnePagePerWritingAndStaysOpen();
     void cancelledPrintPrintsNothing();
 
@@ -199,6 +200,28 @@ void FeastOutputTest::emptyListGivesAnEmptyFileAndTheMessage()
     QCOMPARE(ReadFileBytes(target), QByteArray());
     QCOMPARE(m_dialogs->messages.size(), 2);
     QCOMPARE(m_dialogs->messages.at(1).text, ProgrammeSavedMessage(target));
+}
+
+void FeastOutputTest::replacedCharactersAreCountedAfterTheDoneMessage()
+{
+    QPointer<frmFeast> wizard = wizardOnStepFive();
+    QVERIFY(wizard);
+    // A community name typed with letters Windows-1252 does not hold.
+    SelectedWritings = {QString(), QStringLiteral("\u015aw\u0119ty  -  The Feast of Beauty (April "
+                                                  "28)\r\n\r\nIII  Text.\r\n\r\nOrisande p.7")};
+    const QString target = m_dir.filePath(QStringLiteral("counted.txt"));
+    m_dialogs->saveFileAnswers.enqueue(target);
+    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+    QTRY_VERIFY(wizard.isNull());
+
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages.at(0).text, ProgrammeSavedMessage(target));
+    const MessageCall& count = m_dialogs->messages.at(1);
+    QCOMPARE(count.text, QStringLiteral("2 characters could not be written in the Windows-1252 "
+                                        "character set and were written as \"?\"."));
+    QCOMPARE(count.title, QStringLiteral("Orisande"));
+    QCOMPARE(count.icon, MessageIcon::Information);
+    QVERIFY(ReadFileBytes(target).startsWith("?w?ty  -  The Feast"));
 }
 
 void FeastOutputTest::printsOnePagePerWritingAndStaysOpen()

@@ -81,6 +81,9 @@ private Q_SLOTS:
     void failedWriteIsReported_data();
     void failedWriteIsReported();
     void failedWriteLeavesTheOldFile();
+    void replacedCharactersAreCounted_data();
+    void replacedCharactersAreCounted();
+    void failedWriteCountsNothing();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -269,6 +272,64 @@ void ExportTest::failedWriteLeavesTheOldFile()
     // Nothing half written is left beside it.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("notes.txt")});
+}
+
+void ExportTest::replacedCharactersAreCounted_data()
+{
+    QTest::addColumn<ExportInputs>("inputs");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString twoReplaced = QStringLiteral(
+        "2 characters could not be written in the Windows-1252 character set and were written as "
+        "\"?\".");
+    ExportInputs page = sampleInputs(QString());
+    page.pageText = QStringLiteral("IV. K\u0101ma and \u4e2d, \u2018quoted\u2019 \u20ac5?\r\n\r\n");
+    QTest::newRow("a page with two characters outside Windows-1252")
+        << page << false << QStringList{twoReplaced};
+    QTest::newRow("the count comes after the overwrite question")
+        << page << true << QStringList{OverwriteQuestion, twoReplaced};
+    ExportInputs spread = sampleInputs(QStringLiteral("my note \u03c9"));
+    spread.caption += QStringLiteral(" \u0101");
+    QTest::newRow("caption and note count too") << spread << false << QStringList{twoReplaced};
+    QTest::newRow("a page without them says nothing") << sampleInputs() << false << QStringList();
+}
+
+void ExportTest::replacedCharactersAreCounted()
+{
+    QFETCH(ExportInputs, inputs);
+    QFETCH(bool, existing);
+    QFETCH(QStringList, messages);
+    const QString target = path(QStringLiteral("counted.txt"));
+    QFile::remove(target);
+    if (existing)
+        QVERIFY(WriteFileBytes(target, "before"));
+    m_dialogs->saveFileAnswers.enqueue(target);
+    m_dialogs->messageAnswers.enqueue(MessageAnswer::Yes);
+    ExportText(nullptr, inputs);
+
+    QCOMPARE(m_dialogs->messageTexts(), messages);
+    if (!messages.isEmpty() && messages.constLast() != OverwriteQuestion) {
+        const auto& notice = m_dialogs->messages.constLast();
+        QCOMPARE(notice.title, QStringLiteral("Orisande"));
+        QCOMPARE(notice.icon, MessageIcon::Information);
+        QCOMPARE(notice.buttons, MessageButtons::Ok);
+    }
+    // The file is as it always was: every such character a "?".
+    const QByteArray bytes = ReadFileBytes(target);
+    QCOMPARE(bytes, ExportFileBytes(inputs));
+    QCOMPARE(bytes.count('?'),
+             ComposeExportText(inputs).count(QLatin1Char('?')) + (messages.isEmpty() ? 0 : 2));
+}
+
+void ExportTest::failedWriteCountsNothing()
+{
+    ExportInputs page = sampleInputs(QString());
+    page.pageText = QStringLiteral("\u0101\u0101");
+    m_dialogs->saveFileAnswers.enqueue(path(QStringLiteral("missing/page.txt")));
+    ExportText(nullptr, page);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->messages.constFirst().text.startsWith(QStringLiteral("Unable to save")));
 }
 
 QTEST_MAIN(ExportTest)

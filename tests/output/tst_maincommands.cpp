@@ -45,6 +45,28 @@ private Q_SLOTS:
                                  window->txtMain()->text() +
                                  QStringLiteral("\r\n\r\nOrisande p.3Your Note:\r\nMy note\r\n");
         QCOMPARE(file.readAll(), EncodeCp1252(expected));
+        QVERIFY(m_fixture.dialogs().messages.isEmpty()); // nothing became "?"
+    }
+
+    void ctrlTCountsWhatBecameQuestionMarks()
+    {
+        QVector<BookRow> rows = MainWindowFixture::SimpleRows(5);
+        rows[0].body = QStringLiteral("The word \u03bb\u03cc\u03b3\u03bf\u03c2 stays Greek.");
+        frmMain* window = m_fixture.start(rows);
+        QVERIFY(window);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("page.txt"));
+        m_fixture.dialogs().saveFileAnswers.enqueue(target);
+
+        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+
+        QCOMPARE(m_fixture.dialogs().messageTexts(),
+                 QStringList{QStringLiteral("5 characters could not be written in the "
+                                            "Windows-1252 character set and were written as "
+                                            "\"?\".")});
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("The word ????? stays Greek."));
     }
 
     void ctrlNShowsTheTextWindowWithThePage()

@@ -1,6 +1,7 @@
 #include "common/ui/TextBox.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -20,6 +21,11 @@ bool isMenuKeyInEditor(const QKeyEvent* event)
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Connected after the box's own handling, so the new top block is known.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_highlights.isEmpty())
+            showVisibleHighlights();
+    });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         m_textCurrent = false;
         if (!m_programChange)
@@ -37,6 +43,11 @@ void TextBox::setText(const QString& text)
 {
     QString widgetText = text;
     widgetText.replace(CrLf, QStringLiteral("\n"));
+    // The runs belong to the old text; dropped now, while they still lie on
+    // screen, they cost nothing to redraw.
+    m_highlights.clear();
+    if (!extraSelections().isEmpty())
+        setExtraSelections({});
     m_programChange = true;
     setPlainText(widgetText);
     m_programChange = false;
@@ -153,6 +164,52 @@ void TextBox::setReadOnly(bool readOnly)
     QPlainTextEdit::setReadOnly(readOnly);
     if (readOnly)
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TextBox::setHighlights(const TextSpans& spans, const QColor& background)
+{
+    m_highlights = spans;
+    m_highlightBackground = background;
+    showVisibleHighlights();
+}
+
+// Only the runs in the blocks on screen become extra selections: the widget
+// places each one by laying out every block from the first one on screen down
+// to it, so a run far below would cost the layout of a whole long page. The
+// blocks on screen are laid out for painting anyway.
+void TextBox::showVisibleHighlights()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    QTextBlock block = firstVisibleBlock();
+    if (!m_highlights.isEmpty() && block.isValid()) {
+        const int first = fromWidget(block.position());
+        qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+        int end = block.position();
+        for (; block.isValid() && top <= viewport()->height(); block = block.next()) {
+            top += blockBoundingRect(block).height();
+            end = block.position() + block.length();
+        }
+        const int last = fromWidget(end);
+        QTextCharFormat format;
+        format.setBackground(m_highlightBackground);
+        const auto from =
+            std::lower_bound(m_highlights.cbegin(), m_highlights.cend(), first,
+                             [](const TextSpan& span, int offset) { return span.end() <= offset; });
+        for (auto span = from; span != m_highlights.cend() && span->start < last; ++span) {
+            QTextEdit::ExtraSelection selection{QTextCursor(document()), format};
+            selection.cursor.setPosition(toWidget(span->start));
+            selection.cursor.setPosition(toWidget(span->end()), QTextCursor::KeepAnchor);
+            selections.append(selection);
+        }
+    }
+    if (!selections.isEmpty() || !extraSelections().isEmpty())
+        setExtraSelections(selections);
+}
+
+void TextBox::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    showVisibleHighlights();
 }
 
 bool TextBox::event(QEvent* event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/TextSpan.h"
+
+#include <QColor>
 #include <QPlainTextEdit>
 #include <QVector>
 
@@ -37,24 +40,36 @@ public:
 
     void setReadOnly(bool readOnly);
 
+    // Lays a soft background under these runs of the text (offsets as for
+    // the selection, sorted, not overlapping), replacing the runs given
+    // before; setText drops them. The text, the selection and the undo
+    // history are left as they are; the selection is drawn above the runs.
+    void setHighlights(const TextSpans& spans, const QColor& background);
+    // The runs given, in the text's offsets.
+    const TextSpans& highlights() const { return m_highlights; }
+
 Q_SIGNALS:
     // The reader changed the text (not emitted by setText or setSelText).
     void textEdited();
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuildMap() const;
     int toWidget(int offset) const;
     int fromWidget(int position) const;
     void setWidgetSelection(int anchor, int position);
+    void showVisibleHighlights();
 
     mutable QString m_text;
     // Widget positions of the breaks that are CR LF in m_text.
     mutable QVector<int> m_pairBreaks;
     mutable bool m_textCurrent = true;
     bool m_programChange = false;
+    TextSpans m_highlights;
+    QColor m_highlightBackground;
 };
 
 } // namespace orisande

@@ -13,6 +13,7 @@
 #include "feast/FeastWritings.h"
 #include "feast/ui/frmFeastSelect.h"
 #include "output/ui/PrintText.h"
+#include "output/ui/ReplacedCharactersNotice.h"
 #include "output/ui/SaveTextFile.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
@@ -324,10 +325,13 @@ void frmFeast::cmdOutputClick(int index)
 
 void frmFeast::savetofile()
 {
-    const SaveResult saved =
-        SaveTextFile(this, FeastSaveTitle, ProgrammeFileBytes(SelectedWritings));
-    if (saved.outcome == SaveOutcome::Written)
-        ShowInformation(this, ProgrammeSavedMessage(saved.path));
+    const Cp1252Encoding file = ProgrammeFileEncoding(SelectedWritings);
+    const SaveResult saved = SaveTextFile(this, FeastSaveTitle, file.bytes);
+    if (saved.outcome != SaveOutcome::Written)
+        return;
+    const QPointer<frmFeast> self(this);
+    ShowInformation(this, ProgrammeSavedMessage(saved.path));
+    ReportReplacedCharacters(self, file.replaced);
 }
 
 void frmFeast::cmdcancelClick()

@@ -2,6 +2,7 @@
 
 #include "search/ui/FindTextController.h"
 #include "search/ui/NotePane.h"
+#include "search/ui/PageHighlighter.h"
 #include "search/ui/frmNoteSearch.h"
 #include "shell/ui/frmMain.h"
 
@@ -13,6 +14,8 @@ void AttachSearch(frmMain& window)
         new FindTextController(window);
     if (!window.findChild<NotePane*>(QString(), Qt::FindDirectChildrenOnly))
         new NotePane(window);
+    if (!window.findChild<PageHighlighter*>(QString(), Qt::FindDirectChildrenOnly))
+        new PageHighlighter(window);
 }
 
 FindTextController& FindText(frmMain& window)
@@ -25,6 +28,12 @@ NotePane& NotePaneOf(frmMain& window)
 {
     AttachSearch(window);
     return *window.findChild<NotePane*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void HighlightPage(frmMain& window, const QList<PageSection>& sections)
+{
+    AttachSearch(window);
+    window.findChild<PageHighlighter*>(QString(), Qt::FindDirectChildrenOnly)->showPage(sections);
 }
 
 void ShowNoteSearch()

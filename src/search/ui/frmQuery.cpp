@@ -8,6 +8,7 @@
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/TwipsGeometry.h"
+#include "search/QueryInForce.h"
 #include "search/QueryTexts.h"
 #include "search/ui/FrontReturnGuard.h"
 #include "search/ui/QueryCommands.h"
@@ -202,6 +203,7 @@ void frmQuery::DisplaySQLResults()
 
     std::optional<BusyCursor> busy(std::in_place);
     QueryActive = true;
+    AppliedQuery = ParagraphQuery{boxTexts(), connectors()};
     records.setRecordSource(sql);
     if (!records.Refresh()) {
         // The dialog stays open; QueryActive and the record source stay as

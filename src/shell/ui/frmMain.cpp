@@ -246,8 +246,9 @@ void frmMain::WriteTextToScreen()
         return;
     const BusyCursor busy;
     m_txtMain->setText(QString());
+    ComposedPage page;
     if (m_datMain->hasCurrentRecord()) {
-        const ComposedPage page = ComposePage(*m_datMain, Settings.ParagraphsPerPage);
+        page = ComposePage(*m_datMain, Settings.ParagraphsPerPage);
         m_txtMain->setText(page.text);
         AssignCaption(page.fromPage, page.toPage.toString());
     }
@@ -261,6 +262,7 @@ void frmMain::WriteTextToScreen()
             m_txtMain->setFocus();
         }
     }
+    HighlightPage(*this, page.sections);
     Q_EMIT pageShown();
 }
 
