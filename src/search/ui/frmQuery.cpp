@@ -59,6 +59,9 @@ frmQuery* frmQuery::Show()
         dialog = new frmQuery;
         openDialog() = dialog;
     }
+    // Box 0 holds the focus whenever the dialog is shown; entering it selects
+    // its text, so what the reader types replaces the kept query.
+    dialog->m_txtQuery[0]->setFocus(Qt::OtherFocusReason);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -110,6 +113,7 @@ frmQuery::frmQuery()
         m_cmdQuery[i] = button;
     }
     m_cmdQuery[0]->setDefault(true);
+    setTabOrder();
 
     // Load: the texts of the run come back, every connector shows "AND" and
     // the check box is unticked.
@@ -128,6 +132,18 @@ frmQuery::frmQuery()
 }
 
 frmQuery::~frmQuery() = default;
+
+// Row by row, each box after its connector, then the check box and the
+// buttons; box 0 comes first.
+void frmQuery::setTabOrder()
+{
+    QList<QWidget*> order{m_txtQuery[0]};
+    for (int i = 1; i < QueryBoxCount; ++i)
+        order << m_cboAndOr[i - 1] << m_txtQuery[i];
+    order << m_chkHeader << m_cmdQuery[0] << m_cmdQuery[1] << m_cmdQuery[2];
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
 
 QueryBoxTexts frmQuery::boxTexts() const
 {
