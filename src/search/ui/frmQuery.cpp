@@ -7,6 +7,7 @@
 #include "common/Titles.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
 #include "search/QueryTexts.h"
 #include "search/ui/FrontReturnGuard.h"
@@ -113,7 +114,7 @@ frmQuery::frmQuery()
         m_cmdQuery[i] = button;
     }
     m_cmdQuery[0]->setDefault(true);
-    setTabOrder();
+    arrangeTabOrder();
 
     // Load: the texts of the run come back, every connector shows "AND" and
     // the check box is unticked.
@@ -135,14 +136,13 @@ frmQuery::~frmQuery() = default;
 
 // Row by row, each box after its connector, then the check box and the
 // buttons; box 0 comes first.
-void frmQuery::setTabOrder()
+void frmQuery::arrangeTabOrder()
 {
     QList<QWidget*> order{m_txtQuery[0]};
     for (int i = 1; i < QueryBoxCount; ++i)
         order << m_cboAndOr[i - 1] << m_txtQuery[i];
     order << m_chkHeader << m_cmdQuery[0] << m_cmdQuery[1] << m_cmdQuery[2];
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    SetTabOrder(order);
 }
 
 QueryBoxTexts frmQuery::boxTexts() const

@@ -50,7 +50,7 @@ protected:
 
 private:
     frmQuery();
-    void setTabOrder();
+    void arrangeTabOrder();
     void cmdQuery_Click(int index);
     void clearForm();
     void returnToFront();

@@ -134,7 +134,7 @@ protected:
 
 private:
     void buildControls();
-    void setTabOrder();
+    void arrangeTabOrder();
     void connectControls();
     void routeMenu(const QString& array, int index);
     void afterRecordChange();

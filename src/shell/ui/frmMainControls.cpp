@@ -2,10 +2,12 @@
 // rectangles (in twips) they are created with.
 #include "book/NoteBinding.h"
 #include "common/Titles.h"
+#include "common/ui/TabOrder.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/GotoList.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "navigation/ui/SectionScrollBar.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/frmMain.h"
@@ -121,14 +123,12 @@ void frmMain::buildControls()
     m_navigator = new NavigatorBar(m_famMove);
     m_navigator->setObjectName(QStringLiteral("datMain"));
     SetTwipsGeometry(m_navigator, 120, 250, 3150, 300);
-    m_hsbMain = new QScrollBar(Qt::Horizontal, m_famMove);
+    m_hsbMain = new SectionScrollBar(m_famMove);
     m_hsbMain->setObjectName(QStringLiteral("hsbMain"));
     m_hsbMain->setRange(1, 165);
     m_hsbMain->setSingleStep(1);
     m_hsbMain->setPageStep(5);
     m_hsbMain->setTracking(false);
-    // The arrow keys move it as its arrows do, Page Up and Down as the track.
-    m_hsbMain->setFocusPolicy(Qt::StrongFocus);
     m_hsbMain->setAccessibleName(m_famMove->title());
     SetTwipsGeometry(m_hsbMain, 120, 720, 3150, 255);
 
@@ -165,12 +165,12 @@ void frmMain::buildControls()
         if (menuKeys.contains(accessKey(candidate->text())))
             candidate->setShortcut(QKeySequence());
     }
-    setTabOrder();
+    arrangeTabOrder();
 }
 
 // Tab walks the controls in this order, and the window opens with the focus
 // on the first, the find box, so a word typed at once is found.
-void frmMain::setTabOrder()
+void frmMain::arrangeTabOrder()
 {
     QList<QWidget*> order{m_txtFind, m_cmdFind[1], m_cmdFind[0], m_cmdFind[2], m_cmdFind[3]};
     for (const NavigatorMove move :
@@ -178,8 +178,7 @@ void frmMain::setTabOrder()
         order << m_navigator->button(move);
     order << m_hsbMain << m_cmdQuery[0] << m_cmdQuery[1] << m_cmbGoto << m_cmdGoTo << m_txtMain
           << m_txtNote;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    SetTabOrder(order);
 }
 
 void frmMain::connectControls()
