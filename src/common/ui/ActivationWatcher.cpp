@@ -64,7 +64,8 @@ void ActivationWatcher::focusWindowChanged(QWindow* focused)
 
 bool FocusMovesWithinProgram(Qt::FocusReason reason)
 {
-    if (reason == Qt::PopupFocusReason)
+    // The menu bar takes the focus while its menus are worked by keys.
+    if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
         return false;
     if (reason != Qt::ActiveWindowFocusReason)
         return true;
