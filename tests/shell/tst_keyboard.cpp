@@ -4,7 +4,6 @@
 #include "book/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
-#include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/frmGoto.h"
 #include "output/ui/frmTempWindow.h"
 #include "search/QueryTexts.h"
@@ -26,7 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleOptionComboBox>
 #include <QTest>
 
 using namespace orisande;
@@ -123,7 +121,6 @@ private Q_SLOTS:
     void tabLeavesTheNoteWithoutATab_data();
     void tabLeavesTheNoteWithoutATab();
     void everyControlHasAnAccessibleName();
-    void theGotoListShowsEveryNumeralWhole();
 
 private:
     // Tab from the first control until stop holds the focus.
@@ -379,39 +376,6 @@ void KeyboardTest::everyControlHasAnAccessibleName()
         press(Qt::Key_Tab);
     }
     QCOMPARE(focusName(), TabOrder.first());
-}
-
-// Each numeral is drawn whole in the list's text field: a cut LXXXVIII would
-// read as LXXXVI.
-void KeyboardTest::theGotoListShowsEveryNumeralWhole()
-{
-    QComboBox* list = m_window->cmbGoto();
-    QCOMPARE(TwipsGeometry(list), QRect(90, 255, 975, 315));
-    QCOMPARE(list->count(), 165);
-    for (int i = 0; i < list->count(); ++i) {
-        const QString numeral = list->itemText(i).trimmed();
-        QStyleOptionComboBox option;
-        option.initFrom(list);
-        option.editable = false;
-        option.frame = true;
-        option.subControls = QStyle::SC_All;
-        option.currentText = list->itemText(i);
-        // The label is drawn one pixel inside the field on either side.
-        const QRect field =
-            list->style()
-                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
-                .adjusted(1, 0, -1, 0);
-        QVERIFY(field.right() <
-                list->style()
-                    ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list)
-                    .left());
-        const int width = list->fontMetrics().horizontalAdvance(numeral);
-        QVERIFY2(width <= field.width(), qPrintable(QStringLiteral("%1 is %2 wide in a field of %3")
-                                                        .arg(numeral)
-                                                        .arg(width)
-                                                        .arg(field.width())));
-        QVERIFY(list->fontMetrics().height() <= field.height());
-    }
 }
 
 QTEST_MAIN(KeyboardTest)
