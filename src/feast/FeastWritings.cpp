@@ -1,5 +1,6 @@
 #include "feast/FeastWritings.h"
 
+#include "common/LineBreaks.h"
 #include "common/Titles.h"
 
 namespace orisande {
@@ -25,8 +26,8 @@ QString ComposeFeastBlock(const QString& communityName, const QString& feastLine
 QString FeastSelectLine(const QVariant& roman, const QVariant& page, const QVariant& body)
 {
     return textOf(roman).trimmed().leftJustified(10, QLatin1Char(' ')) + QStringLiteral(" Page: ") +
-           textOf(page).trimmed() + QStringLiteral("    ") + textOf(body).trimmed().left(70) +
-           QStringLiteral("...");
+           textOf(page).trimmed() + QStringLiteral("    ") +
+           LineBreaksAsBlanks(textOf(body).trimmed().left(70)) + QStringLiteral("...");
 }
 
 QString OnlyFoundQuestion(int found, int requested)

@@ -31,7 +31,8 @@ QString ComposeFeastBlock(const QString& communityName, const QString& feastLine
 
 // One line of the selection list: the trimmed numeral padded to 10 places,
 // " Page: ", the trimmed page, four blanks, the first 70 characters of the
-// trimmed body and "...".
+// trimmed body (a line break in them shown as a blank, so the line stays one
+// row of the list) and "...".
 QString FeastSelectLine(const QVariant& roman, const QVariant& page, const QVariant& body);
 
 // "Only 3 Writings were found, while you requested  5", an empty line, "Continue on?".

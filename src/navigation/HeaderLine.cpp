@@ -1,5 +1,7 @@
 #include "navigation/HeaderLine.h"
 
+#include "common/LineBreaks.h"
+
 namespace orisande {
 
 QString HeaderPageText(const QVariant& page)
@@ -19,7 +21,8 @@ std::optional<QString> HeaderLine(const QVariant& roman, const QVariant& page, c
         return std::nullopt;
     return numeral + QString(HeaderNumeralWidth - numeral.size(), QLatin1Char(' ')) +
            QStringLiteral(" Page: ") + HeaderPageText(page) + QStringLiteral("    ") +
-           body.toString().trimmed().left(HeaderTextLength) + QStringLiteral("...");
+           LineBreaksAsBlanks(body.toString().trimmed().left(HeaderTextLength)) +
+           QStringLiteral("...");
 }
 
 } // namespace orisande

@@ -15,7 +15,8 @@ QString HeaderPageText(const QVariant& page);
 
 // One line of the headers index: the numeral padded to ten characters,
 // " Page: ", the page column, four blanks, the first 70 characters of the
-// trimmed text and "...". Nothing when the numeral is null or longer than
+// trimmed text (a line break in them shown as a blank, so the line stays one
+// row of the list) and "...". Nothing when the numeral is null or longer than
 // the ten-character field.
 std::optional<QString> HeaderLine(const QVariant& roman, const QVariant& page,
                                   const QVariant& body);

@@ -74,6 +74,15 @@ void ProgrammeTest::composesAListLine_data()
         << QStringLiteral("ABCDEFGHIJKL Page: 5    x...");
     QTest::newRow("null fields") << QVariant() << QVariant() << QVariant()
                                  << QStringLiteral("           Page:     ...");
+    // One line of the list stays one row.
+    QTest::newRow("line breaks shown as blanks")
+        << QVariant(QStringLiteral("IV")) << QVariant(9)
+        << QVariant(QStringLiteral("Unity is light.\r\nAnd more.\nEnd"))
+        << QStringLiteral("IV        ") + " Page: 9    Unity is light. And more. End...";
+    QTest::newRow("break after seventy cut off")
+        << QVariant(QStringLiteral("IV")) << QVariant(9)
+        << QVariant(longBody.left(70) + QStringLiteral("\r\nAnd more."))
+        << QStringLiteral("IV        ") + " Page: 9    " + longBody.left(70) + "...";
 }
 
 void ProgrammeTest::composesAListLine()

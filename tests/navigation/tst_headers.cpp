@@ -145,6 +145,22 @@ void HeadersTest::composesLine_data()
         << QStringLiteral("I          Page: 3    ") + seventy + QStringLiteral("...");
     QTest::newRow("null body") << QVariant(QStringLiteral("I")) << QVariant(3) << QVariant()
                                << QStringLiteral("I          Page: 3    ...");
+    // One line of the list stays one row.
+    QTest::newRow("line break shown as a blank")
+        << QVariant(QStringLiteral("I")) << QVariant(3)
+        << QVariant(QStringLiteral("The first line.\r\nThe second."))
+        << QStringLiteral("I          Page: 3    The first line. The second....");
+    QTest::newRow("lone line feed and carriage return shown as blanks")
+        << QVariant(QStringLiteral("I")) << QVariant(3) << QVariant(QStringLiteral("a\nb\rc"))
+        << QStringLiteral("I          Page: 3    a b c...");
+    QTest::newRow("break cut in two at seventy")
+        << QVariant(QStringLiteral("I")) << QVariant(3)
+        << QVariant(seventy.left(69) + QStringLiteral("\r\nzz"))
+        << QStringLiteral("I          Page: 3    ") + seventy.left(69) + QStringLiteral(" ...");
+    QTest::newRow("break after seventy cut off")
+        << QVariant(QStringLiteral("I")) << QVariant(3)
+        << QVariant(seventy + QStringLiteral("\r\nzz"))
+        << QStringLiteral("I          Page: 3    ") + seventy + QStringLiteral("...");
 }
 
 void HeadersTest::composesLine()

@@ -75,6 +75,9 @@ private Q_SLOTS:
     void copiesAPartOfTheText();
     void reopeningGivesAFreshCopy();
     void closeAndEscapeRemoveTheWindow();
+    void enterPressesCopyWhereverTheFocusIs_data();
+    void enterPressesCopyWhereverTheFocusIs();
+    void tabLeavesTheText();
 
 private:
     ScriptedDialogs* m_dialogs = nullptr;
@@ -190,6 +193,55 @@ void TempWindowTest::closeAndEscapeRemoveTheWindow()
     window = ShowTempWindow(PageText);
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(window.isNull());
+}
+
+void TempWindowTest::enterPressesCopyWhereverTheFocusIs_data()
+{
+    QTest::addColumn<int>("tabs"); // from the text, which has the focus when the window opens
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Enter in the text")
+        << 0 << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringLiteral("txtTempWindow");
+    QTest::newRow("keypad Enter in the text")
+        << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringLiteral("txtTempWindow");
+    QTest::newRow("Enter on Select All")
+        << 2 << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringLiteral("cmdTemp_2");
+    QTest::newRow("keypad Enter on Close")
+        << 3 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringLiteral("cmdTemp_0");
+}
+
+void TempWindowTest::enterPressesCopyWhereverTheFocusIs()
+{
+    QFETCH(int, tabs);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focus);
+    QPointer<frmTempWindow> window = ShowTempWindow(PageText);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), PageText);
+    // The text keeps its lines, and the window stays open.
+    QVERIFY(window);
+    QCOMPARE(window->text(), PageText);
+    QVERIFY(window->isVisible());
+}
+
+void TempWindowTest::tabLeavesTheText()
+{
+    frmTempWindow* window = ShowTempWindow(PageText);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdTemp_1"));
+    QCOMPARE(window->text(), PageText);
 }
 
 QTEST_MAIN(TempWindowTest)

@@ -48,6 +48,36 @@ public:
     bool shownActive = false;
 };
 
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(nothing)");
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus, "nothing holds the focus");
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+}
+
+void type(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus, "nothing holds the focus");
+    QTest::keyClicks(focus, text);
+}
+
+// Alt+Q in the main window, as the reader opens the dialog.
+frmQuery* openByKeyboard()
+{
+    press(Qt::Key_Q, Qt::AltModifier);
+    if (!QTest::qWaitFor([] { return frmQuery::current() != nullptr; }))
+        return nullptr;
+    frmQuery* dialog = frmQuery::current();
+    return WaitForActiveWindow(dialog) ? dialog : nullptr;
+}
+
 } // namespace
 
 class QueryDialogTest final : public QObject, public QueryDriver
@@ -67,6 +97,9 @@ private Q_SLOTS:
     void twoWindowsInFrontDoNotFightForever();
     void enterPressesOkAndEscapeCancels();
     void enteringABoxSelectsItsText();
+    void boxZeroHoldsTheFocusWhenShown();
+    void boxZeroHoldsTheFocusAfterReturningToTheFront();
+    void tabWalksTheRowsThenTheButtons();
 };
 
 void QueryDialogTest::dialogIsBuiltAsDesigned()
@@ -243,6 +276,75 @@ void QueryDialogTest::enteringABoxSelectsItsText()
     QTRY_VERIFY(box->hasFocus());
     QCOMPARE(box->selectedText(), QStringLiteral("second"));
     QCOMPARE(box->selectionStart(), 0);
+}
+
+void QueryDialogTest::boxZeroHoldsTheFocusWhenShown()
+{
+    QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
+    frmQuery* dialog = openByKeyboard();
+    QVERIFY(dialog);
+    QCOMPARE(focusName(), QStringLiteral("txtQuery_0"));
+    type(QStringLiteral("grace and"));
+    QCOMPARE(dialog->txtQuery(0)->text(), QStringLiteral("grace and"));
+    QVERIFY(!dialog->chkHeader()->isChecked()); // the blank went into the box
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!frmQuery::current());
+
+    // Opened again, the kept text is selected: what is typed replaces it.
+    QVERIFY(WaitForActiveWindow(m_window));
+    dialog = openByKeyboard();
+    QVERIFY(dialog);
+    QCOMPARE(focusName(), QStringLiteral("txtQuery_0"));
+    QCOMPARE(dialog->txtQuery(0)->selectedText(), QStringLiteral("grace and"));
+    type(QStringLiteral("mercy"));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!frmQuery::current());
+    QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
+    QVERIFY(!m_fixture.dialogs().messageTexts().isEmpty());
+    QCOMPARE(m_fixture.dialogs().messageTexts().constLast(), QueryCountMessage(3));
+}
+
+void QueryDialogTest::boxZeroHoldsTheFocusAfterReturningToTheFront()
+{
+    QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
+    QPointer<frmQuery> first = openByKeyboard();
+    QVERIFY(first);
+    type(QStringLiteral("grace"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("txtQuery_1"));
+    type(QStringLiteral("mercy"));
+
+    // The reader turns to the main window; the dialog comes back in front.
+    QTest::mouseClick(m_window->txtMain()->viewport(), Qt::LeftButton);
+    m_window->activateWindow();
+    QTRY_VERIFY(frmQuery::current() && frmQuery::current() != first.data());
+    frmQuery* again = frmQuery::current();
+    QVERIFY(WaitForActiveWindow(again));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(again->txtQuery(0)));
+    QCOMPARE(again->txtQuery(0)->selectedText(), QStringLiteral("grace"));
+    type(QStringLiteral("light"));
+    QCOMPARE(again->txtQuery(0)->text(), QStringLiteral("light"));
+    QCOMPARE(again->txtQuery(1)->text(), QStringLiteral("mercy"));
+}
+
+void QueryDialogTest::tabWalksTheRowsThenTheButtons()
+{
+    QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
+    QVERIFY(openByKeyboard());
+    QStringList expected;
+    for (int row = 1; row < QueryBoxCount; ++row)
+        expected << QStringLiteral("cboAndOr_%1").arg(row - 1)
+                 << QStringLiteral("txtQuery_%1").arg(row);
+    expected << QStringLiteral("chkHeader") << QStringLiteral("cmdQuery_0")
+             << QStringLiteral("cmdQuery_1") << QStringLiteral("cmdQuery_2")
+             << QStringLiteral("txtQuery_0");
+    QStringList walked;
+    for (int i = 0; i < expected.size(); ++i) {
+        press(Qt::Key_Tab);
+        walked << focusName();
+    }
+    QCOMPARE(walked, expected);
 }
 
 QTEST_MAIN(QueryDialogTest)

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,6 +147,42 @@ private Q_SLOTS:
                                TwipsToPixels(twips.width(), m_dpi),
                                TwipsToPixels(twips.height(), m_dpi));
             QVERIFY2(control->geometry() == pixels, qPrintable(control->objectName()));
+        }
+    }
+
+    // Each numeral is drawn whole in the go-to list's text field, its twips
+    // rectangle unchanged: a cut LXXXVIII would read as LXXXVI.
+    void gotoListShowsEveryNumeralWhole()
+    {
+        frmMain* window = start(true);
+        QComboBox* list = window->cmbGoto();
+        QCOMPARE(TwipsGeometry(list), QRect(90, 255, 975, 315));
+        QCOMPARE(list->count(), 165);
+        for (int i = 0; i < list->count(); ++i) {
+            const QString numeral = list->itemText(i).trimmed();
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            option.editable = false;
+            option.frame = true;
+            option.subControls = QStyle::SC_All;
+            option.currentText = list->itemText(i);
+            const QStyle* style = list->style();
+            // The label is drawn one pixel inside the field on either side.
+            const QRect field = style
+                                    ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, list)
+                                    .adjusted(1, 0, -1, 0);
+            const QRect arrow =
+                style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list);
+            QVERIFY(field.right() < arrow.left());
+            QVERIFY(arrow.width() >= TwipsToPixels(105, m_dpi)); // room for its arrow
+            const int width = list->fontMetrics().horizontalAdvance(numeral);
+            QVERIFY2(width <= field.width(),
+                     qPrintable(QStringLiteral("%1 is %2 wide in a field of %3")
+                                    .arg(numeral)
+                                    .arg(width)
+                                    .arg(field.width())));
+            QVERIFY(list->fontMetrics().height() <= field.height());
         }
     }
 

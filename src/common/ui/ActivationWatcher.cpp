@@ -62,6 +62,22 @@ void ActivationWatcher::focusWindowChanged(QWindow* focused)
     Q_EMIT otherWindowActivated(other);
 }
 
+bool FocusMovesWithinProgram(Qt::FocusReason reason)
+{
+    // The menu bar takes the focus while its menus are worked by keys.
+    if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
+        return false;
+    if (reason != Qt::ActiveWindowFocusReason)
+        return true;
+    // The activation has already gone where it goes: nowhere in the program
+    // when another application took it.
+    QWidget* active = QApplication::activeWindow();
+    if (!active || QApplication::activeModalWidget())
+        return false;
+    const QWindow* handle = active->windowHandle();
+    return !(handle && isModalWait(handle, active));
+}
+
 bool ActivationWatcher::keepsInFront(const QWidget* window)
 {
     return window && window->property(KeepsInFrontProperty).toBool();

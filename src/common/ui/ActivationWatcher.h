@@ -42,4 +42,11 @@ private:
     bool m_hadActivation = false;
 };
 
+// Whether a control's losing the focus for this reason is the focus moving to
+// another control of the program (Tab, a click, another of its windows taking
+// the activation), as opposed to a menu popping up, another application
+// taking the activation, or a modal wait (a message box, a common dialog)
+// opening. Asked while the focus-out is delivered.
+bool FocusMovesWithinProgram(Qt::FocusReason reason);
+
 } // namespace orisande

@@ -1,5 +1,7 @@
 #include "common/ui/QtDialogs.h"
 
+#include "common/ui/FontFormFont.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -81,15 +83,12 @@ bool QtDialogs::print(QWidget* parent, QPrinter& printer)
 
 std::optional<FontChoice> QtDialogs::font(QWidget* parent, const FontChoice& initial)
 {
-    QFont start(initial.family);
-    start.setPointSizeF(initial.pointSize);
-    start.setBold(initial.bold);
-    start.setItalic(initial.italic);
+    const QFont start = FontFormStart(initial);
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, start, parent);
     if (!ok)
         return std::nullopt;
-    return FontChoice{chosen.family(), chosen.pointSizeF(), chosen.bold(), chosen.italic()};
+    return FontFormAnswer(initial, start, chosen);
 }
 
 std::optional<QColor> QtDialogs::colour(QWidget* parent, const QColor& initial)

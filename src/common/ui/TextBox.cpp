@@ -10,10 +10,14 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-bool isMenuKeyInEditor(const QKeyEvent* event)
+bool isWindowKeyInEditor(const QKeyEvent* event)
 {
-    // Redo has Ctrl+Shift+Z as well; Ctrl+Y belongs to the menu.
-    return event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier;
+    // Redo has Ctrl+Shift+Z as well; Ctrl+Y belongs to the menu. Ctrl+Page
+    // Down and Up move the window's navigator.
+    if (event->modifiers() != Qt::ControlModifier)
+        return false;
+    return event->key() == Qt::Key_Y || event->key() == Qt::Key_PageDown ||
+           event->key() == Qt::Key_PageUp;
 }
 
 } // namespace
@@ -26,6 +30,8 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
         if (!m_highlights.isEmpty())
             showVisibleHighlights();
     });
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         m_textCurrent = false;
         if (!m_programChange)
@@ -216,12 +222,25 @@ bool TextBox::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isReadOnly() || isMenuKeyInEditor(key)) {
+        if (isReadOnly() || isWindowKeyInEditor(key)) {
             key->ignore(); // the shortcut, if there is one, acts
             return true;
         }
     }
     return QPlainTextEdit::event(event);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    // Plain Tab and Shift+Tab have moved the focus before they get here; what
+    // is left (Ctrl+Tab) moves it too rather than typing a tab.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        focusNextPrevChild(!back);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 } // namespace orisande

@@ -15,7 +15,10 @@ namespace orisande {
 // A read-only box can still be scrolled, selected and copied from; in it the
 // window's menu shortcuts act (Ctrl+C runs the menu's Copy). In an editable
 // box the standard editing keys act on the text (Ctrl+C, Ctrl+X, Ctrl+V,
-// Ctrl+A, Ctrl+Z), except Ctrl+Y, which is left to the menu.
+// Ctrl+A, Ctrl+Z), except Ctrl+Y, which is left to the menu. In either box
+// Tab and Shift+Tab move the focus to the next or previous control (Ctrl+Tab
+// as well): a tab character is never typed into the text. Ctrl+Page Down and
+// Ctrl+Page Up are left to the window.
 class TextBox final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -55,6 +58,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuildMap() const;

@@ -30,7 +30,9 @@ NavigatorBar::NavigatorBar(QWidget* parent) : QWidget(parent)
         auto* button = new QToolButton(this);
         button->setObjectName(QLatin1String(Designs[i].objectName));
         button->setToolTip(QLatin1String(Designs[i].toolTip));
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleName(QLatin1String(Designs[i].toolTip));
+        // Each button is a stop of the window's tab order; Space presses it.
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setAutoRaise(false);
         if (Designs[i].arrow != Qt::NoArrow)
             button->setArrowType(Designs[i].arrow);

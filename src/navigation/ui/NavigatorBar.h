@@ -14,7 +14,8 @@ class RecordSet;
 // The record navigator datMain on screen: a bar with the buttons first,
 // previous, next and last around its caption. Each button makes another row of
 // the record set current; previous on the first row and next on the last row
-// leave the row where it is.
+// leave the row where it is. The buttons take the focus (Tab, a click) and
+// Space presses the one that has it.
 class NavigatorBar final : public QWidget
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -44,6 +45,9 @@ frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog
     txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));
     txtTempWindow->setGeometry(TwipsRect(0, 0, 7815, 4575));
     txtTempWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTempWindow->setTabChangesFocus(true);
+    txtTempWindow->setAccessibleName(TempWindowCaption);
+    txtTempWindow->installEventFilter(this);
 
     struct ButtonDesign
     {
@@ -57,6 +61,9 @@ frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog
         auto* button = new QPushButton(QString::fromLatin1(design.caption), this);
         button->setObjectName(QStringLiteral("cmdTemp_%1").arg(design.index));
         button->setGeometry(TwipsRect(design.left, 4680, 1095, 375));
+        // Enter on a button that has the focus goes to the dialog, which
+        // presses its default button.
+        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this,
                 [this, index = design.index] { cmdTempClick(index); });
         cmdTemp[design.index] = button;
@@ -76,6 +83,22 @@ void frmTempWindow::ScreenSetup(const QString& pageText)
     font.setItalic(Settings.FontItalic != 0);
     txtTempWindow->setFont(font);
     txtTempWindow->setPlainText(pageText);
+}
+
+bool frmTempWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the text presses "&Copy", as everywhere in the window; it
+    // never breaks the text's lines.
+    if (watched == txtTempWindow && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            modifiers == Qt::NoModifier) {
+            cmdTemp[1]->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString frmTempWindow::text() const

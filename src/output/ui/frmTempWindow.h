@@ -8,7 +8,8 @@ class QPushButton;
 namespace orisande {
 
 // A separate window with a copy of the page, in the reader's typeface and the
-// text box's own colours, from which a selection can be copied.
+// text box's own colours, from which a selection can be copied. Enter (the
+// keypad's too) presses "&Copy" wherever the focus is in the window.
 class frmTempWindow final : public QDialog
 {
     Q_OBJECT
@@ -21,6 +22,9 @@ public:
     QString text() const;
     // The selected text as CR LF text.
     QString selectedText() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ScreenSetup(const QString& pageText);

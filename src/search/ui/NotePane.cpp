@@ -2,11 +2,13 @@
 
 #include "book/NoteBinding.h"
 #include "common/Twips.h"
+#include "common/ui/ActivationWatcher.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "settings/SettingsRecord.h"
 #include "shell/ui/frmMain.h"
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -77,7 +79,10 @@ bool NotePane::eventFilter(QObject* watched, QEvent* event)
     if (MainWindow() != &m_window)
         return QObject::eventFilter(watched, event);
     TextBox* note = m_window.txtNote();
-    if ((watched == note && event->type() == QEvent::FocusOut) ||
+    const bool leftForAnotherControl =
+        watched == note && event->type() == QEvent::FocusOut &&
+        FocusMovesWithinProgram(static_cast<QFocusEvent*>(event)->reason());
+    if (leftForAnotherControl ||
         (watched == note->viewport() && event->type() == QEvent::MouseButtonRelease)) {
         applyEmptyNoteRule();
     } else if (watched == m_window.cmdBar()) {

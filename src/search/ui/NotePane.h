@@ -20,7 +20,8 @@ public:
     explicit NotePane(frmMain& window);
     Q_DISABLE_COPY_MOVE(NotePane)
 
-    // txtNote LostFocus and MouseUp.
+    // txtNote LostFocus (the focus moving to another control of the program)
+    // and MouseUp.
     void applyEmptyNoteRule();
     // cmdBar MouseMove: y is the mouse position below the bar's top edge, in twips.
     void cmdBar_MouseMove(Qt::MouseButtons buttons, int y);

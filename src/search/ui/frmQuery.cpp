@@ -7,6 +7,7 @@
 #include "common/Titles.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
 #include "search/QueryInForce.h"
 #include "search/QueryTexts.h"
@@ -60,6 +61,9 @@ frmQuery* frmQuery::Show()
         dialog = new frmQuery;
         openDialog() = dialog;
     }
+    // Box 0 holds the focus whenever the dialog is shown; entering it selects
+    // its text, so what the reader types replaces the kept query.
+    dialog->m_txtQuery[0]->setFocus(Qt::OtherFocusReason);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -111,6 +115,7 @@ frmQuery::frmQuery()
         m_cmdQuery[i] = button;
     }
     m_cmdQuery[0]->setDefault(true);
+    arrangeTabOrder();
 
     // Load: the texts of the run come back, every connector shows "AND" and
     // the check box is unticked.
@@ -129,6 +134,17 @@ frmQuery::frmQuery()
 }
 
 frmQuery::~frmQuery() = default;
+
+// Row by row, each box after its connector, then the check box and the
+// buttons; box 0 comes first.
+void frmQuery::arrangeTabOrder()
+{
+    QList<QWidget*> order{m_txtQuery[0]};
+    for (int i = 1; i < QueryBoxCount; ++i)
+        order << m_cboAndOr[i - 1] << m_txtQuery[i];
+    order << m_chkHeader << m_cmdQuery[0] << m_cmdQuery[1] << m_cmdQuery[2];
+    SetTabOrder(order);
+}
 
 QueryBoxTexts frmQuery::boxTexts() const
 {

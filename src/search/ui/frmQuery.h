@@ -50,6 +50,7 @@ protected:
 
 private:
     frmQuery();
+    void arrangeTabOrder();
     void cmdQuery_Click(int index);
     void clearForm();
     void returnToFront();

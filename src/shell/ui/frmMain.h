@@ -2,6 +2,7 @@
 
 #include "book/DatabaseLocator.h"
 #include "book/RecordChangeHandling.h"
+#include "navigation/ui/GotoList.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -133,6 +134,7 @@ protected:
 
 private:
     void buildControls();
+    void arrangeTabOrder();
     void connectControls();
     void routeMenu(const QString& array, int index);
     void afterRecordChange();
@@ -165,7 +167,7 @@ private:
     QGroupBox* m_famQuery = nullptr;
     QPushButton* m_cmdQuery[2] = {};
     QGroupBox* m_famGoTo = nullptr;
-    QComboBox* m_cmbGoto = nullptr;
+    GotoList* m_cmbGoto = nullptr;
     QPushButton* m_cmdGoTo = nullptr;
     QPushButton* m_cmdLocate = nullptr;
 };

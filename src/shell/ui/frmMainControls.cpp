@@ -2,9 +2,12 @@
 // rectangles (in twips) they are created with.
 #include "book/NoteBinding.h"
 #include "common/Titles.h"
+#include "common/ui/TabOrder.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
+#include "navigation/ui/GotoList.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "navigation/ui/SectionScrollBar.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/frmMain.h"
@@ -17,6 +20,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
 
 namespace orisande {
 namespace {
@@ -86,6 +91,7 @@ void frmMain::buildControls()
     m_txtMain->setObjectName(QStringLiteral("txtMain"));
     m_txtMain->setReadOnly(true);
     m_txtMain->setText(QStringLiteral("Text1"));
+    m_txtMain->setAccessibleName(QStringLiteral("Page"));
     SetTwipsGeometry(m_txtMain, 210, 240, 2850, 645);
     m_cmdBar = button(m_famPirsel, QStringLiteral("cmdBar"), QStringLiteral("Enter note here"), 210,
                       1050, 2850, 195);
@@ -93,6 +99,8 @@ void frmMain::buildControls()
     m_txtNote = new TextBox(m_famPirsel);
     m_txtNote->setObjectName(QStringLiteral("txtNote"));
     m_txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
+    // The bar above the note is its label.
+    m_txtNote->setAccessibleName(m_cmdBar->text());
     SetTwipsGeometry(m_txtNote, 210, 945, 2850, 645);
 
     m_famTextToLookFor =
@@ -100,6 +108,7 @@ void frmMain::buildControls()
     m_txtFind = new QLineEdit(m_famTextToLookFor);
     m_txtFind->setObjectName(QStringLiteral("txtFind"));
     m_txtFind->installEventFilter(new FindBoxKeys(m_txtFind));
+    m_txtFind->setAccessibleName(m_famTextToLookFor->title());
     SetTwipsGeometry(m_txtFind, 120, 240, 3300, 285);
     const QString findCaptions[4] = {QStringLiteral("&Next"), QStringLiteral("&Previous"),
                                      QStringLiteral("&First"), QStringLiteral("&Last")};
@@ -114,12 +123,13 @@ void frmMain::buildControls()
     m_navigator = new NavigatorBar(m_famMove);
     m_navigator->setObjectName(QStringLiteral("datMain"));
     SetTwipsGeometry(m_navigator, 120, 250, 3150, 300);
-    m_hsbMain = new QScrollBar(Qt::Horizontal, m_famMove);
+    m_hsbMain = new SectionScrollBar(m_famMove);
     m_hsbMain->setObjectName(QStringLiteral("hsbMain"));
     m_hsbMain->setRange(1, 165);
     m_hsbMain->setSingleStep(1);
     m_hsbMain->setPageStep(5);
     m_hsbMain->setTracking(false);
+    m_hsbMain->setAccessibleName(m_famMove->title());
     SetTwipsGeometry(m_hsbMain, 120, 720, 3150, 255);
 
     m_famQuery = frame(inside, "famQuery", QStringLiteral("Query"), 7035, 2205, 1110, 1095);
@@ -129,9 +139,10 @@ void frmMain::buildControls()
                            135, 660, 855, 330);
 
     m_famGoTo = frame(inside, "famGoTo", QStringLiteral("Go To..."), 8190, 2205, 1170, 1095);
-    m_cmbGoto = new QComboBox(m_famGoTo);
+    m_cmbGoto = new GotoList(m_famGoTo);
     m_cmbGoto->setObjectName(QStringLiteral("cmbGoto"));
     m_cmbGoto->setEditable(false);
+    m_cmbGoto->setAccessibleName(m_famGoTo->title());
     SetTwipsGeometry(m_cmbGoto, 90, 255, 975, 315);
     m_cmdGoTo =
         button(m_famGoTo, QStringLiteral("cmdGoTo"), QStringLiteral("&Headers"), 90, 645, 975, 330);
@@ -154,6 +165,20 @@ void frmMain::buildControls()
         if (menuKeys.contains(accessKey(candidate->text())))
             candidate->setShortcut(QKeySequence());
     }
+    arrangeTabOrder();
+}
+
+// Tab walks the controls in this order, and the window opens with the focus
+// on the first, the find box, so a word typed at once is found.
+void frmMain::arrangeTabOrder()
+{
+    QList<QWidget*> order{m_txtFind, m_cmdFind[1], m_cmdFind[0], m_cmdFind[2], m_cmdFind[3]};
+    for (const NavigatorMove move :
+         {NavigatorMove::First, NavigatorMove::Previous, NavigatorMove::Next, NavigatorMove::Last})
+        order << m_navigator->button(move);
+    order << m_hsbMain << m_cmdQuery[0] << m_cmdQuery[1] << m_cmbGoto << m_cmdGoTo << m_txtMain
+          << m_txtNote;
+    SetTabOrder(order);
 }
 
 void frmMain::connectControls()
@@ -173,6 +198,17 @@ void frmMain::connectControls()
     connect(m_hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMain_Scroll);
     // A drag let go where it started changes no value: the indicator goes anyway.
     connect(m_hsbMain, &QScrollBar::sliderReleased, m_cmdLocate, &QWidget::hide);
+
+    // The navigator's next and previous section from wherever the focus is.
+    const auto navigatorKey = [this](const char* name, QKeyCombination key, NavigatorMove move) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setObjectName(QLatin1String(name));
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, move] { m_navigator->click(move); });
+    };
+    navigatorKey("keyNextSection", Qt::ControlModifier | Qt::Key_PageDown, NavigatorMove::Next);
+    navigatorKey("keyPreviousSection", Qt::ControlModifier | Qt::Key_PageUp,
+                 NavigatorMove::Previous);
 }
 
 } // namespace orisande

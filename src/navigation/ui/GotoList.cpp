@@ -1,0 +1,99 @@
+#include "navigation/ui/GotoList.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+
+namespace orisande {
+namespace {
+
+constexpr double SmallestPointSize = 5.0;
+constexpr double PointSizeStep = 0.5;
+
+// The list's style: the drop-down arrow half as wide as the box is high, and
+// the text field reaching up to it.
+class GotoListStyle final : public QProxyStyle
+{
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control != CC_ComboBox)
+            return rect;
+        const int arrowWidth = std::max(9, option->rect.height() / 2);
+        const int arrowLeft = option->rect.right() - arrowWidth + 1;
+        if (part == SC_ComboBoxArrow)
+            rect.setLeft(arrowLeft);
+        else if (part == SC_ComboBoxEditField)
+            rect.setRight(arrowLeft - 2);
+        return rect;
+    }
+};
+
+} // namespace
+
+GotoList::GotoList(QWidget* parent) : QComboBox(parent)
+{
+    auto* style = new GotoListStyle;
+    style->setParent(this);
+    setStyle(style);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &GotoList::fitEntries);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &GotoList::fitEntries);
+}
+
+QRect GotoList::textRect() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The label is drawn one pixel inside the text field on either side.
+    return style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+        .adjusted(1, 0, -1, 0);
+}
+
+bool GotoList::entriesFit(const QFont& font) const
+{
+    const QFontMetrics metrics(font);
+    const int room = textRect().width();
+    for (int i = 0; i < count(); ++i) {
+        if (metrics.horizontalAdvance(itemText(i).trimmed()) > room)
+            return false;
+    }
+    return true;
+}
+
+void GotoList::fitEntries()
+{
+    if (m_fitting)
+        return;
+    const QScopedValueRollback fitting(m_fitting, true);
+    // Start from the font the list would have of its own.
+    QFont font = parentWidget() ? parentWidget()->font() : QApplication::font(this);
+    double size = font.pointSizeF();
+    while (size > SmallestPointSize && !entriesFit(font)) {
+        size = std::max(SmallestPointSize, size - PointSizeStep);
+        font.setPointSizeF(size);
+    }
+    if (font != this->font())
+        setFont(font);
+}
+
+void GotoList::resizeEvent(QResizeEvent* event)
+{
+    QComboBox::resizeEvent(event);
+    fitEntries();
+}
+
+void GotoList::changeEvent(QEvent* event)
+{
+    QComboBox::changeEvent(event);
+    // A font given to the window reaches the list through its parent.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitEntries();
+}
+
+} // namespace orisande

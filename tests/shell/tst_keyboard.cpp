@@ -1,0 +1,382 @@
+// The main window as a reader's hands meet it: every key goes to the control
+// that holds the focus in the window as shown, and the focus only ever moves
+// by the reader's keys.
+#include "book/RecordSet.h"
+#include "common/ProgramFlags.h"
+#include "common/ui/TextBox.h"
+#include "navigation/ui/frmGoto.h"
+#include "output/ui/frmTempWindow.h"
+#include "search/QueryTexts.h"
+#include "search/ui/frmQuery.h"
+#include "settings/SettingsRecord.h"
+#include "settings/SettingsStore.h"
+#include "settings/ui/frmOptions.h"
+#include "support/MainWindowFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StoredNote.h"
+#include "support/TestEnvironment.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace orisande;
+using namespace orisande::test;
+
+namespace {
+
+// The main window's controls in the order Tab walks them.
+const QStringList TabOrder = {
+    QStringLiteral("txtFind"),         QStringLiteral("cmdFind_1"),
+    QStringLiteral("cmdFind_0"),       QStringLiteral("cmdFind_2"),
+    QStringLiteral("cmdFind_3"),       QStringLiteral("datMainFirst"),
+    QStringLiteral("datMainPrevious"), QStringLiteral("datMainNext"),
+    QStringLiteral("datMainLast"),     QStringLiteral("hsbMain"),
+    QStringLiteral("cmdQuery_0"),      QStringLiteral("cmdQuery_1"),
+    QStringLiteral("cmbGoto"),         QStringLiteral("cmdGoTo"),
+    QStringLiteral("txtMain"),         QStringLiteral("txtNote"),
+};
+
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("(nothing)");
+}
+
+// A key to whatever holds the focus.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus, "nothing holds the focus");
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+}
+
+void type(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus, "nothing holds the focus");
+    QTest::keyClicks(focus, text);
+}
+
+// What a window manager does when the active window closes: it activates the
+// window below. The focus comes back where the window kept it.
+bool activatedByWindowManager(QWidget* window)
+{
+    window->activateWindow();
+    return WaitForActiveWindow(window);
+}
+
+qint64 currentSection(frmMain* window)
+{
+    return window->datMain().field(QStringLiteral("ID")).toLongLong();
+}
+
+// What a screen reader says the control is: its name, or for a drop-down
+// list (whose name on this platform is its value) the name of its label.
+QString spokenName(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (!face)
+        return {};
+    if (face->role() != QAccessible::ComboBox)
+        return face->text(QAccessible::Name);
+    const auto labels = face->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.constFirst().first->text(QAccessible::Name);
+}
+
+} // namespace
+
+class KeyboardTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareTestEnvironment(); }
+    void init()
+    {
+        QueryTexts = {};
+        m_window = m_fixture.start(MainWindowFixture::SimpleRows());
+        QVERIFY(m_window);
+    }
+    void cleanup()
+    {
+        m_fixture.tearDown();
+        QueryTexts = {};
+    }
+
+    void keyboardJourney();
+    void tabWalksEveryControlBothWays();
+    void tabSkipsTheHiddenNotePane();
+    void ctrlPageDownAndUpFromEveryControl_data();
+    void ctrlPageDownAndUpFromEveryControl();
+    void spacePressesTheNavigatorButtons();
+    void arrowKeysMoveTheScrollBar();
+    void tabLeavesTheNoteWithoutATab_data();
+    void tabLeavesTheNoteWithoutATab();
+    void everyControlHasAnAccessibleName();
+
+private:
+    // Tab from the first control until stop holds the focus.
+    void tabTo(const QString& stop);
+
+    MainWindowFixture m_fixture;
+    frmMain* m_window = nullptr;
+};
+
+void KeyboardTest::tabTo(const QString& stop)
+{
+    for (int presses = 0; presses <= TabOrder.size() && focusName() != stop; ++presses)
+        press(Qt::Key_Tab);
+    QCOMPARE(focusName(), stop);
+}
+
+// A reader starts the program and uses it by keyboard alone.
+void KeyboardTest::keyboardJourney()
+{
+    // The word typed at once lands in the find box; Enter finds it.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_window->txtFind()));
+    type(QStringLiteral("mercy"));
+    QCOMPARE(m_window->txtFind()->text(), QStringLiteral("mercy"));
+    press(Qt::Key_Return);
+    QCOMPARE(currentSection(m_window), 3); // the first section after I with "mercy"
+    QCOMPARE(focusName(), QStringLiteral("txtMain"));
+    QCOMPARE(m_window->txtMain()->SelStart(), m_window->txtMain()->text().indexOf("mercy"));
+
+    // Tab walks every control once, in order, and comes back round.
+    QStringList walked;
+    for (int i = 0; i < TabOrder.size(); ++i) {
+        press(Qt::Key_Tab);
+        walked << focusName();
+    }
+    QStringList expected = TabOrder.mid(TabOrder.indexOf("txtMain") + 1);
+    expected += TabOrder.mid(0, TabOrder.indexOf("txtMain") + 1);
+    QCOMPARE(walked, expected);
+
+    // Ctrl+Page Down and Up: the navigator's next and previous section.
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(currentSection(m_window), 4);
+    press(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(currentSection(m_window), 3);
+
+    // Alt+Q: the query dialog, box 0 ready for the query.
+    press(Qt::Key_Q, Qt::AltModifier);
+    QTRY_VERIFY(frmQuery::current()); // an access key clicks its button a moment later
+    frmQuery* query = frmQuery::current();
+    QVERIFY(WaitForActiveWindow(query));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(query->txtQuery(0)));
+    type(QStringLiteral("justice"));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!frmQuery::current());
+    QVERIFY(QueryActive);
+    QCOMPARE(m_fixture.dialogs().messages.size(), 1);
+    QVERIFY(m_fixture.dialogs().messages.at(0).text.contains(QStringLiteral(" 55 paragraph")));
+    QCOMPARE(currentSection(m_window), 2);
+
+    // The reader is back in the main window: UnQuery, then F5 and a page.
+    QVERIFY(activatedByWindowManager(m_window));
+    QCOMPARE(focusName(), QStringLiteral("txtMain"));
+    press(Qt::Key_U, Qt::AltModifier);
+    QTRY_VERIFY(!QueryActive);
+    press(Qt::Key_F5);
+    auto* gotoPage = m_window->findChild<frmGoto*>();
+    QVERIFY(gotoPage);
+    QVERIFY(WaitForActiveWindow(gotoPage));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("9"));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!m_window->findChild<frmGoto*>());
+    QCOMPARE(currentSection(m_window), 4); // page 9
+
+    // Ctrl+N and Enter: the text window copies what is selected in it.
+    QVERIFY(activatedByWindowManager(m_window));
+    press(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(qobject_cast<frmTempWindow*>(QApplication::activeWindow()));
+    QPointer<QWidget> textWindow = QApplication::activeWindow();
+    QCOMPARE(focusName(), QStringLiteral("txtTempWindow"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Return);
+    QCOMPARE(QGuiApplication::clipboard()->text(), m_window->txtMain()->text());
+    QCOMPARE(static_cast<frmTempWindow*>(textWindow.data())->text(), m_window->txtMain()->text());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!textWindow || !textWindow->isVisible());
+
+    // Ctrl+O and Enter: the options dialog's OK, nothing changed.
+    QVERIFY(activatedByWindowManager(m_window));
+    const SettingsRecord before = Settings;
+    press(Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(qobject_cast<frmOptions*>(QApplication::activeWindow()));
+    QPointer<QWidget> options = QApplication::activeWindow();
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!options || !options->isVisible());
+    QVERIFY(Settings == before);
+    QCOMPARE(m_fixture.dialogs().messages.size(), 1);
+}
+
+void KeyboardTest::tabWalksEveryControlBothWays()
+{
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    for (int i = 1; i <= TabOrder.size(); ++i) {
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), TabOrder.at(i % TabOrder.size()));
+    }
+    for (int i = TabOrder.size() - 1; i >= 0; --i) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), TabOrder.at(i));
+    }
+}
+
+void KeyboardTest::tabSkipsTheHiddenNotePane()
+{
+    m_fixture.prepare(MainWindowFixture::SimpleRows());
+    m_fixture.store().setValue(QStringLiteral("ViewNote"), QStringLiteral("False"));
+    m_fixture.reloadSettings();
+    m_window = m_fixture.show();
+    QVERIFY(m_window);
+    QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
+    tabTo(QStringLiteral("txtMain"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("txtFind"));
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("txtMain"));
+}
+
+void KeyboardTest::ctrlPageDownAndUpFromEveryControl_data()
+{
+    QTest::addColumn<QString>("stop");
+    for (const QString& stop : TabOrder)
+        QTest::newRow(qPrintable(stop)) << stop;
+}
+
+void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
+{
+    QFETCH(QString, stop);
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    tabTo(stop);
+    const QString noteBefore = m_window->txtNote()->text();
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(currentSection(m_window), 2);
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(currentSection(m_window), 3);
+    press(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(currentSection(m_window), 2);
+    QCOMPARE(focusName(), stop);
+    // Nothing of the key reached the control itself.
+    QCOMPARE(m_window->hsbMain()->value(), 1);
+    QCOMPARE(m_window->txtFind()->text(), QString());
+    QCOMPARE(m_window->txtNote()->text(), noteBefore);
+}
+
+void KeyboardTest::spacePressesTheNavigatorButtons()
+{
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    tabTo(QStringLiteral("datMainNext"));
+    press(Qt::Key_Space);
+    press(Qt::Key_Space);
+    QCOMPARE(currentSection(m_window), 3);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("datMainPrevious"));
+    press(Qt::Key_Space);
+    QCOMPARE(currentSection(m_window), 2);
+    tabTo(QStringLiteral("datMainLast"));
+    press(Qt::Key_Space);
+    QCOMPARE(currentSection(m_window), 165);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("datMainFirst"));
+    press(Qt::Key_Space);
+    QCOMPARE(currentSection(m_window), 1);
+}
+
+void KeyboardTest::arrowKeysMoveTheScrollBar()
+{
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    tabTo(QStringLiteral("hsbMain"));
+    QScrollBar* bar = m_window->hsbMain();
+    const struct
+    {
+        Qt::Key key;
+        int value;
+    } steps[] = {{Qt::Key_Right, 2},    {Qt::Key_Right, 3},  {Qt::Key_Left, 2},
+                 {Qt::Key_PageDown, 7}, {Qt::Key_PageUp, 2}, {Qt::Key_End, 165},
+                 {Qt::Key_Right, 165},  {Qt::Key_Home, 1},   {Qt::Key_Down, 2},
+                 {Qt::Key_Up, 1}};
+    for (const auto& step : steps) {
+        press(step.key);
+        QCOMPARE(bar->value(), step.value);
+        QCOMPARE(currentSection(m_window), qint64(step.value));
+        QCOMPARE(focusName(), QStringLiteral("hsbMain"));
+    }
+    QVERIFY(!m_window->cmdLocate()->isVisible());
+}
+
+void KeyboardTest::tabLeavesTheNoteWithoutATab_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("Tab") << int(Qt::NoModifier) << QStringLiteral("txtFind");
+    QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << QStringLiteral("txtMain");
+    QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << QStringLiteral("txtFind");
+    QTest::newRow("Ctrl+Shift+Tab")
+        << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringLiteral("txtMain");
+}
+
+void KeyboardTest::tabLeavesTheNoteWithoutATab()
+{
+    QFETCH(int, modifiers);
+    QFETCH(QString, next);
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("txtNote"));
+    type(QStringLiteral("kept"));
+    press(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(focusName(), next);
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("kept"));
+    // What is typed next goes where the focus went.
+    type(QStringLiteral("x"));
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("kept"));
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("kept")));
+}
+
+// A screen reader names every stop of the tab order: a button by its caption,
+// a box by the caption of its frame or label.
+void KeyboardTest::everyControlHasAnAccessibleName()
+{
+    const QHash<QString, QString> names = {
+        {QStringLiteral("txtFind"), QStringLiteral("Text to look for")},
+        {QStringLiteral("cmdFind_1"), QStringLiteral("Previous")},
+        {QStringLiteral("cmdFind_0"), QStringLiteral("Next")},
+        {QStringLiteral("cmdFind_2"), QStringLiteral("First")},
+        {QStringLiteral("cmdFind_3"), QStringLiteral("Last")},
+        {QStringLiteral("datMainFirst"), QStringLiteral("First section")},
+        {QStringLiteral("datMainPrevious"), QStringLiteral("Previous section")},
+        {QStringLiteral("datMainNext"), QStringLiteral("Next section")},
+        {QStringLiteral("datMainLast"), QStringLiteral("Last section")},
+        {QStringLiteral("hsbMain"), QStringLiteral("Moving between pages")},
+        {QStringLiteral("cmdQuery_0"), QStringLiteral("Query")},
+        {QStringLiteral("cmdQuery_1"), QStringLiteral("UnQuery")},
+        {QStringLiteral("cmbGoto"), QStringLiteral("Go To...")},
+        {QStringLiteral("cmdGoTo"), QStringLiteral("Headers")},
+        {QStringLiteral("txtMain"), QStringLiteral("Page")},
+        {QStringLiteral("txtNote"), QStringLiteral("Enter note here")},
+    };
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    for (int i = 0; i < TabOrder.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(names.contains(focus->objectName()), qPrintable(focus->objectName()));
+        QCOMPARE(spokenName(focus), names.value(focus->objectName()));
+        press(Qt::Key_Tab);
+    }
+    QCOMPARE(focusName(), TabOrder.first());
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
