@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -19,6 +21,20 @@ enum class BookOpenMode
 // How long an open or a note write waits for a lock held by another program.
 inline constexpr int BookBusyTimeoutMs = 2000;
 
+// What came of writing a note over the text it was loaded from.
+struct NoteWriteResult
+{
+    enum class Outcome
+    {
+        Written, // the note is stored and committed
+        Changed, // another writer changed the stored note meanwhile: nothing was written
+        Failed   // nothing was written; error says why
+    };
+    Outcome outcome = Outcome::Failed;
+    QString error;      // for Failed
+    QVariant storedNote; // for Changed: the note now in the book (null for none)
+};
+
 struct BookOpenResult
 {
     std::unique_ptr<BookDatabase> database; // null on failure
@@ -26,9 +42,10 @@ struct BookOpenResult
 };
 
 // The open book file: an SQLite database with the table tblMain. Opening checks
-// that the file is SQLite, holds tblMain and its five fields, and registers
-// the Jet LIKE matcher. The file is never changed except for notes, and a
-// failed open leaves it exactly as it was.
+// that the file is a regular file in SQLite's format, holds tblMain and its
+// five fields with no ID repeated, and registers the Jet LIKE matcher. The
+// file is never changed except for notes, and a failed open leaves it exactly
+// as it was.
 class BookDatabase final
 {
 public:
@@ -46,12 +63,43 @@ public:
     // committed before it returns; an empty note is stored as NULL.
     // Returns an empty string on success, else the error text.
     QString writeNote(qint64 id, const QString& note);
+    // The same, but only while the stored note is still loadedNote (the
+    // value as it was read, null for NULL): UPDATE ... WHERE ID = ? AND note
+    // IS ?. Otherwise nothing is written and the stored note is returned.
+    NoteWriteResult writeNoteOver(qint64 id, const QString& note, const QVariant& loadedNote);
+
+    // Runs before each note write (the daily backup).
+    void setBeforeNoteWrite(std::function<void()> hook) { m_beforeNoteWrite = std::move(hook); }
+
+    // Where the reader's backups of this book are kept, for the messages
+    // about a damaged book.
+    void setBackupFolder(const QString& folder) { m_backupFolder = folder; }
+    const QString& backupFolder() const { return m_backupFolder; }
+
+    // The message for a read that failed with this SQLite result code: in use
+    // by another program, damaged (with the hint to restore a backup), or the
+    // engine's words.
+    QString readFailure(int resultCode) const;
 
 private:
     BookDatabase(sqlite3* db, QString path);
+    NoteWriteResult runNoteWrite(qint64 id, const QString& note, const QVariant* loadedNote);
+    NoteWriteResult storedNoteOf(qint64 id);
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    QString m_backupFolder;
+    std::function<void()> m_beforeNoteWrite;
 };
+
+// The message for a damaged book: SQLite's words and where to find the
+// backup to restore (backupFolder may be empty).
+QString DamagedBookMessage(const QString& path, const QString& words,
+                           const QString& backupFolder);
+// Runs PRAGMA quick_check on the book: SQLite's words about the damage, or
+// nothing when the file is sound. (The check reads the whole file, so it is
+// made only when reading has already failed.)
+std::optional<QString> BookDamage(sqlite3* db);
+std::optional<QString> BookDamage(const QString& path);
 
 } // namespace orisande

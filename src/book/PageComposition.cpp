@@ -66,7 +66,10 @@ ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage)
     for (int n = 1; n <= sections; ++n) {
         text += ComposeSection(records.field(QStringLiteral("roman")),
                                records.field(QStringLiteral("body")));
-        records.MoveNext();
+        // The next row cannot be read, or the note could not be saved (the
+        // reader has been told): the page ends here.
+        if (!records.MoveNext())
+            break;
         if (records.EOF()) {
             records.MovePrevious();
             break;

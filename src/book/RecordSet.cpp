@@ -87,15 +87,20 @@ bool RecordSet::readRows(QVector<qint64>& ids)
 
 bool RecordSet::Refresh()
 {
-    // The row being left gets its pending note before the source is read again.
-    runBeforeChange();
     m_noMatch = false;
+    m_refused = false;
     m_lastError.clear();
+    // The row being left gets its pending note before the source is read again.
+    if (!runBeforeChange()) {
+        m_recordSource = m_openedSource;
+        return false;
+    }
     m_rowLoaded = false;
     m_row.clear();
     m_rows.clear();
     m_positionOfId.clear();
     m_position = 0;
+    m_openedSource = m_recordSource;
 
     QVector<qint64> ids;
     if (!readRows(ids))
@@ -106,36 +111,43 @@ bool RecordSet::Refresh()
         if (!m_positionOfId.contains(m_rows[i])) // a repeated ID keeps its first place
             m_positionOfId.insert(m_rows[i], i);
     }
+    if (!m_rows.isEmpty() && !loadCurrentRow()) {
+        // No row is shown that could not be read.
+        m_rows.clear();
+        m_positionOfId.clear();
+        reportReadFailure(m_lastError);
+        return false;
+    }
     runAfterChange();
     return true;
 }
 
-void RecordSet::MoveFirst()
+bool RecordSet::MoveFirst()
 {
     m_noMatch = false;
-    if (!m_rows.isEmpty())
-        moveTo(0);
+    return m_rows.isEmpty() || moveTo(0);
 }
 
-void RecordSet::MoveLast()
+bool RecordSet::MoveLast()
 {
     m_noMatch = false;
-    if (!m_rows.isEmpty())
-        moveTo(int(m_rows.size()) - 1);
+    return m_rows.isEmpty() || moveTo(int(m_rows.size()) - 1);
 }
 
-void RecordSet::MoveNext()
+bool RecordSet::MoveNext()
 {
     m_noMatch = false;
     if (!m_rows.isEmpty() && m_position < m_rows.size())
-        moveTo(m_position + 1);
+        return moveTo(m_position + 1);
+    return true;
 }
 
-void RecordSet::MovePrevious()
+bool RecordSet::MovePrevious()
 {
     m_noMatch = false;
     if (!m_rows.isEmpty() && m_position >= 0)
-        moveTo(m_position - 1);
+        return moveTo(m_position - 1);
+    return true;
 }
 
 bool RecordSet::FindFirst(const QString& criteria)
@@ -161,6 +173,7 @@ bool RecordSet::FindPrevious(const QString& criteria)
 bool RecordSet::find(FindDirection direction, const QString& criteria)
 {
     m_noMatch = false;
+    m_refused = false;
     m_lastError.clear();
     const int count = int(m_rows.size());
     int start = 0;
@@ -186,11 +199,10 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
         m_noMatch = true;
         return false;
     }
-    if (found >= 0) {
-        moveTo(found);
-        return true;
-    }
-    runBeforeChange();
+    if (found >= 0)
+        return moveTo(found);
+    if (!runBeforeChange())
+        return false;
     m_noMatch = true;
     runAfterChange();
     return true;
@@ -247,22 +259,22 @@ RecordBookmark RecordSet::Bookmark() const
     return {m_rows[m_position], true};
 }
 
-void RecordSet::setBookmark(const RecordBookmark& bookmark)
+bool RecordSet::setBookmark(const RecordBookmark& bookmark)
 {
     m_noMatch = false;
+    m_refused = false;
     const auto place = m_positionOfId.constFind(bookmark.id);
     if (!bookmark.valid || place == m_positionOfId.cend()) {
         m_lastError = QStringLiteral("Not a valid bookmark.");
-        return;
+        return false;
     }
-    moveTo(*place);
+    return moveTo(*place);
 }
 
 QVariant RecordSet::field(const QString& name) const
 {
-    if (!hasCurrentRecord())
+    if (!hasCurrentRecord() || !loadCurrentRow())
         return {};
-    loadCurrentRow();
     return m_row.value(name.toLower());
 }
 
@@ -275,20 +287,45 @@ void RecordSet::updateCachedNote(const QString& note)
         *it = note.isEmpty() ? QVariant() : QVariant(note);
 }
 
-void RecordSet::moveTo(int position)
+bool RecordSet::moveTo(int position)
 {
-    runBeforeChange();
+    m_lastError.clear();
+    if (!runBeforeChange())
+        return false;
+    const int previous = m_position;
+    const bool previousLoaded = m_rowLoaded;
     m_position = qBound(-1, position, int(m_rows.size()));
-    m_rowLoaded = false;
-    m_row.clear();
+    if (!hasCurrentRecord()) {
+        m_rowLoaded = false;
+        m_row.clear();
+    } else {
+        // Read afresh even when it is the same row: another program may have
+        // changed its note.
+        m_rowLoaded = false;
+        if (!loadCurrentRow()) {
+            // The row of before stays current, its fields as they were read.
+            m_position = previous;
+            m_rowLoaded = previousLoaded;
+            reportReadFailure(m_lastError);
+            return false;
+        }
+    }
     runAfterChange();
+    return true;
 }
 
 // The hooks are called through copies: a hook may replace itself.
-void RecordSet::runBeforeChange() const
+bool RecordSet::runBeforeChange()
 {
-    if (const std::function<void()> hook = m_beforeChange)
-        hook();
+    m_refused = false;
+    if (const std::function<bool()> hook = m_beforeChange) {
+        if (!hook()) {
+            m_refused = true;
+            m_lastError = QStringLiteral("The change of section was refused.");
+            return false;
+        }
+    }
+    return true;
 }
 
 void RecordSet::runAfterChange() const
@@ -297,22 +334,41 @@ void RecordSet::runAfterChange() const
         hook();
 }
 
-void RecordSet::loadCurrentRow() const
+void RecordSet::reportReadFailure(const QString& error)
+{
+    if (const std::function<void(const QString&)> hook = m_readFailed)
+        hook(error);
+}
+
+bool RecordSet::loadCurrentRow() const
 {
     if (m_rowLoaded)
-        return;
-    m_row.clear();
+        return true;
+    const qint64 id = m_rows[m_position];
     SqliteStatement statement(m_database->handle(),
                               QStringLiteral("SELECT * FROM tblMain WHERE ID = ?1"));
-    if (!statement.isValid())
-        return;
-    statement.bind(1, m_rows[m_position]);
-    const int rc = statement.step();
-    if (rc == SQLITE_ROW) {
-        for (int column = 0; column < statement.columnCount(); ++column)
-            m_row.insert(statement.columnName(column).toLower(), statement.value(column));
+    if (!statement.isValid()) {
+        m_lastError = m_database->readFailure(sqlite3_errcode(m_database->handle()));
+        return false;
     }
-    m_rowLoaded = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    statement.bind(1, id);
+    const int rc = statement.step();
+    if (rc == SQLITE_DONE) {
+        m_lastError = QStringLiteral("Section %1 is no longer in the book \"%2\".")
+                          .arg(id)
+                          .arg(m_database->path());
+        return false;
+    }
+    if (rc != SQLITE_ROW) {
+        m_lastError = m_database->readFailure(rc);
+        return false;
+    }
+    QHash<QString, QVariant> row;
+    for (int column = 0; column < statement.columnCount(); ++column)
+        row.insert(statement.columnName(column).toLower(), statement.value(column));
+    m_row = std::move(row);
+    m_rowLoaded = true;
+    return true;
 }
 
 } // namespace orisande

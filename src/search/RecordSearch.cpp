@@ -13,7 +13,8 @@ RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direc
     // From a row outside the set a next or previous find covers the whole set.
     if (direction == SearchDirection::Next || direction == SearchDirection::Previous) {
         if (records.hasCurrentRecord()) {
-            probe.setBookmark(records.Bookmark());
+            if (!probe.setBookmark(records.Bookmark()))
+                return {std::nullopt, probe.lastError()};
         } else {
             direction =
                 direction == SearchDirection::Next ? SearchDirection::First : SearchDirection::Last;
