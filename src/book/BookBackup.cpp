@@ -13,7 +13,7 @@ namespace {
 
 const QString PartSuffix = QStringLiteral(".part");
 
-QString copyPages(sqlite3* book, const QString& destination)
+BackupOutcome copyPages(sqlite3* book, const QString& destination)
 {
     sqlite3* copy = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &copy,
@@ -21,24 +21,24 @@ QString copyPages(sqlite3* book, const QString& destination)
     if (rc != SQLITE_OK) {
         const QString error = SqliteErrorText(copy);
         sqlite3_close(copy);
-        return error;
+        return {error};
     }
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", book, "main");
     if (!backup) {
         const QString error = SqliteErrorText(copy);
         sqlite3_close(copy);
-        return error;
+        return {error};
     }
     rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
-    QString error;
-    if (rc != SQLITE_DONE)
-        error = rc == SQLITE_BUSY || rc == SQLITE_LOCKED
-                    ? QStringLiteral("the book is in use by another program")
-                    : QString::fromUtf8(sqlite3_errstr(rc));
-    if (sqlite3_close(copy) != SQLITE_OK && error.isEmpty())
-        error = QStringLiteral("the copy could not be closed");
-    return error;
+    BackupOutcome outcome;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        outcome = {QStringLiteral("the book is in use by another program"), true};
+    else if (rc != SQLITE_DONE)
+        outcome.error = QString::fromUtf8(sqlite3_errstr(rc));
+    if (sqlite3_close(copy) != SQLITE_OK && outcome.error.isEmpty())
+        outcome.error = QStringLiteral("the copy could not be closed");
+    return outcome;
 }
 
 void removeOldCopies(const QString& folder)
@@ -75,26 +75,27 @@ QStringList BackupFiles(const QString& folder)
     return files;
 }
 
-QString BackUpBook(sqlite3* book, const QString& folder, const QDate& day)
+BackupOutcome BackUpBook(sqlite3* book, const QString& folder, const QDate& day)
 {
     if (!QDir().mkpath(folder))
-        return QStringLiteral("the folder \"%1\" cannot be made").arg(QDir::toNativeSeparators(folder));
+        return {QStringLiteral("the folder \"%1\" cannot be made")
+                    .arg(QDir::toNativeSeparators(folder))};
     const QString target = QDir(folder).filePath(BackupFileName(day));
     const QString part = target + PartSuffix;
     // A copy cut short (the program was killed) is never finished: start anew.
     for (const QString& leftover : QDir(folder).entryList({QStringLiteral("*") + PartSuffix},
                                                           QDir::Files))
         QFile::remove(QDir(folder).filePath(leftover));
-    QString error = copyPages(book, part);
-    if (error.isEmpty() && QFile::exists(target) && !QFile::remove(target))
-        error = QStringLiteral("the old copy \"%1\" cannot be replaced")
-                    .arg(QDir::toNativeSeparators(target));
-    if (error.isEmpty() && !QFile::rename(part, target))
-        error = QStringLiteral("the copy cannot be named \"%1\"")
-                    .arg(QDir::toNativeSeparators(target));
-    if (!error.isEmpty()) {
+    BackupOutcome outcome = copyPages(book, part);
+    if (outcome.error.isEmpty() && QFile::exists(target) && !QFile::remove(target))
+        outcome.error = QStringLiteral("the old copy \"%1\" cannot be replaced")
+                            .arg(QDir::toNativeSeparators(target));
+    if (outcome.error.isEmpty() && !QFile::rename(part, target))
+        outcome.error = QStringLiteral("the copy cannot be named \"%1\"")
+                            .arg(QDir::toNativeSeparators(target));
+    if (!outcome.error.isEmpty()) {
         QFile::remove(part);
-        return error;
+        return outcome;
     }
     removeOldCopies(folder);
     return {};
@@ -114,16 +115,16 @@ QString DailyBackup::beforeNoteWrite()
         m_done = today;
         return {};
     }
-    const QString error = BackUpBook(m_book.handle(), m_folder, today);
-    if (error.isEmpty()) {
+    const BackupOutcome outcome = BackUpBook(m_book.handle(), m_folder, today);
+    if (outcome.error.isEmpty()) {
         m_done = today;
         return {};
     }
-    if (m_reported)
+    if (m_reported || outcome.inUse)
         return {};
     m_reported = true;
     return QStringLiteral("Today's backup of your book could not be made in \"%1\": %2.")
-        .arg(QDir::toNativeSeparators(m_folder), error);
+        .arg(QDir::toNativeSeparators(m_folder), outcome.error);
 }
 
 } // namespace orisande

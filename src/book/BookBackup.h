@@ -22,16 +22,23 @@ QString BackupFileName(const QDate& day);
 // The backups in the folder, oldest first.
 QStringList BackupFiles(const QString& folder);
 
+struct BackupOutcome
+{
+    QString error;      // empty on success, else the reason
+    bool inUse = false; // it failed because another program holds the book
+};
+
 // Copies the open book, through SQLite's online backup API, to the day's
 // file in the folder (by way of a temporary file, so a copy cut short never
 // takes its name), then removes all but the newest KeptBackups copies.
-// Empty string on success, else the reason.
-QString BackUpBook(sqlite3* book, const QString& folder, const QDate& day);
+BackupOutcome BackUpBook(sqlite3* book, const QString& folder, const QDate& day);
 
 // Before the first note write of each calendar day, the book is copied to
 // the backup folder, unless that day's copy is there already. A backup that
 // fails never stops the note: the failure is returned once per run, for the
-// reader to be told, and the backup is tried again before the next write.
+// reader to be told, and the backup is tried again before the next write. A
+// book held by another program is no failure of the backup (the note's own
+// write says so); it is tried again too.
 class DailyBackup final
 {
 public:

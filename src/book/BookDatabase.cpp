@@ -253,12 +253,14 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
     };
     if (isReadOnly())
         return failure(SQLITE_READONLY);
-    if (m_beforeNoteWrite)
-        m_beforeNoteWrite();
 
     int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return failure(rc);
+    // Inside the transaction, the book is not waited for twice, and what is
+    // copied is what the note is written over.
+    if (m_beforeNoteWrite)
+        m_beforeNoteWrite();
     NoteWriteResult result;
     result.outcome = NoteWriteResult::Outcome::Written;
     {

@@ -68,7 +68,8 @@ public:
     // IS ?. Otherwise nothing is written and the stored note is returned.
     NoteWriteResult writeNoteOver(qint64 id, const QString& note, const QVariant& loadedNote);
 
-    // Runs before each note write (the daily backup).
+    // Runs before each note write, once the book is held for it (the daily
+    // backup).
     void setBeforeNoteWrite(std::function<void()> hook) { m_beforeNoteWrite = std::move(hook); }
 
     // Where the reader's backups of this book are kept, for the messages

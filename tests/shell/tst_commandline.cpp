@@ -28,8 +28,8 @@ private Q_SLOTS:
         QTest::newRow("help after another argument")
             << QStringList{QStringLiteral("-x"), QStringLiteral("--help")}
             << int(CommandLineAction::Print)
-            << QStringLiteral("Usage: orisande [--help | --version]  (no arguments: opens the "
-                              "study tool on its book, Veldrona.mdb)")
+            << QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE]  (no "
+                              "arguments: opens the study tool on its book, Veldrona.mdb)")
             << 0;
         QTest::newRow("anything else")
             << QStringList{QStringLiteral("book.mdb")} << int(CommandLineAction::Refuse)

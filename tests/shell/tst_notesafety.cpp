@@ -1,0 +1,275 @@
+// The main window against another program on the same book: a row that
+// cannot be read, a note that cannot be saved, a stored note changed meanwhile.
+// The other program is a process of its own holding the book through the
+// sqlite3 C API.
+#include "book/BookDatabase.h"
+#include "book/NoteBinding.h"
+#include "book/RecordSet.h"
+#include "common/Titles.h"
+#include "common/ui/TextBox.h"
+#include "navigation/ui/NavigatorBar.h"
+#include "support/FileContents.h"
+#include "support/LockingProgram.h"
+#include "support/MainWindowFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StoredNote.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace orisande;
+using namespace orisande::test;
+
+namespace {
+
+QVector<BookRow> NotedRows()
+{
+    QVector<BookRow> rows = MainWindowFixture::SimpleRows(6);
+    rows[0].note = QStringLiteral("first");
+    rows[1].note = QStringLiteral("second");
+    return rows;
+}
+
+qint64 currentId(frmMain* window)
+{
+    return window->datMain().field(QStringLiteral("ID")).toLongLong();
+}
+
+} // namespace
+
+class NoteSafetyTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareTestEnvironment(); }
+    void init();
+    void cleanup() { m_fixture.tearDown(); }
+
+    void aBookInUseKeepsThePageAndTheNote();
+    void aNoteThatCannotBeSavedStaysInTheBox();
+    void aLongNoteIsQuotedByItsFirstCharacters();
+    void noCopyFileIsSaidSo();
+    void aNoteChangedByAnotherProgramIsNotOverwritten_data();
+    void aNoteChangedByAnotherProgramIsNotOverwritten();
+
+private:
+    // Clicks into the note box, selects its text and types over it, with real keys.
+    void typeNote(const QString& text);
+    void pressNext();
+    QStringList unsavedNoteFiles() const;
+
+    MainWindowFixture m_fixture;
+    frmMain* m_window = nullptr;
+};
+
+void NoteSafetyTest::init()
+{
+    m_window = m_fixture.start(NotedRows());
+    QVERIFY(m_window);
+}
+
+void NoteSafetyTest::typeNote(const QString& text)
+{
+    QTest::mouseClick(m_window->txtNote()->viewport(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), m_window->txtNote());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void NoteSafetyTest::pressNext()
+{
+    QTest::mouseClick(m_window->navigator()->button(NavigatorMove::Next), Qt::LeftButton);
+}
+
+QStringList NoteSafetyTest::unsavedNoteFiles() const
+{
+    return QDir(m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes"))
+        .entryList(QDir::Files);
+}
+
+void NoteSafetyTest::aBookInUseKeepsThePageAndTheNote()
+{
+    const QString caption = m_window->windowTitle();
+    const QString page = m_window->txtMain()->text();
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("first"));
+    {
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        pressNext();
+        QVERIFY(other.release());
+    }
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("The book \"%1\" is in use by another program and "
+                                              "cannot be read. Close that program and try again.")
+                                   .arg(m_fixture.bookPath()));
+    QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
+    // Nothing of section II was shown: the window still shows section I.
+    QCOMPARE(m_window->windowTitle(), caption);
+    QCOMPARE(m_window->txtMain()->text(), page);
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("first"));
+    QCOMPARE(currentId(m_window), 1);
+    QCOMPARE(m_window->noteBinding().boundId(), 1);
+
+    // What the reader types now is section I's, and section II keeps its note.
+    typeNote(QStringLiteral("first, edited"));
+    pressNext();
+    QCOMPARE(currentId(m_window), 2);
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("second"));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("first, edited")));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 2), QVariant(QStringLiteral("second")));
+}
+
+void NoteSafetyTest::aNoteThatCannotBeSavedStaysInTheBox()
+{
+    const QString caption = m_window->windowTitle();
+    const QString note = QString::fromUtf8("kept, caf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac");
+    typeNote(QStringLiteral("kept"));
+    for (const QChar ch : note.mid(4))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                            QString(ch), Qt::NoModifier);
+    QCOMPARE(m_window->txtNote()->text(), note);
+    {
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        pressNext();
+        pressNext(); // trying again while it is still in use
+        QVERIFY(other.release());
+    }
+    // The reader stays on section I with the note in the box, still to be saved.
+    QCOMPARE(currentId(m_window), 1);
+    QCOMPARE(m_window->windowTitle(), caption);
+    QCOMPARE(m_window->txtNote()->text(), note);
+    QVERIFY(m_window->noteBinding().isDirty());
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("first")));
+
+    // A copy is in a UTF-8 file named after the section and the time, once.
+    const QStringList files = unsavedNoteFiles();
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files[0].startsWith(QStringLiteral("1-")) && files[0].endsWith(QStringLiteral(".txt")),
+             qPrintable(files[0]));
+    const QString copy =
+        m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes/") + files[0];
+    QCOMPARE(ReadFileBytes(copy), note.toUtf8());
+
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 2);
+    const QString expected =
+        QStringLiteral("The note could not be saved: the book \"%1\" is in use by another "
+                       "program.\r\n\r\nYour note stays in the note box; the page moves on once "
+                       "it is saved (or once you undo your change). A copy of your note is in "
+                       "the file \"%2\".\r\n\r\nYour note:\r\n%3")
+            .arg(m_fixture.bookPath(), copy, note);
+    QCOMPARE(messages[0].text, expected);
+    QCOMPARE(messages[1].text, expected);
+    QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(messages[0].title, ProductTitle);
+
+    // Free again: the next move saves it and goes on.
+    pressNext();
+    QCOMPARE(currentId(m_window), 2);
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(note));
+    QCOMPARE(messages.size(), 2);
+}
+
+void NoteSafetyTest::aLongNoteIsQuotedByItsFirstCharacters()
+{
+    QString note;
+    for (int i = 0; note.size() < 100 * 1024; ++i)
+        note += QStringLiteral("line %1 of a long note\r\n").arg(i);
+    QGuiApplication::clipboard()->setText(note);
+    QTest::mouseClick(m_window->txtNote()->viewport(), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_window->txtNote()->text(), note);
+    {
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        pressNext();
+        QVERIFY(other.release());
+    }
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.endsWith(QStringLiteral("\r\n\r\nYour note:\r\n") + note.left(200) +
+                                       QChar(0x2026)),
+             qPrintable(messages[0].text.right(300)));
+    QVERIFY(messages[0].text.size() < 1000);
+    const QStringList files = unsavedNoteFiles();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(ReadFileBytes(m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes/") +
+                           files[0]),
+             note.toUtf8());
+    QCOMPARE(m_window->txtNote()->text(), note);
+}
+
+void NoteSafetyTest::noCopyFileIsSaidSo()
+{
+    // Where the folder of unsaved notes would go lies a file.
+    QVERIFY(WriteFileBytes(m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes"),
+                           "in the way"));
+    typeNote(QStringLiteral("nowhere to go"));
+    {
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        pressNext();
+        QVERIFY(other.release());
+    }
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.contains(
+                 QStringLiteral("A copy of your note could not be written to a file either: ")),
+             qPrintable(messages[0].text));
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("nowhere to go"));
+    QCOMPARE(currentId(m_window), 1);
+}
+
+void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten_data()
+{
+    QTest::addColumn<int>("answer"); // the button pressed; -1: the box closed
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("keep mine") << 0 << QStringLiteral("mine");
+    QTest::newRow("keep the book's") << 1 << QStringLiteral("theirs");
+    QTest::newRow("keep both") << 2 << QStringLiteral("mine\r\n\r\ntheirs");
+    QTest::newRow("closed: both kept") << -1 << QStringLiteral("mine\r\n\r\ntheirs");
+}
+
+void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    typeNote(QStringLiteral("mine"));
+    {
+        LockingProgram other(m_fixture.bookPath(),
+                             QStringLiteral("UPDATE tblMain SET note = 'theirs' WHERE ID = 1"));
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        QVERIFY(other.release(true));
+    }
+    if (answer >= 0)
+        m_fixture.dialogs().choiceAnswers.enqueue(answer);
+    pressNext();
+
+    const auto& choices = m_fixture.dialogs().choices;
+    QCOMPARE(choices.size(), 1);
+    QCOMPARE(choices[0].text,
+             QStringLiteral("The note on section I was changed by another program while you were "
+                            "editing it.\r\n\r\nYour note:\r\nmine\r\n\r\nThe note now in the "
+                            "book:\r\ntheirs\r\n\r\nWhich do you want to keep?"));
+    QCOMPARE(choices[0].buttons, QStringList({QStringLiteral("Keep &mine"),
+                                              QStringLiteral("Keep the &book's"),
+                                              QStringLiteral("Keep &both")}));
+    QCOMPARE(choices[0].icon, MessageIcon::Question);
+    QCOMPARE(choices[0].escapeIndex, 2);
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(stored));
+    QCOMPARE(currentId(m_window), 2);
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    m_window->datMain().MovePrevious();
+    QCOMPARE(m_window->txtNote()->text(), stored);
+}
+
+QTEST_MAIN(NoteSafetyTest)
+#include "tst_notesafety.moc"
