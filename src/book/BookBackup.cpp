@@ -1,45 +1,15 @@
 #include "book/BookBackup.h"
 
 #include "book/BookDatabase.h"
-#include "book/SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 namespace orisande {
 namespace {
 
 const QString PartSuffix = QStringLiteral(".part");
-
-BackupOutcome copyPages(sqlite3* book, const QString& destination)
-{
-    sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &copy,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString error = SqliteErrorText(copy);
-        sqlite3_close(copy);
-        return {error};
-    }
-    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", book, "main");
-    if (!backup) {
-        const QString error = SqliteErrorText(copy);
-        sqlite3_close(copy);
-        return {error};
-    }
-    rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    BackupOutcome outcome;
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        outcome = {QStringLiteral("the book is in use by another program"), true};
-    else if (rc != SQLITE_DONE)
-        outcome.error = QString::fromUtf8(sqlite3_errstr(rc));
-    if (sqlite3_close(copy) != SQLITE_OK && outcome.error.isEmpty())
-        outcome.error = QStringLiteral("the copy could not be closed");
-    return outcome;
-}
 
 void removeOldCopies(const QString& folder)
 {
@@ -75,7 +45,7 @@ QStringList BackupFiles(const QString& folder)
     return files;
 }
 
-BackupOutcome BackUpBook(sqlite3* book, const QString& folder, const QDate& day)
+BackupOutcome BackUpBook(const BookDatabase& book, const QString& folder, const QDate& day)
 {
     if (!QDir().mkpath(folder))
         return {QStringLiteral("the folder \"%1\" cannot be made")
@@ -86,7 +56,8 @@ BackupOutcome BackUpBook(sqlite3* book, const QString& folder, const QDate& day)
     for (const QString& leftover : QDir(folder).entryList({QStringLiteral("*") + PartSuffix},
                                                           QDir::Files))
         QFile::remove(QDir(folder).filePath(leftover));
-    BackupOutcome outcome = copyPages(book, part);
+    const BookCopyResult copy = book.copyTo(part);
+    BackupOutcome outcome{copy.error, copy.inUse};
     if (outcome.error.isEmpty() && QFile::exists(target) && !QFile::remove(target))
         outcome.error = QStringLiteral("the old copy \"%1\" cannot be replaced")
                             .arg(QDir::toNativeSeparators(target));
@@ -115,7 +86,7 @@ QString DailyBackup::beforeNoteWrite()
         m_done = today;
         return {};
     }
-    const BackupOutcome outcome = BackUpBook(m_book.handle(), m_folder, today);
+    const BackupOutcome outcome = BackUpBook(m_book, m_folder, today);
     if (outcome.error.isEmpty()) {
         m_done = today;
         return {};

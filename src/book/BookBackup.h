@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <functional>
 
-struct sqlite3;
-
 namespace orisande {
 
 class BookDatabase;
@@ -31,7 +29,7 @@ struct BackupOutcome
 // Copies the open book, through SQLite's online backup API, to the day's
 // file in the folder (by way of a temporary file, so a copy cut short never
 // takes its name), then removes all but the newest KeptBackups copies.
-BackupOutcome BackUpBook(sqlite3* book, const QString& folder, const QDate& day);
+BackupOutcome BackUpBook(const BookDatabase& book, const QString& folder, const QDate& day);
 
 // Before the first note write of each calendar day, the book is copied to
 // the backup folder, unless that day's copy is there already. A backup that

@@ -254,13 +254,11 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
     if (isReadOnly())
         return failure(SQLITE_READONLY);
 
+    if (m_beforeNoteWrite)
+        m_beforeNoteWrite();
     int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return failure(rc);
-    // Inside the transaction, the book is not waited for twice, and what is
-    // copied is what the note is written over.
-    if (m_beforeNoteWrite)
-        m_beforeNoteWrite();
     NoteWriteResult result;
     result.outcome = NoteWriteResult::Outcome::Written;
     {
@@ -317,6 +315,34 @@ NoteWriteResult BookDatabase::storedNoteOf(qint64 id)
         result.error = QStringLiteral("The note could not be saved in the book \"%1\": %2")
                            .arg(shownPath(m_path), select.error());
     }
+    return result;
+}
+
+BookCopyResult BookDatabase::copyTo(const QString& destination) const
+{
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &copy,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_backup* backup =
+        rc == SQLITE_OK ? sqlite3_backup_init(copy, "main", m_db, "main") : nullptr;
+    if (!backup) {
+        const QString error = SqliteErrorText(copy);
+        sqlite3_close(copy);
+        return {error, false};
+    }
+    // A book held by another program is not waited for: the note's own write
+    // will wait, and say so.
+    sqlite3_busy_handler(m_db, nullptr, nullptr);
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_busy_handler(m_db, waitForLock, nullptr);
+    sqlite3_backup_finish(backup);
+    BookCopyResult result;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        result = {QStringLiteral("the book is in use by another program"), true};
+    else if (rc != SQLITE_DONE)
+        result.error = QString::fromUtf8(sqlite3_errstr(rc));
+    if (sqlite3_close(copy) != SQLITE_OK && result.error.isEmpty())
+        result.error = QStringLiteral("the copy could not be closed");
     return result;
 }
 

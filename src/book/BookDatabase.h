@@ -35,6 +35,12 @@ struct NoteWriteResult
     QVariant storedNote; // for Changed: the note now in the book (null for none)
 };
 
+struct BookCopyResult
+{
+    QString error;      // empty when the copy is whole
+    bool inUse = false; // another program holds the book
+};
+
 struct BookOpenResult
 {
     std::unique_ptr<BookDatabase> database; // null on failure
@@ -68,14 +74,18 @@ public:
     // IS ?. Otherwise nothing is written and the stored note is returned.
     NoteWriteResult writeNoteOver(qint64 id, const QString& note, const QVariant& loadedNote);
 
-    // Runs before each note write, once the book is held for it (the daily
-    // backup).
+    // Runs before each note write (the daily backup).
     void setBeforeNoteWrite(std::function<void()> hook) { m_beforeNoteWrite = std::move(hook); }
 
     // Where the reader's backups of this book are kept, for the messages
     // about a damaged book.
     void setBackupFolder(const QString& folder) { m_backupFolder = folder; }
     const QString& backupFolder() const { return m_backupFolder; }
+
+    // Copies the book, as it is committed, to a new SQLite file through
+    // SQLite's online backup API. A book held by another program is not
+    // waited for.
+    BookCopyResult copyTo(const QString& destination) const;
 
     // The message for a read that failed with this SQLite result code: in use
     // by another program, damaged (with the hint to restore a backup), or the

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void noCopyFileIsSaidSo();
     void aNoteChangedByAnotherProgramIsNotOverwritten_data();
     void aNoteChangedByAnotherProgramIsNotOverwritten();
+    void theDaysFirstNoteIsBackedUp();
+    void aFailedBackupIsReportedOnce();
 
 private:
     // Clicks into the note box, selects its text and types over it, with real keys.
@@ -269,6 +271,44 @@ void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
     m_window->datMain().MovePrevious();
     QCOMPARE(m_window->txtNote()->text(), stored);
+}
+
+void NoteSafetyTest::theDaysFirstNoteIsBackedUp()
+{
+    const QString backup = m_fixture.folders().userDataFolder + QStringLiteral("/backups/") +
+                           QStringLiteral("Veldrona-%1.mdb").arg(QDate::currentDate().toString(
+                               QStringLiteral("yyyy-MM-dd")));
+    QVERIFY(!QFile::exists(backup));
+    typeNote(QStringLiteral("today's"));
+    pressNext();
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("today's")));
+    // The copy is the book as it was before the day's first note.
+    QCOMPARE(StoredNote(backup, 1), QVariant(QStringLiteral("first")));
+    typeNote(QStringLiteral("later today"));
+    pressNext();
+    QCOMPARE(StoredNote(backup, 2), QVariant(QStringLiteral("second")));
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+}
+
+void NoteSafetyTest::aFailedBackupIsReportedOnce()
+{
+    // Where the backup folder would go lies a file.
+    const QString folder = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+    QVERIFY(WriteFileBytes(folder, "in the way"));
+    typeNote(QStringLiteral("one"));
+    pressNext();
+    typeNote(QStringLiteral("two"));
+    pressNext();
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text,
+             QStringLiteral("Today's backup of your book could not be made in \"%1\": the folder "
+                            "\"%1\" cannot be made.\r\n\r\nYour note is saved all the same.")
+                 .arg(folder));
+    QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("one")));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 2), QVariant(QStringLiteral("two")));
+    QCOMPARE(currentId(m_window), 3);
 }
 
 QTEST_MAIN(NoteSafetyTest)
