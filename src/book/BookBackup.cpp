@@ -33,8 +33,7 @@ QString BackupFileName(const QDate& day)
 
 QStringList BackupFiles(const QString& folder)
 {
-    static const QRegularExpression name(
-        QStringLiteral("^Veldrona-\\d{4}-\\d{2}-\\d{2}\\.mdb$"));
+    static const QRegularExpression name(QStringLiteral("^Veldrona-\\d{4}-\\d{2}-\\d{2}\\.mdb$"));
     QStringList files;
     const QStringList entries =
         QDir(folder).entryList({QStringLiteral("Veldrona-*.mdb")}, QDir::Files, QDir::Name);
@@ -53,8 +52,8 @@ BackupOutcome BackUpBook(const BookDatabase& book, const QString& folder, const 
     const QString target = QDir(folder).filePath(BackupFileName(day));
     const QString part = target + PartSuffix;
     // A copy cut short (the program was killed) is never finished: start anew.
-    for (const QString& leftover : QDir(folder).entryList({QStringLiteral("*") + PartSuffix},
-                                                          QDir::Files))
+    for (const QString& leftover :
+         QDir(folder).entryList({QStringLiteral("*") + PartSuffix}, QDir::Files))
         QFile::remove(QDir(folder).filePath(leftover));
     const BookCopyResult copy = book.copyTo(part);
     BackupOutcome outcome{copy.error, copy.inUse};
@@ -62,8 +61,8 @@ BackupOutcome BackUpBook(const BookDatabase& book, const QString& folder, const 
         outcome.error = QStringLiteral("the old copy \"%1\" cannot be replaced")
                             .arg(QDir::toNativeSeparators(target));
     if (outcome.error.isEmpty() && !QFile::rename(part, target))
-        outcome.error = QStringLiteral("the copy cannot be named \"%1\"")
-                            .arg(QDir::toNativeSeparators(target));
+        outcome.error =
+            QStringLiteral("the copy cannot be named \"%1\"").arg(QDir::toNativeSeparators(target));
     if (!outcome.error.isEmpty()) {
         QFile::remove(part);
         return outcome;
@@ -74,8 +73,7 @@ BackupOutcome BackUpBook(const BookDatabase& book, const QString& folder, const 
 
 DailyBackup::DailyBackup(BookDatabase& book, QString folder, std::function<QDate()> today)
     : m_book(book), m_folder(std::move(folder)), m_today(std::move(today))
-{
-}
+{}
 
 QString DailyBackup::beforeNoteWrite()
 {

@@ -31,7 +31,7 @@ struct NoteWriteResult
         Failed   // nothing was written; error says why
     };
     Outcome outcome = Outcome::Failed;
-    QString error;      // for Failed
+    QString error;       // for Failed
     QVariant storedNote; // for Changed: the note now in the book (null for none)
 };
 
@@ -105,8 +105,7 @@ private:
 
 // The message for a damaged book: SQLite's words and where to find the
 // backup to restore (backupFolder may be empty).
-QString DamagedBookMessage(const QString& path, const QString& words,
-                           const QString& backupFolder);
+QString DamagedBookMessage(const QString& path, const QString& words, const QString& backupFolder);
 // Runs PRAGMA quick_check on the book: SQLite's words about the damage, or
 // nothing when the file is sound. (The check reads the whole file, so it is
 // made only when reading has already failed.)

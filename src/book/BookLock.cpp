@@ -11,8 +11,7 @@ QString BookLockPath(const QString& bookPath)
     return (real.isEmpty() ? book.absoluteFilePath() : real) + QStringLiteral(".lock");
 }
 
-BookLock::BookLock(const QString& bookPath)
-    : m_path(BookLockPath(bookPath)), m_file(m_path)
+BookLock::BookLock(const QString& bookPath) : m_path(BookLockPath(bookPath)), m_file(m_path)
 {
     // A copy may run for weeks: only a lock whose process is gone is stale.
     m_file.setStaleLockTime(0);
@@ -20,8 +19,8 @@ BookLock::BookLock(const QString& bookPath)
         m_state = State::Held;
         return;
     }
-    m_state = m_file.error() == QLockFile::LockFailedError ? State::HeldByOther
-                                                           : State::Unavailable;
+    m_state =
+        m_file.error() == QLockFile::LockFailedError ? State::HeldByOther : State::Unavailable;
 }
 
 } // namespace orisande

@@ -119,8 +119,8 @@ QStringList LoadSettingsReportingBadKeys(SettingsStore& store)
     SettingsReader reader(store);
     SettingsRecord loaded;
     loaded.FontName = reader.text(QStringLiteral("FontName"), defaults.FontName);
-    loaded.FontSize = reader.int16(QStringLiteral("FontSize"), defaults.FontSize, {}, MinFontSize,
-                                   MaxFontSize);
+    loaded.FontSize =
+        reader.int16(QStringLiteral("FontSize"), defaults.FontSize, {}, MinFontSize, MaxFontSize);
     loaded.FontBold = reader.int16(QStringLiteral("FontBold"), defaults.FontBold);
     loaded.FontItalic = reader.int16(QStringLiteral("FontItalic"), defaults.FontItalic);
     loaded.ParagraphsPerPage =

@@ -5,9 +5,9 @@
 #include "shell/CommandLine.h"
 #include "shell/EndSignals.h"
 #include "shell/ui/ProgramArtwork.h"
+#include "shell/ui/ProgramEnd.h"
 #include "shell/ui/ProgramFonts.h"
 #include "shell/ui/frmMain.h"
-#include "shell/ui/ProgramEnd.h"
 #include "shell/ui/frmSplash.h"
 
 #include <QApplication>

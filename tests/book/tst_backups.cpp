@@ -63,9 +63,9 @@ void tst_Backups::copiesTheBookThroughTheBackupApi()
     QCOMPARE(outcome.error, QString());
     QCOMPARE(filesIn(m_folder), QStringList{QStringLiteral("Veldrona-2024-03-09.mdb")});
     const QString copy = m_folder + QStringLiteral("/Veldrona-2024-03-09.mdb");
-    for (const QString& column : {QStringLiteral("ID"), QStringLiteral("page"),
-                                  QStringLiteral("roman"), QStringLiteral("body"),
-                                  QStringLiteral("note")})
+    for (const QString& column :
+         {QStringLiteral("ID"), QStringLiteral("page"), QStringLiteral("roman"),
+          QStringLiteral("body"), QStringLiteral("note")})
         QCOMPARE(ColumnInFile(copy, column), ColumnInFile(m_book->path(), column));
     // The copy is a book the program opens.
     QVERIFY(BookDatabase::open(copy).database);
@@ -109,10 +109,10 @@ void tst_Backups::theDaysFirstNoteWriteMakesTheDaysCopy()
 
     today = today.addDays(1);
     QCOMPARE(m_book->writeNote(3, QStringLiteral("next day")), QString());
-    QCOMPARE(ColumnInFile(m_folder + QStringLiteral("/Veldrona-2024-05-02.mdb"),
-                          QStringLiteral("note")),
-             QVariantList({QStringLiteral("first of the day"), QStringLiteral("second of the day"),
-                           QVariant()}));
+    QCOMPARE(
+        ColumnInFile(m_folder + QStringLiteral("/Veldrona-2024-05-02.mdb"), QStringLiteral("note")),
+        QVariantList(
+            {QStringLiteral("first of the day"), QStringLiteral("second of the day"), QVariant()}));
 
     // A later run on the same day keeps the day's copy it finds.
     DailyBackup laterRun(*m_book, m_folder, [&] { return today; });
@@ -139,8 +139,9 @@ void tst_Backups::aFailedBackupIsReportedOnceAndNeverStopsTheNote()
     QCOMPARE(reported[0], QStringLiteral("Today's backup of your book could not be made in "
                                          "\"%1\": the folder \"%1\" cannot be made.")
                               .arg(m_folder));
-    QCOMPARE(ColumnInFile(m_book->path(), QStringLiteral("note")),
-             QVariantList({QStringLiteral("kept anyway"), QStringLiteral("and again"), QVariant()}));
+    QCOMPARE(
+        ColumnInFile(m_book->path(), QStringLiteral("note")),
+        QVariantList({QStringLiteral("kept anyway"), QStringLiteral("and again"), QVariant()}));
     QCOMPARE(sqlite3_get_autocommit(m_book->handle()), 1);
 
     // Once the way is clear, the next write makes the copy.

@@ -31,8 +31,8 @@ QString WriteRawSql(const QString& path, const QString& sql)
 {
     sqlite3* db = nullptr;
     QString error;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK ||
         sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         error = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_close(db);
@@ -421,10 +421,11 @@ void tst_NoteBinding::noQuestionWhereNothingIsAtStake()
     QVERIFY(b.records->FindFirst(QStringLiteral("ID = %1").arg(id)));
     b.notes->setEditedText(edit);
     if (!theirs.isEmpty())
-        QCOMPARE(WriteRawSql(b.path, QStringLiteral("UPDATE tblMain SET note = '%1' WHERE ID = %2")
-                                         .arg(theirs)
-                                         .arg(id)),
-                 QString());
+        QCOMPARE(
+            WriteRawSql(
+                b.path,
+                QStringLiteral("UPDATE tblMain SET note = '%1' WHERE ID = %2").arg(theirs).arg(id)),
+            QString());
     QCOMPARE(b.notes->flush(), QString());
     QCOMPARE(asked, 0);
     QVERIFY(!b.notes->isDirty());
@@ -459,7 +460,8 @@ void tst_NoteBinding::noWriteReachesARowWhoseNoteWasNotRead()
     QCOMPARE(b.records->field(QStringLiteral("roman")), QVariant(QStringLiteral("I")));
     b.notes->setEditedText(QStringLiteral("for one"));
     QVERIFY(b.records->MoveNext());
-    QCOMPARE(ColumnInFile(path, QStringLiteral("note")).first(), QVariant(QStringLiteral("for one")));
+    QCOMPARE(ColumnInFile(path, QStringLiteral("note")).first(),
+             QVariant(QStringLiteral("for one")));
 
     // A record set that could not be read binds the box to no row.
     RecordSet other(*b.book);

@@ -27,7 +27,8 @@ int main(int argc, char* argv[])
     std::printf("locked\n");
     std::fflush(stdout);
     char line[64] = {};
-    const bool commit = std::fgets(line, sizeof line, stdin) && std::strncmp(line, "commit", 6) == 0;
+    const bool commit =
+        std::fgets(line, sizeof line, stdin) && std::strncmp(line, "commit", 6) == 0;
     const int rc = sqlite3_exec(db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     std::printf("released\n");

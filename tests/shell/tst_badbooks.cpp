@@ -34,7 +34,8 @@ bool runSql(const QString& path, const QStringList& statements)
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK;
     for (const QString& sql : statements)
-        ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok &&
+             sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }
@@ -42,7 +43,8 @@ bool runSql(const QString& path, const QStringList& statements)
 bool overwrite(const QString& path, qint64 offset, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) &&
+           file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -122,7 +124,8 @@ void BadBooksTest::anEmptyBookHoldsNoSections()
     m_fixture.prepare(LongRows());
     QVERIFY(runSql(m_fixture.bookPath(), {QStringLiteral("DELETE FROM tblMain")}));
     const MessageCall message = refusedStart();
-    QCOMPARE(message.text, QStringLiteral("The book %1 holds no sections.").arg(m_fixture.bookPath()));
+    QCOMPARE(message.text,
+             QStringLiteral("The book %1 holds no sections.").arg(m_fixture.bookPath()));
     QCOMPARE(message.icon, MessageIcon::Stop);
 }
 

@@ -133,8 +133,8 @@ void NoteSafetyTest::aNoteThatCannotBeSavedStaysInTheBox()
     const QString note = QString::fromUtf8("kept, caf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac");
     typeNote(QStringLiteral("kept"));
     for (const QChar ch : note.mid(4))
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
-                            QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                            Qt::NoModifier);
     QCOMPARE(m_window->txtNote()->text(), note);
     {
         LockingProgram other(m_fixture.bookPath());
@@ -261,9 +261,9 @@ void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
              QStringLiteral("The note on section I was changed by another program while you were "
                             "editing it.\r\n\r\nYour note:\r\nmine\r\n\r\nThe note now in the "
                             "book:\r\ntheirs\r\n\r\nWhich do you want to keep?"));
-    QCOMPARE(choices[0].buttons, QStringList({QStringLiteral("Keep &mine"),
-                                              QStringLiteral("Keep the &book's"),
-                                              QStringLiteral("Keep &both")}));
+    QCOMPARE(choices[0].buttons,
+             QStringList({QStringLiteral("Keep &mine"), QStringLiteral("Keep the &book's"),
+                          QStringLiteral("Keep &both")}));
     QCOMPARE(choices[0].icon, MessageIcon::Question);
     QCOMPARE(choices[0].escapeIndex, 2);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(stored));
@@ -276,8 +276,8 @@ void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
 void NoteSafetyTest::theDaysFirstNoteIsBackedUp()
 {
     const QString backup = m_fixture.folders().userDataFolder + QStringLiteral("/backups/") +
-                           QStringLiteral("Veldrona-%1.mdb").arg(QDate::currentDate().toString(
-                               QStringLiteral("yyyy-MM-dd")));
+                           QStringLiteral("Veldrona-%1.mdb")
+                               .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY(!QFile::exists(backup));
     typeNote(QStringLiteral("today's"));
     pressNext();

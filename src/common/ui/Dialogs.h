@@ -59,8 +59,8 @@ public:
     // A message box with buttons of the program's own captions (access keys
     // marked with "&"): the index of the button chosen, or escapeIndex when
     // the box is closed without one.
-    virtual int choose(QWidget* parent, const QString& text, const QString& title,
-                       MessageIcon icon, const QStringList& buttons, int escapeIndex) = 0;
+    virtual int choose(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+                       const QStringList& buttons, int escapeIndex) = 0;
     // The chosen file name, or nothing when the reader cancels.
     virtual std::optional<QString> saveFileName(QWidget* parent,
                                                 const SaveFileOptions& options) = 0;

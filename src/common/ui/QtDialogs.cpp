@@ -62,8 +62,8 @@ MessageAnswer QtDialogs::message(QWidget* parent, const QString& text, const QSt
     return MessageAnswer::Ok;
 }
 
-int QtDialogs::choose(QWidget* parent, const QString& text, const QString& title,
-                      MessageIcon icon, const QStringList& buttons, int escapeIndex)
+int QtDialogs::choose(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+                      const QStringList& buttons, int escapeIndex)
 {
     QMessageBox box(toQtIcon(icon), title, text, QMessageBox::NoButton, parent);
     QList<QAbstractButton*> added;

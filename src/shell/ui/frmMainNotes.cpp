@@ -24,9 +24,8 @@ const QString EmptyBookMessage = QStringLiteral("The book %1 holds no sections."
 const QString ChangedNoteQuestion = QStringLiteral(
     "The note on section %1 was changed by another program while you were editing it.\r\n\r\n"
     "Your note:\r\n%2\r\n\r\nThe note now in the book:\r\n%3\r\n\r\nWhich do you want to keep?");
-const QStringList ChangedNoteButtons = {QStringLiteral("Keep &mine"),
-                                        QStringLiteral("Keep the &book's"),
-                                        QStringLiteral("Keep &both")};
+const QStringList ChangedNoteButtons = {
+    QStringLiteral("Keep &mine"), QStringLiteral("Keep the &book's"), QStringLiteral("Keep &both")};
 constexpr int KeepBothButton = 2;
 
 QString sectionName(qint64 id)
@@ -68,8 +67,7 @@ QString frmMain::openFailure(const QString& error) const
     if (DetectBookFileKind(m_databaseName) != BookFileKind::Sqlite)
         return error;
     if (const std::optional<QString> damage = BookDamage(m_databaseName))
-        return DamagedBookMessage(m_databaseName, *damage,
-                                  BackupFolder(m_folders.userDataFolder));
+        return DamagedBookMessage(m_databaseName, *damage, BackupFolder(m_folders.userDataFolder));
     return error;
 }
 
@@ -120,9 +118,8 @@ NoteConflictChoice frmMain::askAboutChangedNote(const NoteConflict& conflict)
     // Without a reader to ask, nothing is thrown away.
     if (m_quiet)
         return NoteConflictChoice::KeepBoth;
-    const QString text = ChangedNoteQuestion.arg(sectionName(conflict.id),
-                                                 QuoteForMessage(conflict.mine),
-                                                 QuoteForMessage(conflict.stored));
+    const QString text = ChangedNoteQuestion.arg(
+        sectionName(conflict.id), QuoteForMessage(conflict.mine), QuoteForMessage(conflict.stored));
     switch (dialogs().choose(this, text, ProductTitle, MessageIcon::Question, ChangedNoteButtons,
                              KeepBothButton)) {
     case 0:
