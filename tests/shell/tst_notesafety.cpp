@@ -6,6 +6,7 @@
 #include "book/NoteBinding.h"
 #include "book/RecordSet.h"
 #include "common/Titles.h"
+#include "common/ui/QtDialogs.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/NavigatorBar.h"
 #include "support/FileContents.h"
@@ -18,7 +19,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace orisande;
@@ -56,6 +60,8 @@ private Q_SLOTS:
     void noCopyFileIsSaidSo();
     void aNoteChangedByAnotherProgramIsNotOverwritten_data();
     void aNoteChangedByAnotherProgramIsNotOverwritten();
+    void theQuestionIsAMessageBoxOfItsOwn_data();
+    void theQuestionIsAMessageBoxOfItsOwn();
     void theDaysFirstNoteIsBackedUp();
     void aFailedBackupIsReportedOnce();
 
@@ -235,7 +241,7 @@ void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten_data()
     QTest::addColumn<int>("answer"); // the button pressed; -1: the box closed
     QTest::addColumn<QString>("stored");
     QTest::newRow("keep mine") << 0 << QStringLiteral("mine");
-    QTest::newRow("keep the book's") << 1 << QStringLiteral("theirs");
+    QTest::newRow("keep the stored note") << 1 << QStringLiteral("theirs");
     QTest::newRow("keep both") << 2 << QStringLiteral("mine\r\n\r\ntheirs");
     QTest::newRow("closed: both kept") << -1 << QStringLiteral("mine\r\n\r\ntheirs");
 }
@@ -262,7 +268,7 @@ void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
                             "editing it.\r\n\r\nYour note:\r\nmine\r\n\r\nThe note now in the "
                             "book:\r\ntheirs\r\n\r\nWhich do you want to keep?"));
     QCOMPARE(choices[0].buttons,
-             QStringList({QStringLiteral("Keep &mine"), QStringLiteral("Keep the &book's"),
+             QStringList({QStringLiteral("Keep &mine"), QStringLiteral("Keep the &stored note"),
                           QStringLiteral("Keep &both")}));
     QCOMPARE(choices[0].icon, MessageIcon::Question);
     QCOMPARE(choices[0].escapeIndex, 2);
@@ -271,6 +277,71 @@ void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
     m_window->datMain().MovePrevious();
     QCOMPARE(m_window->txtNote()->text(), stored);
+}
+
+void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn_data()
+{
+    QTest::addColumn<QString>("press"); // a button's caption, or a key
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Keep mine clicked") << QStringLiteral("Keep &mine") << QStringLiteral("mine");
+    QTest::newRow("Alt+S") << QStringLiteral("Alt+S") << QStringLiteral("theirs");
+    QTest::newRow("Escape keeps both")
+        << QStringLiteral("Escape") << QStringLiteral("mine\r\n\r\ntheirs");
+    QTest::newRow("Enter keeps both")
+        << QStringLiteral("Enter") << QStringLiteral("mine\r\n\r\ntheirs");
+}
+
+void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
+{
+    QFETCH(QString, press);
+    QFETCH(QString, stored);
+    std::unique_ptr<Dialogs> scripted = setDialogs(std::make_unique<QtDialogs>());
+    typeNote(QStringLiteral("mine"));
+    {
+        LockingProgram other(m_fixture.bookPath(),
+                             QStringLiteral("UPDATE tblMain SET note = 'theirs' WHERE ID = 1"));
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        QVERIFY(other.release(true));
+    }
+    QStringList captions;
+    // Should the key or click not answer it, the box is closed after a while
+    // and the test fails, rather than waiting for ever.
+    bool rescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            rescued = true;
+            box->done(0);
+        }
+    });
+    rescue.start(15000);
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        // Its access keys act once it is the active window, as for a reader.
+        QTRY_COMPARE(QApplication::activeWindow(), box);
+        for (QAbstractButton* button : box->buttons())
+            captions << button->text();
+        if (press == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (press == QLatin1String("Enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (press == QLatin1String("Alt+S"))
+            QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        else
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+    });
+    pressNext();
+    setDialogs(std::move(scripted));
+    QVERIFY(!rescued);
+    captions.sort();
+    QCOMPARE(captions, QStringList({QStringLiteral("Keep &both"), QStringLiteral("Keep &mine"),
+                                    QStringLiteral("Keep the &stored note")}));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(stored));
+    QCOMPARE(currentId(m_window), 2);
 }
 
 void NoteSafetyTest::theDaysFirstNoteIsBackedUp()

@@ -58,7 +58,7 @@ public:
                                   MessageButtons buttons = MessageButtons::Ok) = 0;
     // A message box with buttons of the program's own captions (access keys
     // marked with "&"): the index of the button chosen, or escapeIndex when
-    // the box is closed without one.
+    // the box is closed without one. The escape button is also the default.
     virtual int choose(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
                        const QStringList& buttons, int escapeIndex) = 0;
     // The chosen file name, or nothing when the reader cancels.

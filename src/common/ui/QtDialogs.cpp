@@ -69,10 +69,10 @@ int QtDialogs::choose(QWidget* parent, const QString& text, const QString& title
     QList<QAbstractButton*> added;
     for (const QString& caption : buttons)
         added << box.addButton(caption, QMessageBox::AcceptRole);
-    if (escapeIndex >= 0 && escapeIndex < added.size())
+    if (escapeIndex >= 0 && escapeIndex < added.size()) {
         box.setEscapeButton(added.at(escapeIndex));
-    if (!added.isEmpty())
-        box.setDefaultButton(qobject_cast<QPushButton*>(added.constFirst()));
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.at(escapeIndex)));
+    }
     box.exec();
     const qsizetype chosen = added.indexOf(box.clickedButton());
     return chosen >= 0 ? int(chosen) : escapeIndex;

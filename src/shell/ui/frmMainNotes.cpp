@@ -24,8 +24,9 @@ const QString EmptyBookMessage = QStringLiteral("The book %1 holds no sections."
 const QString ChangedNoteQuestion = QStringLiteral(
     "The note on section %1 was changed by another program while you were editing it.\r\n\r\n"
     "Your note:\r\n%2\r\n\r\nThe note now in the book:\r\n%3\r\n\r\nWhich do you want to keep?");
-const QStringList ChangedNoteButtons = {
-    QStringLiteral("Keep &mine"), QStringLiteral("Keep the &book's"), QStringLiteral("Keep &both")};
+const QStringList ChangedNoteButtons = {QStringLiteral("Keep &mine"),
+                                        QStringLiteral("Keep the &stored note"),
+                                        QStringLiteral("Keep &both")};
 constexpr int KeepBothButton = 2;
 
 QString sectionName(qint64 id)
