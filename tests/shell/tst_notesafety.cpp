@@ -105,12 +105,20 @@ void NoteSafetyTest::aBookInUseKeepsThePageAndTheNote()
     const QString caption = m_window->windowTitle();
     const QString page = m_window->txtMain()->text();
     QCOMPARE(m_window->txtNote()->text(), QStringLiteral("first"));
+    // The hourglass shows from the wait for the book until the program is idle again.
+    bool busyDuringTheMessage = false;
+    m_fixture.dialogs().onMessage = [&](const MessageCall&) {
+        busyDuringTheMessage = QGuiApplication::overrideCursor() &&
+                               QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
     {
         LockingProgram other(m_fixture.bookPath());
         QVERIFY2(other.isLocked(), qPrintable(other.describe()));
         pressNext();
         QVERIFY(other.release());
     }
+    QVERIFY(busyDuringTheMessage);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
     const auto& messages = m_fixture.dialogs().messages;
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QStringLiteral("The book \"%1\" is in use by another program and "
