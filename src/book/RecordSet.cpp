@@ -15,6 +15,15 @@ namespace {
 constexpr int FirstSearchBatch = 32;
 constexpr int LargestSearchBatch = 4096;
 
+// A locked or damaged book is named as such; other errors (a bad record
+// source) keep SQLite's own words.
+QString engineError(const BookDatabase& database, int rc, const QString& words)
+{
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
+        return database.readFailure(rc);
+    return words;
+}
+
 bool isWholeTable(const QString& source)
 {
     return source.trimmed().compare(BookTableName, Qt::CaseInsensitive) == 0;
@@ -54,7 +63,7 @@ bool RecordSet::readRows(QVector<qint64>& ids)
     SqliteStatement statement(db, wholeTable ? QStringLiteral("SELECT ID FROM tblMain ORDER BY ID")
                                              : m_recordSource);
     if (!statement.isValid()) {
-        m_lastError = statement.error();
+        m_lastError = engineError(*m_database, sqlite3_errcode(db), statement.error());
         return false;
     }
     if (statement.hasTrailingStatement() || !sqlite3_stmt_readonly(statement.get())) {
@@ -79,7 +88,7 @@ bool RecordSet::readRows(QVector<qint64>& ids)
             ids.append(sqlite3_column_int64(statement.get(), idColumn));
     }
     if (rc != SQLITE_DONE) {
-        m_lastError = statement.error();
+        m_lastError = engineError(*m_database, rc, statement.error());
         return false;
     }
     return true;
@@ -112,10 +121,9 @@ bool RecordSet::Refresh()
             m_positionOfId.insert(m_rows[i], i);
     }
     if (!m_rows.isEmpty() && !loadCurrentRow()) {
-        // No row is shown that could not be read.
+        // No row is shown that could not be read; the caller reports it.
         m_rows.clear();
         m_positionOfId.clear();
-        reportReadFailure(m_lastError);
         return false;
     }
     runAfterChange();

@@ -46,7 +46,8 @@ struct RecordBookmark
 // A row that cannot be read (the book is locked by another program, or
 // damaged) is never shown as an empty row: the move is undone, the old row
 // stays current with its fields, no afterChange runs, the operation returns
-// false and the readFailed hook gets the error (also in lastError()).
+// false and the readFailed hook gets the error (also in lastError()). A
+// Refresh that cannot read its rows returns false, as for any engine error.
 //
 // Only the IDs of the rows are held; the row that becomes current is read as
 // it becomes current, and find criteria are evaluated by SQLite.

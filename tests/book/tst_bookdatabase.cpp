@@ -1,4 +1,5 @@
 #include "BookFixtures.h"
+#include "book/BookDamage.h"
 #include "book/BookDatabase.h"
 #include "support/TestEnvironment.h"
 

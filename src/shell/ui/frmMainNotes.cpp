@@ -2,6 +2,7 @@
 // a stored note changed by another writer, a row that cannot be read, the
 // daily backup, and an end without a reader to ask.
 #include "book/BookBackup.h"
+#include "book/BookDamage.h"
 #include "book/BookDatabase.h"
 #include "book/JetImport.h"
 #include "book/NoteBinding.h"
