@@ -25,6 +25,14 @@ void printLine(std::FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
+int backUpNotes(const QString& file)
+{
+    QString line;
+    const int exitCode = orisande::BackUpNotes(file, line);
+    printLine(exitCode == 0 ? stdout : stderr, line);
+    return exitCode;
+}
+
 // With ORISANDE_REPORT_FIRST_PAGE=1 the program prints how long it took from
 // the start of main() until the first page was painted, then ends (for the
 // start-up benchmark).
@@ -80,10 +88,7 @@ int main(int argc, char* argv[])
         return early.exitCode;
     } else if (early.action == CommandLineAction::BackupNotes) {
         const QCoreApplication withoutWindows(argc, argv);
-        QString line;
-        const int exitCode = BackUpNotes(early.file, line);
-        printLine(exitCode == 0 ? stdout : stderr, line);
-        return exitCode;
+        return backUpNotes(early.file);
     }
 
     QApplication app(argc, argv);
@@ -96,7 +101,9 @@ int main(int argc, char* argv[])
     });
     // Qt has taken its own options (-platform, -style, ...); nothing else is expected.
     if (const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
-        late.action != CommandLineAction::Run) {
+        late.action == CommandLineAction::BackupNotes) {
+        return backUpNotes(late.file);
+    } else if (late.action != CommandLineAction::Run) {
         printLine(stderr, late.line);
         return late.exitCode;
     }
