@@ -1,12 +1,16 @@
 #include "book/BookDatabase.h"
 
+#include "book/BookDamage.h"
 #include "book/BookSchema.h"
 #include "book/JetLike.h"
 #include "book/SqliteStatement.h"
+#include "common/BusyCursor.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace orisande {
@@ -35,10 +39,31 @@ QString inUse(const QString& path)
         .arg(shownPath(path));
 }
 
+// Waits for a lock held by another program as SQLite's busy timeout does, up
+// to BookBusyTimeoutMs in all, with the hourglass pointer showing meanwhile.
+int waitForLock(void*, int attempt)
+{
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int count = int(std::size(delays));
+    int waited = 0;
+    for (int i = 0; i < attempt; ++i)
+        waited += delays[qMin(i, count - 1)];
+    if (waited >= BookBusyTimeoutMs)
+        return 0;
+    if (attempt == 0)
+        ShowBusyUntilIdle();
+    sqlite3_sleep(qMin(delays[qMin(attempt, count - 1)], BookBusyTimeoutMs - waited));
+    return 1;
+}
+
 // SQLite is not allowed near a file until its 16-byte header says it is a
 // database, so no other kind of file can be taken for an empty database.
 std::optional<QString> checkHeader(const QString& path)
 {
+    // Opening a named pipe or a device for reading can wait for ever.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return cannotOpen(path, QStringLiteral("it is not a regular file."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return cannotOpen(path, QStringLiteral("the file does not exist or cannot be read."));
@@ -57,6 +82,8 @@ QString engineFailure(const QString& path, sqlite3* db, int rc)
                           QStringLiteral("the file is damaged (%1).").arg(SqliteErrorText(db)));
     return cannotOpen(path, SqliteErrorText(db) + QLatin1Char('.'));
 }
+
+std::optional<QString> checkUniqueIds(const QString& path, sqlite3* db);
 
 std::optional<QString> checkSchema(const QString& path, sqlite3* db)
 {
@@ -93,6 +120,24 @@ std::optional<QString> checkSchema(const QString& path, sqlite3* db)
         return cannotOpen(path, QStringLiteral("the table tblMain has no fields %1 and %2.")
                                     .arg(missing.join(QStringLiteral(", ")), last));
     }
+    return checkUniqueIds(path, db);
+}
+
+// Every move finds its row by ID, so a repeated ID would send the reader back
+// to the first row that has it.
+std::optional<QString> checkUniqueIds(const QString& path, sqlite3* db)
+{
+    SqliteStatement repeated(db, QStringLiteral("SELECT ID FROM tblMain WHERE ID IS NOT NULL "
+                                                "GROUP BY ID HAVING COUNT(*) > 1 ORDER BY ID "
+                                                "LIMIT 1"));
+    if (!repeated.isValid())
+        return engineFailure(path, db, sqlite3_errcode(db));
+    const int rc = repeated.step();
+    if (rc == SQLITE_ROW)
+        return cannotOpen(path, QStringLiteral("the table tblMain holds the ID %1 more than once.")
+                                    .arg(repeated.value(0).toString()));
+    if (rc != SQLITE_DONE)
+        return engineFailure(path, db, rc);
     return std::nullopt;
 }
 
@@ -134,6 +179,25 @@ void addMissingIndexes(sqlite3* db)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     sqlite3_busy_timeout(db, BookBusyTimeoutMs);
+}
+
+void bindValue(SqliteStatement& statement, int index, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        statement.bind(index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        statement.bindDouble(index, value.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        statement.bindBlob(index, value.toByteArray());
+        break;
+    default:
+        statement.bind(index, value.isNull() ? QString() : value.toString());
+        break;
+    }
 }
 
 } // namespace
@@ -193,7 +257,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
         sqlite3_close(db);
         return result;
     }
-    sqlite3_busy_timeout(db, BookBusyTimeoutMs);
+    sqlite3_busy_handler(db, waitForLock, nullptr);
     sqlite3_extended_result_codes(db, 0);
 
     if (const auto error = checkSchema(path, db)) {
@@ -224,49 +288,136 @@ bool BookDatabase::isReadOnly() const
 
 QString BookDatabase::writeNote(qint64 id, const QString& note)
 {
+    return runNoteWrite(id, note, nullptr).error;
+}
+
+NoteWriteResult BookDatabase::writeNoteOver(qint64 id, const QString& note,
+                                            const QVariant& loadedNote)
+{
+    return runNoteWrite(id, note, &loadedNote);
+}
+
+NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
+                                           const QVariant* loadedNote)
+{
     const auto failure = [this](int rc) {
+        NoteWriteResult result;
         if (rc == SQLITE_READONLY)
-            return QStringLiteral("The note could not be saved: the book \"%1\" is read-only.")
-                .arg(shownPath(m_path));
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            return QStringLiteral(
-                       "The note could not be saved: the book \"%1\" is in use by another program.")
-                .arg(shownPath(m_path));
-        return QStringLiteral("The note could not be saved in the book \"%1\": %2")
-            .arg(shownPath(m_path), SqliteErrorText(m_db));
+            result.error =
+                QStringLiteral("The note could not be saved: the book \"%1\" is read-only.")
+                    .arg(shownPath(m_path));
+        else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            result.error = QStringLiteral("The note could not be saved: the book \"%1\" is in "
+                                          "use by another program.")
+                               .arg(shownPath(m_path));
+        else
+            result.error = QStringLiteral("The note could not be saved in the book \"%1\": %2")
+                               .arg(shownPath(m_path), SqliteErrorText(m_db));
+        return result;
     };
     if (isReadOnly())
         return failure(SQLITE_READONLY);
 
+    if (m_beforeNoteWrite)
+        m_beforeNoteWrite();
     int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return failure(rc);
-    QString error;
+    NoteWriteResult result;
+    result.outcome = NoteWriteResult::Outcome::Written;
     {
-        SqliteStatement update(m_db, QStringLiteral("UPDATE tblMain SET note = ?1 WHERE ID = ?2"));
+        SqliteStatement update(m_db, loadedNote ? QStringLiteral("UPDATE tblMain SET note = ?1 "
+                                                                 "WHERE ID = ?2 AND note IS ?3")
+                                                : QStringLiteral("UPDATE tblMain SET note = ?1 "
+                                                                 "WHERE ID = ?2"));
         if (!update.isValid()) {
-            error = failure(sqlite3_errcode(m_db));
+            result = failure(sqlite3_errcode(m_db));
         } else {
             update.bind(1, note.isEmpty() ? QString() : note);
             update.bind(2, id);
+            if (loadedNote)
+                bindValue(update, 3, *loadedNote);
             rc = update.step();
             if (rc != SQLITE_DONE)
-                error = failure(rc);
+                result = failure(rc);
             else if (sqlite3_changes(m_db) != 1)
-                error = QStringLiteral(
-                            "The note could not be saved: the book \"%1\" has no section %2.")
-                            .arg(shownPath(m_path))
-                            .arg(id);
+                result = storedNoteOf(id);
         }
     }
-    if (error.isEmpty()) {
+    if (result.outcome == NoteWriteResult::Outcome::Written) {
         rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
-            return {};
-        error = failure(rc);
+            return result;
+        result = failure(rc);
     }
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return error;
+    return result;
+}
+
+// Why an update of the row with this ID changed nothing: the row is gone, or
+// its note is no longer the one the update expected.
+NoteWriteResult BookDatabase::storedNoteOf(qint64 id)
+{
+    NoteWriteResult result;
+    SqliteStatement select(m_db, QStringLiteral("SELECT note FROM tblMain WHERE ID = ?1"));
+    if (!select.isValid()) {
+        result.error = QStringLiteral("The note could not be saved in the book \"%1\": %2")
+                           .arg(shownPath(m_path), select.error());
+        return result;
+    }
+    select.bind(1, id);
+    const int rc = select.step();
+    if (rc == SQLITE_ROW) {
+        result.outcome = NoteWriteResult::Outcome::Changed;
+        result.storedNote = select.value(0);
+    } else if (rc == SQLITE_DONE) {
+        result.error =
+            QStringLiteral("The note could not be saved: the book \"%1\" has no section %2.")
+                .arg(shownPath(m_path))
+                .arg(id);
+    } else {
+        result.error = QStringLiteral("The note could not be saved in the book \"%1\": %2")
+                           .arg(shownPath(m_path), select.error());
+    }
+    return result;
+}
+
+BookCopyResult BookDatabase::copyTo(const QString& destination) const
+{
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &copy,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_backup* backup =
+        rc == SQLITE_OK ? sqlite3_backup_init(copy, "main", m_db, "main") : nullptr;
+    if (!backup) {
+        const QString error = SqliteErrorText(copy);
+        sqlite3_close(copy);
+        return {error, false};
+    }
+    // A book held by another program is not waited for: the note's own write
+    // will wait, and say so.
+    sqlite3_busy_handler(m_db, nullptr, nullptr);
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_busy_handler(m_db, waitForLock, nullptr);
+    sqlite3_backup_finish(backup);
+    BookCopyResult result;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        result = {QStringLiteral("the book is in use by another program"), true};
+    else if (rc != SQLITE_DONE)
+        result.error = QString::fromUtf8(sqlite3_errstr(rc));
+    if (sqlite3_close(copy) != SQLITE_OK && result.error.isEmpty())
+        result.error = QStringLiteral("the copy could not be closed");
+    return result;
+}
+
+QString BookDatabase::readFailure(int resultCode) const
+{
+    if (resultCode == SQLITE_BUSY || resultCode == SQLITE_LOCKED)
+        return inUse(m_path);
+    if (resultCode == SQLITE_CORRUPT || resultCode == SQLITE_NOTADB)
+        return DamagedBookMessage(m_path, SqliteErrorText(m_db), m_backupFolder);
+    return QStringLiteral("The book \"%1\" cannot be read: %2.")
+        .arg(shownPath(m_path), SqliteErrorText(m_db));
 }
 
 } // namespace orisande

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,26 @@ enum class BookOpenMode
 // How long an open or a note write waits for a lock held by another program.
 inline constexpr int BookBusyTimeoutMs = 2000;
 
+// What came of writing a note over the text it was loaded from.
+struct NoteWriteResult
+{
+    enum class Outcome
+    {
+        Written, // the note is stored and committed
+        Changed, // another writer changed the stored note meanwhile: nothing was written
+        Failed   // nothing was written; error says why
+    };
+    Outcome outcome = Outcome::Failed;
+    QString error;       // for Failed
+    QVariant storedNote; // for Changed: the note now in the book (null for none)
+};
+
+struct BookCopyResult
+{
+    QString error;      // empty when the copy is whole
+    bool inUse = false; // another program holds the book
+};
+
 struct BookOpenResult
 {
     std::unique_ptr<BookDatabase> database; // null on failure
@@ -28,9 +49,10 @@ struct BookOpenResult
 };
 
 // The open book file: an SQLite database with the table tblMain. Opening checks
-// that the file is SQLite, holds tblMain and its five fields, and registers
-// the Jet LIKE matcher. The file is never changed except for notes, and a
-// failed open leaves it exactly as it was.
+// that the file is a regular file in SQLite's format, holds tblMain and its
+// five fields with no ID repeated, and registers the Jet LIKE matcher. The
+// file is never changed except for notes, and a failed open leaves it exactly
+// as it was.
 class BookDatabase final
 {
 public:
@@ -48,6 +70,28 @@ public:
     // committed before it returns; an empty note is stored as NULL.
     // Returns an empty string on success, else the error text.
     QString writeNote(qint64 id, const QString& note);
+    // The same, but only while the stored note is still loadedNote (the
+    // value as it was read, null for NULL): UPDATE ... WHERE ID = ? AND note
+    // IS ?. Otherwise nothing is written and the stored note is returned.
+    NoteWriteResult writeNoteOver(qint64 id, const QString& note, const QVariant& loadedNote);
+
+    // Runs before each note write (the daily backup).
+    void setBeforeNoteWrite(std::function<void()> hook) { m_beforeNoteWrite = std::move(hook); }
+
+    // Where the reader's backups of this book are kept, for the messages
+    // about a damaged book.
+    void setBackupFolder(const QString& folder) { m_backupFolder = folder; }
+    const QString& backupFolder() const { return m_backupFolder; }
+
+    // Copies the book, as it is committed, to a new SQLite file through
+    // SQLite's online backup API. A book held by another program is not
+    // waited for.
+    BookCopyResult copyTo(const QString& destination) const;
+
+    // The message for a read that failed with this SQLite result code: in use
+    // by another program, damaged (with the hint to restore a backup), or the
+    // engine's words.
+    QString readFailure(int resultCode) const;
 
     // The statement for this SQL, prepared at its first use and kept while
     // the book is open; null when it does not compile. It comes reset, with
@@ -59,11 +103,15 @@ public:
 
 private:
     BookDatabase(sqlite3* db, QString path);
+    NoteWriteResult runNoteWrite(qint64 id, const QString& note, const QVariant* loadedNote);
+    NoteWriteResult storedNoteOf(qint64 id);
 
     sqlite3* m_db = nullptr;
     QString m_path;
     bool m_hasNoteIndex = false;
     std::map<QString, std::unique_ptr<SqliteStatement>> m_statements;
+    QString m_backupFolder;
+    std::function<void()> m_beforeNoteWrite;
 };
 
 } // namespace orisande

@@ -145,6 +145,9 @@ struct BoundField
 
 BookFileKind DetectBookFileKind(const QString& path)
 {
+    // Opening a named pipe for reading would wait for a writer.
+    if (!QFileInfo(path).isFile())
+        return BookFileKind::Unreadable;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return BookFileKind::Unreadable;

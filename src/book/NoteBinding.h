@@ -1,16 +1,44 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace orisande {
 
 class RecordSet;
 
+// Another writer changed the stored note of the bound row after the binding
+// loaded it, while the reader was editing it.
+struct NoteConflict
+{
+    qint64 id = 0;
+    QString mine;   // the reader's edit
+    QString stored; // the note now in the book
+};
+
+enum class NoteConflictChoice
+{
+    KeepMine,
+    KeepStored,
+    KeepBoth // the reader's edit, then the stored note
+};
+
+// The two notes of KeepBoth in one text: the reader's first, a blank line,
+// then the stored one.
+QString JoinedNotes(const QString& mine, const QString& stored);
+
 // Binds the note box to the note field of the record set's current record.
 // The box shows the current record's note; an edit by the reader is written
 // to the row that is being left, just before another row becomes current,
 // and by flush() at the end of the run. Moves never write anything else.
+//
+// A note is written only over the text it was loaded from: when another
+// writer changed the stored note meanwhile, nothing is overwritten and the
+// conflict resolver chooses what is written. A note that cannot be written
+// stays pending (isDirty(), text()) and the change of row is refused, so the
+// reader stays on the section with the edit in the box. Until a row's note
+// has been read, the binding is bound to no row and writes nothing.
 //
 // Line breaks are kept as CR LF: an edited text with bare LF breaks (as a
 // text box gives them) is stored with CR LF, and a text that differs from the
@@ -35,28 +63,38 @@ public:
     // The error of the last write that failed, empty after a write succeeds.
     const QString& lastWriteError() const { return m_lastWriteError; }
     // Called when the write made just before a change of row fails; the
-    // window shows the error. The edit is dropped by the next reload(); until
-    // then, or until the reader edits again, later moves do not retry it.
+    // window tells the reader. The change of row is then refused; the next
+    // attempt to leave the row tries the write again.
     void setWriteFailed(std::function<void(const QString& error)> handler)
     {
         m_writeFailed = std::move(handler);
     }
-    // The ID of the row whose note the box shows.
+    // Asked when the stored note changed under the edit. Without one, both
+    // are kept.
+    void setConflictResolver(std::function<NoteConflictChoice(const NoteConflict&)> resolver)
+    {
+        m_resolveConflict = std::move(resolver);
+    }
+    // The ID of the row whose note the box shows; 0 when bound to none.
     qint64 boundId() const { return m_bound ? m_boundId : 0; }
+    bool isBound() const { return m_bound; }
 
 private:
-    void writeBeforeChange();
+    bool writeBeforeChange();
     QString write();
+    NoteConflictChoice resolve(const QString& stored) const;
+    void settle(const QString& text, const QVariant& storedValue);
 
     RecordSet& m_records;
     QString m_text;
     QString m_loadedText;
+    QVariant m_loadedNote; // the field as read, for the compare-and-write
     QString m_lastWriteError;
     std::function<void(const QString&)> m_writeFailed;
+    std::function<NoteConflictChoice(const NoteConflict&)> m_resolveConflict;
     qint64 m_boundId = 0;
     bool m_bound = false;
     bool m_dirty = false;
-    bool m_writeRefused = false; // the last write before a move failed
 };
 
 } // namespace orisande

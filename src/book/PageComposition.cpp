@@ -77,7 +77,10 @@ ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage)
             0, qsizetype(PageDisplayLimit) - section.bodyStart, section.body.size()));
         page.sections.append(section);
         text += paragraph;
-        records.MoveNext();
+        // The next row cannot be read, or the note could not be saved (the
+        // reader has been told): the page ends here.
+        if (!records.MoveNext())
+            break;
         if (records.EOF()) {
             records.MovePrevious();
             break;

@@ -20,6 +20,15 @@ constexpr int LargestSearchBatch = 4096;
 // The most rows a walk reads ahead in one statement.
 constexpr int MaxWalkRun = 64;
 
+// A locked or damaged book is named as such; other errors (a bad record
+// source) keep SQLite's own words.
+QString engineError(const BookDatabase& database, int rc, const QString& words)
+{
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
+        return database.readFailure(rc);
+    return words;
+}
+
 bool isWholeTable(const QString& source)
 {
     return source.trimmed().compare(BookTableName, Qt::CaseInsensitive) == 0;
@@ -83,7 +92,7 @@ bool RecordSet::readRows(QVector<qint64>& ids)
     SqliteStatement statement(db, wholeTable ? QStringLiteral("SELECT ID FROM tblMain ORDER BY ID")
                                              : m_recordSource);
     if (!statement.isValid()) {
-        m_lastError = statement.error();
+        m_lastError = engineError(*m_database, sqlite3_errcode(db), statement.error());
         return false;
     }
     if (statement.hasTrailingStatement() || !sqlite3_stmt_readonly(statement.get())) {
@@ -108,7 +117,7 @@ bool RecordSet::readRows(QVector<qint64>& ids)
             ids.append(sqlite3_column_int64(statement.get(), idColumn));
     }
     if (rc != SQLITE_DONE) {
-        m_lastError = statement.error();
+        m_lastError = engineError(*m_database, rc, statement.error());
         return false;
     }
     return true;
@@ -116,16 +125,21 @@ bool RecordSet::readRows(QVector<qint64>& ids)
 
 bool RecordSet::Refresh()
 {
-    // The row being left gets its pending note before the source is read again.
-    runBeforeChange();
     m_noMatch = false;
+    m_refused = false;
     m_lastError.clear();
+    // The row being left gets its pending note before the source is read again.
+    if (!runBeforeChange()) {
+        m_recordSource = m_openedSource;
+        return false;
+    }
     forgetCurrentRow();
     m_walkAhead.clear();
     m_rows.clear();
     m_positionOfId.clear();
     m_wholeTableInIdOrder = false;
     m_position = 0;
+    m_openedSource = m_recordSource;
 
     QVector<qint64> ids;
     if (!readRows(ids))
@@ -140,36 +154,43 @@ bool RecordSet::Refresh()
             m_positionOfId.insert(m_rows[i], i);
     }
     m_wholeTableInIdOrder = ascending && isWholeTable(m_recordSource);
+    if (!m_rows.isEmpty() && !readCurrentRow()) {
+        // No row is shown that could not be read; the caller reports it.
+        m_rows.clear();
+        m_positionOfId.clear();
+        m_wholeTableInIdOrder = false;
+        return false;
+    }
     runAfterChange();
     return true;
 }
 
-void RecordSet::MoveFirst()
+bool RecordSet::MoveFirst()
 {
     m_noMatch = false;
-    if (!m_rows.isEmpty())
-        moveTo(0);
+    return m_rows.isEmpty() || moveTo(0);
 }
 
-void RecordSet::MoveLast()
+bool RecordSet::MoveLast()
 {
     m_noMatch = false;
-    if (!m_rows.isEmpty())
-        moveTo(int(m_rows.size()) - 1);
+    return m_rows.isEmpty() || moveTo(int(m_rows.size()) - 1);
 }
 
-void RecordSet::MoveNext()
+bool RecordSet::MoveNext()
 {
     m_noMatch = false;
     if (!m_rows.isEmpty() && m_position < m_rows.size())
-        moveTo(m_position + 1);
+        return moveTo(m_position + 1);
+    return true;
 }
 
-void RecordSet::MovePrevious()
+bool RecordSet::MovePrevious()
 {
     m_noMatch = false;
     if (!m_rows.isEmpty() && m_position >= 0)
-        moveTo(m_position - 1);
+        return moveTo(m_position - 1);
+    return true;
 }
 
 bool RecordSet::FindFirst(const QString& criteria)
@@ -195,6 +216,7 @@ bool RecordSet::FindPrevious(const QString& criteria)
 bool RecordSet::find(FindDirection direction, const QString& criteria)
 {
     m_noMatch = false;
+    m_refused = false;
     m_lastError.clear();
     const int count = int(m_rows.size());
     int start = 0;
@@ -226,11 +248,10 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
         m_noMatch = true;
         return false;
     }
-    if (found >= 0) {
-        moveTo(found);
-        return true;
-    }
-    runBeforeChange();
+    if (found >= 0)
+        return moveTo(found);
+    if (!runBeforeChange())
+        return false;
     m_noMatch = true;
     runAfterChange();
     return true;
@@ -323,15 +344,16 @@ RecordBookmark RecordSet::Bookmark() const
     return {m_rows[m_position], true};
 }
 
-void RecordSet::setBookmark(const RecordBookmark& bookmark)
+bool RecordSet::setBookmark(const RecordBookmark& bookmark)
 {
     m_noMatch = false;
+    m_refused = false;
     const auto place = m_positionOfId.constFind(bookmark.id);
     if (!bookmark.valid || place == m_positionOfId.cend()) {
         m_lastError = QStringLiteral("Not a valid bookmark.");
-        return;
+        return false;
     }
-    moveTo(*place);
+    return moveTo(*place);
 }
 
 QVariant RecordSet::field(const QString& name) const
@@ -339,7 +361,8 @@ QVariant RecordSet::field(const QString& name) const
     if (!hasCurrentRecord())
         return {};
     const QString key = name.toLower();
-    loadCurrentRow(key == QLatin1String("note"));
+    if (!loadCurrentRow(key == QLatin1String("note")))
+        return {};
     return m_row.value(key);
 }
 
@@ -352,19 +375,44 @@ void RecordSet::updateCachedNote(const QString& note)
         *it = note.isEmpty() ? QVariant() : QVariant(note);
 }
 
-void RecordSet::moveTo(int position)
+bool RecordSet::moveTo(int position)
 {
-    runBeforeChange();
+    m_lastError.clear();
+    if (!runBeforeChange())
+        return false;
+    const int previous = m_position;
+    const QHash<QString, QVariant> previousRow = m_row;
+    const bool previousTextLoaded = m_textLoaded;
+    const bool previousNoteLoaded = m_noteLoaded;
     m_position = qBound(-1, position, int(m_rows.size()));
     forgetCurrentRow();
+    // Read afresh even when it is the same row: another program may have
+    // changed its note.
+    if (hasCurrentRecord() && !readCurrentRow()) {
+        // The row of before stays current, its fields as they were read.
+        m_position = previous;
+        m_row = previousRow;
+        m_textLoaded = previousTextLoaded;
+        m_noteLoaded = previousNoteLoaded;
+        reportReadFailure(m_lastError);
+        return false;
+    }
     runAfterChange();
+    return true;
 }
 
 // The hooks are called through copies: a hook may replace itself.
-void RecordSet::runBeforeChange() const
+bool RecordSet::runBeforeChange()
 {
-    if (const std::function<void()> hook = m_beforeChange)
-        hook();
+    m_refused = false;
+    if (const std::function<bool()> hook = m_beforeChange) {
+        if (!hook()) {
+            m_refused = true;
+            m_lastError = QStringLiteral("The change of section was refused.");
+            return false;
+        }
+    }
+    return true;
 }
 
 void RecordSet::runAfterChange() const
@@ -457,13 +505,27 @@ void RecordSet::forgetCurrentRow() const
     m_row.clear();
 }
 
+void RecordSet::reportReadFailure(const QString& error)
+{
+    if (const std::function<void(const QString&)> hook = m_readFailed)
+        hook(error);
+}
+
+bool RecordSet::readCurrentRow() const
+{
+    return hasCurrentRecord() && loadCurrentRow(false) && loadCurrentRow(true);
+}
+
 // The note comes from the note index when the book has it, so reading it
-// never walks through the long body stored before it in the row.
-void RecordSet::loadCurrentRow(bool note) const
+// never walks through the long body stored before it in the row. A read that
+// fails leaves the fields read before as they were and names the failure in
+// lastError().
+bool RecordSet::loadCurrentRow(bool note) const
 {
     bool& loaded = note ? m_noteLoaded : m_textLoaded;
     if (loaded || (m_walkDepth > 0 && takeWalkRow()))
-        return;
+        return true;
+    const qint64 id = m_rows[m_position];
     SqliteStatement* statement = nullptr;
     if (!note)
         statement = m_database->preparedStatement(
@@ -475,16 +537,29 @@ void RecordSet::loadCurrentRow(bool note) const
     if (note && !statement)
         statement =
             m_database->preparedStatement(QStringLiteral("SELECT note FROM tblMain WHERE ID = ?1"));
-    if (!statement)
-        return;
-    statement->bind(1, m_rows[m_position]);
+    if (!statement) {
+        m_lastError = m_database->readFailure(sqlite3_errcode(m_database->handle()));
+        return false;
+    }
+    statement->bind(1, id);
     const int rc = statement->step();
     if (rc == SQLITE_ROW) {
         for (int column = 0; column < statement->columnCount(); ++column)
             m_row.insert(statement->columnName(column).toLower(), statement->value(column));
     }
     statement->reset();
-    loaded = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (rc == SQLITE_DONE) {
+        m_lastError = QStringLiteral("Section %1 is no longer in the book \"%2\".")
+                          .arg(id)
+                          .arg(m_database->path());
+        return false;
+    }
+    if (rc != SQLITE_ROW) {
+        m_lastError = m_database->readFailure(rc);
+        return false;
+    }
+    loaded = true;
+    return true;
 }
 
 } // namespace orisande

@@ -39,8 +39,18 @@ struct RecordBookmark
 // the record source or the criteria) runs no afterChange: the caller gets
 // false and reports lastError().
 //
-// Only the IDs of the rows are held; the current row's fields are read when
-// first asked for, and find criteria are evaluated by SQLite.
+// beforeChange may refuse the change by returning false (a note that could
+// not be saved): the operation then changes nothing, runs no afterChange and
+// returns false with changeRefused() set; the hook has told the reader.
+//
+// A row that cannot be read (the book is locked by another program, or
+// damaged) is never shown as an empty row: the move is undone, the old row
+// stays current with its fields, no afterChange runs, the operation returns
+// false and the readFailed hook gets the error (also in lastError()). A
+// Refresh that cannot read its rows returns false, as for any engine error.
+//
+// Only the IDs of the rows are held; the row that becomes current is read as
+// it becomes current, and find criteria are evaluated by SQLite.
 class RecordSet final
 {
 public:
@@ -57,10 +67,14 @@ public:
     void setRecordSource(const QString& source);
     const QString& recordSource() const { return m_recordSource; }
     // Reopens the record source and makes its first row current. False on an
-    // engine error (lastError() says which); the set is then empty. A record
-    // source other than "tblMain" must be one SELECT returning the ID field.
+    // engine error (lastError() says which); the set is then empty. False
+    // also when beforeChange refuses: the rows, the current row and the
+    // record source are then those of before. A record source other than
+    // "tblMain" must be one SELECT returning the ID field.
     bool Refresh();
     const QString& lastError() const { return m_lastError; }
+    // The last operation was refused by the beforeChange hook.
+    bool changeRefused() const { return m_refused; }
 
     bool BOF() const { return m_rows.isEmpty() || m_position < 0; }
     bool EOF() const { return m_rows.isEmpty() || m_position >= m_rows.size(); }
@@ -73,10 +87,12 @@ public:
     // The ID of the row at a position of the set (0 to RecordCount() - 1).
     qint64 idAt(int position) const { return m_rows.at(position); }
 
-    void MoveFirst();
-    void MoveLast();
-    void MoveNext();     // past the last row: EOF
-    void MovePrevious(); // before the first row: BOF
+    // False when the move was refused or the new row could not be read; the
+    // current row is then the one of before.
+    bool MoveFirst();
+    bool MoveLast();
+    bool MoveNext();     // past the last row: EOF
+    bool MovePrevious(); // before the first row: BOF
 
     // Finds by a condition over the fields, e.g. "ID = 12" or
     // "body LIKE '*grace*'", among the rows of the record source. Next and
@@ -89,14 +105,17 @@ public:
     bool FindPrevious(const QString& criteria);
 
     // Invalid when there is no current row. Assigning a token whose row is
-    // not in the set changes nothing and sets lastError().
+    // not in the set changes nothing, sets lastError() and returns false, as
+    // does a refused move or a row that cannot be read.
     RecordBookmark Bookmark() const;
-    void setBookmark(const RecordBookmark& bookmark);
+    bool setBookmark(const RecordBookmark& bookmark);
 
     // A field of the current row by name, letter case ignored; a null
     // QVariant when there is no current row or no such field. The note is
     // read on its own, the other fields together, each when first asked for.
     QVariant field(const QString& name) const;
+    // Whether there is a current row and its fields could be read.
+    bool readCurrentRow() const;
     // Keeps the current row's cached note in step after the binding wrote it.
     void updateCachedNote(const QString& note);
 
@@ -108,8 +127,13 @@ public:
     void beginWalk(int rows);
     void endWalk();
 
-    void setBeforeChange(std::function<void()> hook) { m_beforeChange = std::move(hook); }
+    // beforeChange returns false to keep the current row.
+    void setBeforeChange(std::function<bool()> hook) { m_beforeChange = std::move(hook); }
     void setAfterChange(std::function<void()> hook) { m_afterChange = std::move(hook); }
+    void setReadFailed(std::function<void(const QString& error)> hook)
+    {
+        m_readFailed = std::move(hook);
+    }
 
 private:
     enum class FindDirection
@@ -126,17 +150,19 @@ private:
     int searchInIdOrder(const QString& criteria, int start, int step);
     int searchInBatches(const QString& criteria, int start, int step);
     bool readRows(QVector<qint64>& ids);
-    void moveTo(int position);
-    void runBeforeChange() const;
+    bool moveTo(int position);
+    bool runBeforeChange();
     void runAfterChange() const;
-    void loadCurrentRow(bool note) const;
+    bool loadCurrentRow(bool note) const;
     bool takeWalkRow() const;
     void readWalkRun() const;
     void forgetCurrentRow() const;
+    void reportReadFailure(const QString& error);
 
     BookDatabase* m_database;
     QString m_recordSource = QStringLiteral("tblMain");
-    QString m_lastError;
+    QString m_openedSource = QStringLiteral("tblMain"); // the source m_rows were read from
+    mutable QString m_lastError;
     QVector<qint64> m_rows; // IDs in record-source order
     QHash<qint64, int> m_positionOfId;
     // The rows are the whole table in ascending ID order, each ID once, so a
@@ -150,8 +176,10 @@ private:
     int m_walkDepth = 0;
     int m_walkRows = 0;
     mutable QHash<qint64, QHash<QString, QVariant>> m_walkAhead; // ID -> its row
-    std::function<void()> m_beforeChange;
+    bool m_refused = false;
+    std::function<bool()> m_beforeChange;
     std::function<void()> m_afterChange;
+    std::function<void(const QString&)> m_readFailed;
 };
 
 // Opens a walk through the record set for the length of a scope.

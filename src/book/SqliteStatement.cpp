@@ -52,6 +52,16 @@ void SqliteStatement::bind(int index, const QString& text)
     sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::bindDouble(int index, double value)
+{
+    sqlite3_bind_double(m_statement, index, value);
+}
+
+void SqliteStatement::bindBlob(int index, const QByteArray& bytes)
+{
+    sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
 int SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_statement);

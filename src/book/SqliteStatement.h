@@ -26,6 +26,8 @@ public:
 
     void bind(int index, qint64 value);
     void bind(int index, const QString& text); // a null QString binds NULL
+    void bindDouble(int index, double value);
+    void bindBlob(int index, const QByteArray& bytes);
 
     // SQLITE_ROW, SQLITE_DONE or an error code (error() then says which).
     int step();

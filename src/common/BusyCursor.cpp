@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace orisande {
 namespace {
@@ -23,6 +24,19 @@ BusyCursor::~BusyCursor()
 {
     if (haveGuiApplication())
         QGuiApplication::restoreOverrideCursor();
+}
+
+void ShowBusyUntilIdle()
+{
+    static bool showing = false;
+    if (showing || !haveGuiApplication())
+        return;
+    showing = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        QGuiApplication::restoreOverrideCursor();
+        showing = false;
+    });
 }
 
 } // namespace orisande

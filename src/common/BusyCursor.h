@@ -14,4 +14,9 @@ public:
     Q_DISABLE_COPY_MOVE(BusyCursor)
 };
 
+// Shows the hourglass pointer from now until the program next waits for
+// events: for a wait that begins deep inside an operation (a book locked by
+// another program). Calls before that moment add nothing.
+void ShowBusyUntilIdle();
+
 } // namespace orisande

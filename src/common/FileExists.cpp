@@ -23,12 +23,14 @@ bool FileExists(const QString& path)
         struct stat info
         {
         };
-        return ::stat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+        return ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode);
     }
+    // Only a regular file (or a link to one) is a file here: reading a named
+    // pipe or a device could wait for ever.
     struct stat info
     {
     };
-    const bool isFile = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    const bool isFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
     return isFile;
 }

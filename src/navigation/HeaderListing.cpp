@@ -63,7 +63,9 @@ HeaderListing ListHeaders(RecordSet& records)
             listing.failed = true;
             break;
         }
-        records.MoveNext();
+        // A row that cannot be read (the reader has been told) ends the list there.
+        if (!records.MoveNext())
+            break;
         if (listing.lines.size() >= HeaderLineLimit) {
             listing.limitReached = true;
             break;

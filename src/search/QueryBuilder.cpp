@@ -10,9 +10,22 @@ QString ConnectorText(QueryConnector connector)
     return connector == QueryConnector::Or ? QStringLiteral("OR") : QStringLiteral("AND");
 }
 
+QString SearchableText(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch.category() != QChar::Other_Control || ch == QLatin1Char('\r') ||
+            ch == QLatin1Char('\n'))
+            result += ch;
+    }
+    return result;
+}
+
 QString ContainsCondition(const QString& field, const QString& text)
 {
-    return field + QStringLiteral(" LIKE ") + SqlQuote(QLatin1Char('*') + text + QLatin1Char('*'));
+    return field + QStringLiteral(" LIKE ") +
+           SqlQuote(QLatin1Char('*') + SearchableText(text) + QLatin1Char('*'));
 }
 
 QString QueryCondition(const QueryBoxTexts& boxes, const QueryConnectors& connectors)

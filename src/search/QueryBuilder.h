@@ -27,9 +27,14 @@ struct ParagraphQuery
 // "AND" or "OR", as the connector lists show them and as they go into SQL.
 QString ConnectorText(QueryConnector connector);
 
+// The text with its control characters (a NUL, a tab, an escape, ...)
+// removed; line breaks stay. A NUL would cut the SQL text short.
+QString SearchableText(const QString& text);
+
 // The condition that the field contains the text anywhere under the Jet LIKE:
-// field LIKE '*text*', the text quoted so that nothing in it ends the literal.
-// Jet's pattern characters in the text keep their meaning.
+// field LIKE '*text*', the text quoted so that nothing in it ends the literal
+// and without its control characters (SearchableText). Jet's pattern
+// characters in the text keep their meaning.
 QString ContainsCondition(const QString& field, const QString& text);
 
 // The condition of a paragraph query: box 0's condition, then for each later

@@ -7,9 +7,10 @@ namespace orisande {
 
 enum class CommandLineAction
 {
-    Run,   // no arguments: open the book
-    Print, // --version or --help: print line, end with exitCode
-    Refuse // anything else: print line to the error output, end with exitCode
+    Run,         // no arguments: open the book
+    Print,       // --version or --help: print line, end with exitCode
+    BackupNotes, // --backup-notes FILE: write the notes to file, without a window
+    Refuse       // anything else: print line to the error output, end with exitCode
 };
 
 struct CommandLineOutcome
@@ -17,10 +18,19 @@ struct CommandLineOutcome
     CommandLineAction action = CommandLineAction::Run;
     QString line;
     int exitCode = 0;
+    QString file; // for BackupNotes
 };
 
 // The program takes no arguments beyond --version and --help (each prints one
-// line and ends without a window). arguments excludes the program's name.
+// line and ends without a window) and --backup-notes FILE. arguments
+// excludes the program's name.
 CommandLineOutcome ReadCommandLine(const QStringList& arguments);
+
+// Writes every note of the book the program would open to file (UTF-8, CR LF
+// line breaks, one block per section in book order), without a window and
+// without changing the book, which may be open in another copy of the
+// program. line gets the one line to print; the result is the exit code
+// (0 when the file is written).
+int BackUpNotes(const QString& file, QString& line);
 
 } // namespace orisande

@@ -3,13 +3,16 @@
 #include "common/ui/TextBox.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"
+#include "shell/EndSignals.h"
 #include "shell/ui/ProgramArtwork.h"
+#include "shell/ui/ProgramEnd.h"
 #include "shell/ui/ProgramFonts.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmSplash.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
 
@@ -20,6 +23,14 @@ void printLine(std::FILE* stream, const QString& line)
     std::fputs(line.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+int backUpNotes(const QString& file)
+{
+    QString line;
+    const int exitCode = orisande::BackUpNotes(file, line);
+    printLine(exitCode == 0 ? stdout : stderr, line);
+    return exitCode;
 }
 
 // With ORISANDE_REPORT_FIRST_PAGE=1 the program prints how long it took from
@@ -75,12 +86,24 @@ int main(int argc, char* argv[])
         early.action == CommandLineAction::Print) {
         printLine(stdout, early.line);
         return early.exitCode;
+    } else if (early.action == CommandLineAction::BackupNotes) {
+        const QCoreApplication withoutWindows(argc, argv);
+        return backUpNotes(early.file);
     }
 
     QApplication app(argc, argv);
+    // A logout, a shutdown or Ctrl+C ends the run as File, Exit does.
+    const EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &app, [] { EndAsExit(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager&) {
+        if (frmMain* window = MainWindow())
+            window->CommitData();
+    });
     // Qt has taken its own options (-platform, -style, ...); nothing else is expected.
     if (const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
-        late.action != CommandLineAction::Run) {
+        late.action == CommandLineAction::BackupNotes) {
+        return backUpNotes(late.file);
+    } else if (late.action != CommandLineAction::Run) {
         printLine(stderr, late.line);
         return late.exitCode;
     }
@@ -99,9 +122,16 @@ int main(int argc, char* argv[])
     auto* window = new frmMain(store, CurrentDatabaseFolders(), splash);
     if (!window->Load()) {
         delete window;
-        return 1;
+        return EndRequested() ? 0 : 1;
     }
-    QObject::connect(window, &frmMain::unloaded, &app, &QCoreApplication::quit);
+    if (EndRequested()) {
+        window->EndQuietly();
+        delete window;
+        return 0;
+    }
+    // Queued: an end that comes before the event loop runs still ends it.
+    QObject::connect(window, &frmMain::unloaded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     if (qEnvironmentVariableIntValue("ORISANDE_REPORT_FIRST_PAGE") == 1)
         new FirstPageReport(window, sinceMain);
     window->Start();

@@ -30,7 +30,10 @@ struct HookProbe
 {
     explicit HookProbe(RecordSet& records) : records(records)
     {
-        records.setBeforeChange([this] { record(QStringLiteral("before:")); });
+        records.setBeforeChange([this] {
+            record(QStringLiteral("before:"));
+            return !refuse;
+        });
         records.setAfterChange([this] {
             record(QStringLiteral("after:"));
             if (onAfter)
@@ -52,6 +55,7 @@ struct HookProbe
     RecordSet& records;
     QStringList events;
     std::function<void()> onAfter;
+    bool refuse = false; // beforeChange refuses every change
 };
 
 } // namespace orisande::test

@@ -1,4 +1,5 @@
 #include "BookFixtures.h"
+#include "book/BookDamage.h"
 #include "book/BookDatabase.h"
 #include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"
@@ -6,6 +7,8 @@
 #include <QDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -60,6 +63,10 @@ private Q_SLOTS:
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
     void refusesAMissingFile();
+    void refusesANamedPipeAtOnce();
+    void namesWhatStopsARead_data();
+    void namesWhatStopsARead();
+    void quickCheckTellsDamageFromSoundness();
     void opensReadOnly();
     void opensAWriteProtectedFileReadOnly();
     void reportsABookInUse();
@@ -138,6 +145,11 @@ void tst_BookDatabase::refusesDamagedFiles_data()
     QTest::newRow("three fields missing")
         << QByteArray() << QStringList{QStringLiteral("CREATE TABLE tblMain (ID, body)")}
         << "the table tblMain has no fields page, roman and note.";
+    QTest::newRow("an ID given twice")
+        << QByteArray()
+        << QStringList{QStringLiteral("CREATE TABLE tblMain (ID, page, roman, body, note)"),
+                       QStringLiteral("INSERT INTO tblMain (ID) VALUES (9), (4), (9), (4), (12)")}
+        << "the table tblMain holds the ID 4 more than once.";
 }
 
 void tst_BookDatabase::refusesDamagedFiles()
@@ -176,6 +188,64 @@ void tst_BookDatabase::refusesAMissingFile()
              cannotOpen(path, QStringLiteral("the file does not exist or cannot be read.")));
     QVERIFY(!QFile::exists(path));
     QVERIFY(!BookDatabase::open(dir.path()).database); // a folder is no book either
+}
+
+void tst_BookDatabase::refusesANamedPipeAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // Returning at all is the point: reading a pipe waits for a writer.
+    const BookOpenResult opened = BookDatabase::open(path);
+    QVERIFY(!opened.database);
+    QCOMPARE(opened.error, cannotOpen(path, QStringLiteral("it is not a regular file.")));
+}
+
+void tst_BookDatabase::namesWhatStopsARead_data()
+{
+    QTest::addColumn<int>("resultCode");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("locked") << SQLITE_BUSY
+                            << "The book \"%1\" is in use by another program and cannot be read.";
+    QTest::newRow("damaged") << SQLITE_CORRUPT << "The book \"%1\" is damaged: ";
+    QTest::newRow("anything else") << SQLITE_IOERR << "The book \"%1\" cannot be read: ";
+}
+
+void tst_BookDatabase::namesWhatStopsARead()
+{
+    QFETCH(int, resultCode);
+    QFETCH(QString, start);
+    QTemporaryDir dir;
+    const auto book = OpenFixture(dir, QStringLiteral("Veldrona.mdb"), RowsOnPages({3}));
+    QVERIFY(book);
+    book->setBackupFolder(dir.filePath(QStringLiteral("backups")));
+    const QString text = book->readFailure(resultCode);
+    QVERIFY2(text.startsWith(start.arg(book->path())), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("Restore the latest backup")),
+             resultCode == SQLITE_CORRUPT);
+}
+
+void tst_BookDatabase::quickCheckTellsDamageFromSoundness()
+{
+    QTemporaryDir dir;
+    QVector<BookRow> rows = RowsOnPages(QList<int>(40, 3));
+    for (BookRow& row : rows)
+        row.body = QStringLiteral("A long body. ").repeated(40);
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, rows), QString());
+    QCOMPARE(BookDamage(path), std::optional<QString>());
+    {
+        const auto book = BookDatabase::open(path).database;
+        QVERIFY(book);
+        QCOMPARE(BookDamage(book->handle()), std::optional<QString>());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(4096 * 3));
+    QCOMPARE(file.write(QByteArray(64, '\xff')), qint64(64));
+    file.close();
+    const std::optional<QString> damage = BookDamage(path);
+    QVERIFY(damage);
+    QVERIFY2(damage->contains(QStringLiteral("Page 4")), qPrintable(*damage));
 }
 
 void tst_BookDatabase::opensReadOnly()

@@ -26,6 +26,19 @@ QVector<BookRow> NotedBook()
     return rows;
 }
 
+// SQL run on the book through a connection of its own: another writer.
+QString WriteRawSql(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return error;
+}
+
 QVariantList NotesOf(const QVector<BookRow>& rows)
 {
     QVariantList notes;
@@ -82,6 +95,11 @@ private Q_SLOTS:
     void emptiedNoteIsStoredAsNull();
     void lineBreaksAreStoredAsCrLf();
     void readOnlyBookKeepsTheEdit();
+    void changedStoredNoteIsNeverOverwrittenUnseen_data();
+    void changedStoredNoteIsNeverOverwrittenUnseen();
+    void noQuestionWhereNothingIsAtStake_data();
+    void noQuestionWhereNothingIsAtStake();
+    void noWriteReachesARowWhoseNoteWasNotRead();
     void bindingLeavesNoHookBehind();
 };
 
@@ -303,15 +321,165 @@ void tst_NoteBinding::readOnlyBookKeepsTheEdit()
     QCOMPARE(b.notes->lastWriteError(), error);
     QCOMPARE(reported, QStringList()); // flush's caller reports it
 
-    // A move reports it once; while the edit stays pending (no reload, as in a
-    // walk of the record set), later moves do not try again.
-    b.records->setAfterChange(nullptr);
-    b.records->MoveNext();
-    b.records->MoveNext();
-    QCOMPARE(reported, QStringList({error}));
+    // Every way of leaving the row is refused while the note is not saved: the
+    // reader stays on the section with the edit, and each try is reported.
+    QVERIFY(!b.records->MoveNext());
+    QVERIFY(b.records->changeRefused());
+    QVERIFY(!b.records->FindFirst(QStringLiteral("ID = 5")));
+    QVERIFY(!b.records->FindNext(QStringLiteral("ID < 0"))); // even a failed find
+    b.records->setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE ID > 8"));
+    QVERIFY(!b.records->Refresh());
+    QCOMPARE(b.records->recordSource(), QStringLiteral("tblMain"));
+    QCOMPARE(b.records->RecordCount(), 12);
+    QCOMPARE(reported, QStringList({error, error, error, error}));
+    QCOMPARE(CurrentId(*b.records), 1);
+    QVERIFY(!b.records->NoMatch());
     QVERIFY(b.notes->isDirty());
     QCOMPARE(b.notes->boundId(), 1);
+    QCOMPARE(b.notes->text(), QStringLiteral("cannot stay"));
     QCOMPARE(ReadFileBytes(path), before);
+
+    // Undoing the edit lets the reader move on.
+    b.notes->setEditedText(QStringLiteral("note one"));
+    QVERIFY(b.records->MoveNext());
+    QCOMPARE(CurrentId(*b.records), 2);
+    QCOMPARE(reported.size(), 4);
+}
+
+void tst_NoteBinding::changedStoredNoteIsNeverOverwrittenUnseen_data()
+{
+    QTest::addColumn<int>("choice"); // NoteConflictChoice
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("keep mine") << int(NoteConflictChoice::KeepMine) << QStringLiteral("mine");
+    QTest::newRow("keep the stored note")
+        << int(NoteConflictChoice::KeepStored) << QStringLiteral("theirs");
+    QTest::newRow("keep both, mine first")
+        << int(NoteConflictChoice::KeepBoth) << QStringLiteral("mine\r\n\r\ntheirs");
+}
+
+void tst_NoteBinding::changedStoredNoteIsNeverOverwrittenUnseen()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    BoundBook b(dir);
+    QVERIFY(b.isOpen());
+    QList<NoteConflict> asked;
+    b.notes->setConflictResolver([&](const NoteConflict& conflict) {
+        asked.append(conflict);
+        return NoteConflictChoice(choice);
+    });
+    b.notes->setEditedText(QStringLiteral("mine"));
+    QCOMPARE(WriteRawSql(b.path, QStringLiteral("UPDATE tblMain SET note = 'theirs' WHERE ID = 1")),
+             QString());
+
+    QVERIFY(b.records->MoveNext());
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].id, 1);
+    QCOMPARE(asked[0].mine, QStringLiteral("mine"));
+    QCOMPARE(asked[0].stored, QStringLiteral("theirs"));
+    QVariantList expected = NotesOf(NotedBook());
+    expected[0] = stored;
+    QCOMPARE(ColumnInFile(b.path, QStringLiteral("note")), expected);
+    b.records->MovePrevious();
+    QCOMPARE(b.notes->text(), stored);
+}
+
+void tst_NoteBinding::noQuestionWhereNothingIsAtStake_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QVariant>("stored");
+    // The empty-note rule's blank is the program's, not the reader's.
+    QTest::newRow("a blank put into an empty note")
+        << qint64(2) << QStringLiteral(" ") << QStringLiteral("theirs")
+        << QVariant(QStringLiteral("theirs"));
+    QTest::newRow("the other writer wrote the same text")
+        << qint64(1) << QStringLiteral("same") << QStringLiteral("same")
+        << QVariant(QStringLiteral("same"));
+    QTest::newRow("an empty text stored, not NULL")
+        << qint64(4) << QStringLiteral("mine") << QString() << QVariant(QStringLiteral("mine"));
+}
+
+void tst_NoteBinding::noQuestionWhereNothingIsAtStake()
+{
+    QFETCH(qint64, id);
+    QFETCH(QString, edit);
+    QFETCH(QString, theirs);
+    QFETCH(QVariant, stored);
+    QTemporaryDir dir;
+    BoundBook b(dir);
+    QVERIFY(b.isOpen());
+    QCOMPARE(WriteRawSql(b.path, QStringLiteral("UPDATE tblMain SET note = '' WHERE ID = 4")),
+             QString());
+    int asked = 0;
+    b.notes->setConflictResolver([&](const NoteConflict&) {
+        ++asked;
+        return NoteConflictChoice::KeepMine;
+    });
+    QVERIFY(b.records->FindFirst(QStringLiteral("ID = %1").arg(id)));
+    b.notes->setEditedText(edit);
+    if (!theirs.isEmpty())
+        QCOMPARE(
+            WriteRawSql(
+                b.path,
+                QStringLiteral("UPDATE tblMain SET note = '%1' WHERE ID = %2").arg(theirs).arg(id)),
+            QString());
+    QCOMPARE(b.notes->flush(), QString());
+    QCOMPARE(asked, 0);
+    QVERIFY(!b.notes->isDirty());
+    QCOMPARE(ColumnInFile(b.path, QStringLiteral("note")).at(int(id - 1)), stored);
+}
+
+void tst_NoteBinding::noWriteReachesARowWhoseNoteWasNotRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, NotedBook()), QString());
+    BoundBook b(dir);
+    QVERIFY(b.isOpen());
+    QStringList failures;
+    b.records->setReadFailed([&](const QString& error) { failures.append(error); });
+    {
+        // Another program holds the book while the reader moves on.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(!b.records->MoveNext());
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0].contains(QStringLiteral("is in use by another program")),
+             qPrintable(failures[0]));
+    // Still on section one, its note as read, an edit still going there.
+    QCOMPARE(CurrentId(*b.records), 1);
+    QCOMPARE(b.notes->boundId(), 1);
+    QCOMPARE(b.notes->text(), QStringLiteral("note one"));
+    QCOMPARE(b.records->field(QStringLiteral("roman")), QVariant(QStringLiteral("I")));
+    b.notes->setEditedText(QStringLiteral("for one"));
+    QVERIFY(b.records->MoveNext());
+    QCOMPARE(ColumnInFile(path, QStringLiteral("note")).first(),
+             QVariant(QStringLiteral("for one")));
+
+    // A record set that could not be read binds the box to no row.
+    RecordSet other(*b.book);
+    NoteBinding unbound(other);
+    other.setAfterChange([&] { unbound.reload(); });
+    {
+        sqlite3* locker = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &locker), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(!other.Refresh());
+        sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(locker);
+    }
+    unbound.reload();
+    QVERIFY(!unbound.isBound());
+    unbound.setEditedText(QStringLiteral("goes nowhere"));
+    QVERIFY(!unbound.isDirty());
+    QCOMPARE(unbound.flush(), QString());
 }
 
 void tst_NoteBinding::bindingLeavesNoHookBehind()

@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -44,6 +45,33 @@ void GoTo(RecordSet& records, const QString& where)
     }
 }
 
+// Runs one operation by name on the record set; its result.
+bool RunOperation(RecordSet& records, const QString& operation)
+{
+    const QString any = QStringLiteral("ID > 0");
+    if (operation == QLatin1String("MoveFirst"))
+        return records.MoveFirst();
+    if (operation == QLatin1String("MoveLast"))
+        return records.MoveLast();
+    if (operation == QLatin1String("MoveNext"))
+        return records.MoveNext();
+    if (operation == QLatin1String("MovePrevious"))
+        return records.MovePrevious();
+    if (operation == QLatin1String("FindFirst"))
+        return records.FindFirst(any);
+    if (operation == QLatin1String("FindLast"))
+        return records.FindLast(any);
+    if (operation == QLatin1String("FindNext"))
+        return records.FindNext(any);
+    if (operation == QLatin1String("FindPrevious"))
+        return records.FindPrevious(any);
+    if (operation == QLatin1String("FailedFind"))
+        return records.FindNext(QStringLiteral("ID < 0"));
+    if (operation == QLatin1String("setBookmark"))
+        return records.setBookmark(records.Bookmark());
+    return records.Refresh();
+}
+
 } // namespace
 
 class tst_RecordSet final : public QObject
@@ -75,6 +103,10 @@ private Q_SLOTS:
     void hooksComeInOrderAndNest();
     void everyChangeRunsOneHookPair_data();
     void everyChangeRunsOneHookPair();
+    void aRefusedChangeChangesNothing_data();
+    void aRefusedChangeChangesNothing();
+    void aRowThatCannotBeReadUndoesTheMove_data();
+    void aRowThatCannotBeReadUndoesTheMove();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -585,30 +617,81 @@ void tst_RecordSet::everyChangeRunsOneHookPair()
     RecordSet& records = *m_records;
     GoTo(records, QStringLiteral("3"));
     HookProbe probe(records);
-    const QString any = QStringLiteral("ID > 0");
-    if (operation == QLatin1String("MoveFirst"))
-        records.MoveFirst();
-    else if (operation == QLatin1String("MoveLast"))
-        records.MoveLast();
-    else if (operation == QLatin1String("MoveNext"))
-        records.MoveNext();
-    else if (operation == QLatin1String("MovePrevious"))
-        records.MovePrevious();
-    else if (operation == QLatin1String("FindFirst"))
-        records.FindFirst(any);
-    else if (operation == QLatin1String("FindLast"))
-        records.FindLast(any);
-    else if (operation == QLatin1String("FindNext"))
-        records.FindNext(any);
-    else if (operation == QLatin1String("FindPrevious"))
-        records.FindPrevious(any);
-    else if (operation == QLatin1String("FailedFind"))
-        records.FindNext(QStringLiteral("ID < 0"));
-    else if (operation == QLatin1String("setBookmark"))
-        records.setBookmark(records.Bookmark());
-    else
-        records.Refresh();
+    QVERIFY(RunOperation(records, operation));
     QCOMPARE(probe.take(), events);
+}
+
+void tst_RecordSet::aRefusedChangeChangesNothing_data()
+{
+    everyChangeRunsOneHookPair_data();
+}
+
+void tst_RecordSet::aRefusedChangeChangesNothing()
+{
+    QFETCH(QString, operation);
+    RecordSet& records = *m_records;
+    GoTo(records, QStringLiteral("3"));
+    HookProbe probe(records);
+    probe.refuse = true;
+    if (operation == QLatin1String("Refresh"))
+        records.setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE ID > 4"));
+    QVERIFY(!RunOperation(records, operation));
+    QVERIFY(records.changeRefused());
+    QCOMPARE(probe.take(), QStringList{QStringLiteral("before:3")}); // and no afterChange
+    QCOMPARE(CurrentId(records), 3);
+    QVERIFY(!records.NoMatch());
+    QCOMPARE(records.recordSource(), QStringLiteral("tblMain"));
+    QCOMPARE(records.RecordCount(), 6);
+    probe.refuse = false;
+    QVERIFY(records.MoveNext());
+    QVERIFY(!records.changeRefused());
+    QCOMPARE(CurrentId(records), 4);
+}
+
+void tst_RecordSet::aRowThatCannotBeReadUndoesTheMove_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<qint64>("gone"); // the row another program deletes meanwhile
+    QTest::newRow("MoveNext") << "MoveNext" << qint64(4);
+    QTest::newRow("MovePrevious") << "MovePrevious" << qint64(2);
+    QTest::newRow("MoveLast") << "MoveLast" << qint64(6);
+    QTest::newRow("MoveFirst") << "MoveFirst" << qint64(1);
+    QTest::newRow("setBookmark") << "bookmark 5" << qint64(5);
+}
+
+void tst_RecordSet::aRowThatCannotBeReadUndoesTheMove()
+{
+    QFETCH(QString, operation);
+    QFETCH(qint64, gone);
+    RecordSet& records = *m_records;
+    GoTo(records, QStringLiteral("5"));
+    const RecordBookmark five = records.Bookmark();
+    GoTo(records, QStringLiteral("3"));
+    QStringList failures;
+    records.setReadFailed([&](const QString& error) { failures << error; });
+    {
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_book->path()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(
+                     other, QStringLiteral("DELETE FROM tblMain WHERE ID = %1").arg(gone).toUtf8(),
+                     nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+    }
+    HookProbe probe(records);
+    const bool moved = operation == QLatin1String("bookmark 5") ? records.setBookmark(five)
+                                                                : RunOperation(records, operation);
+    QVERIFY(!moved);
+    QVERIFY(!records.changeRefused());
+    QCOMPARE(probe.take(), QStringList{QStringLiteral("before:3")}); // and no afterChange
+    const QString error =
+        QStringLiteral("Section %1 is no longer in the book \"%2\".").arg(gone).arg(m_book->path());
+    QCOMPARE(failures, QStringList{error});
+    QCOMPARE(records.lastError(), error);
+    // Section 3 stays current with its fields, never an empty row.
+    QCOMPARE(CurrentId(records), 3);
+    QCOMPARE(records.field(QStringLiteral("body")), QVariant(QStringLiteral("Unity of all.")));
+    QCOMPARE(records.field(QStringLiteral("page")), QVariant(qint64(5)));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordSet)

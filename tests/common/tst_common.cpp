@@ -130,8 +130,9 @@ void TestCommon::fileExistsDoesNotBlockOnANamedPipe()
 {
     const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
     QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-    // Returning at all is the point: a blocking open would wait for a writer.
-    QVERIFY(FileExists(pipe));
+    // Returning at all is the first point: a blocking open would wait for a
+    // writer. A pipe is no file: it is passed over, as a folder is.
+    QVERIFY(!FileExists(pipe));
 }
 
 void TestCommon::cp1252RoundTripsEveryByte()

@@ -116,8 +116,8 @@ void QueryBuilderTest::trimsOnlyBlanksForTheFindCriteria_data()
                                          << "body LIKE '*grace*'";
     QTest::newRow("inner blanks kept") << " the light "
                                        << "body LIKE '*the light*'";
-    QTest::newRow("tab is not a blank") << "\tgrace"
-                                        << "body LIKE '*\tgrace*'";
+    QTest::newRow("a tab is no blank, but a control character") << "\tgrace "
+                                                                << "body LIKE '*grace*'";
     QTest::newRow("only blanks") << "   "
                                  << "body LIKE '**'";
     QTest::newRow("apostrophe") << "God's "

@@ -38,6 +38,11 @@ public:
         ++shown;
         return MessageAnswer::Ok;
     }
+    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
+               int escapeIndex) override
+    {
+        return escapeIndex;
+    }
     std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
     bool print(QWidget*, QPrinter&) override { return false; }
     std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }

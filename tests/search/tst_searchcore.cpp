@@ -115,6 +115,11 @@ void SearchCoreTest::bodyCriteriaFindExactlyTheJetMatches_data()
     QTest::newRow("bracketed question mark") << "[?]" << IdList{5};
     QTest::newRow("bracketed asterisk") << "star [*]" << IdList{5};
     QTest::newRow("nowhere") << "zebra" << IdList{};
+    // Control characters never reach SQL: a NUL would cut the statement short.
+    QTest::newRow("a NUL inside the word")
+        << QString(QStringLiteral("gra") + QChar(u'\0') + QStringLiteral("ce")) << IdList{1, 3, 12};
+    QTest::newRow("tab, escape and bell")
+        << QString(QStringLiteral("\tgr\x1b") + QStringLiteral("ace\a")) << IdList{1, 3, 12};
 }
 
 void SearchCoreTest::bodyCriteriaFindExactlyTheJetMatches()
@@ -133,6 +138,8 @@ void SearchCoreTest::noteCriteriaKeepBlanksAndIgnoreCase_data()
     QTest::newRow("apostrophe") << "it's" << IdList{5};
     QTest::newRow("asterisk matches every note but null ones")
         << "*" << IdList{1, 3, 4, 5, 6, 7, 8, 9, 11};
+    QTest::newRow("a NUL after the text")
+        << QString(QStringLiteral("garden") + QChar(u'\0')) << IdList{6, 7, 9};
 }
 
 void SearchCoreTest::noteCriteriaKeepBlanksAndIgnoreCase()
@@ -160,6 +167,10 @@ void SearchCoreTest::queriesSelectTheRowsOfTheirCondition_data()
         << QStringList{"God's", "\"yes\""} << "OAAAAA" << IdList{3, 4};
     QTest::newRow("pattern characters") << QStringList{"5%"} << "AAAAAA" << IdList{9};
     QTest::newRow("unbalanced bracket") << QStringList{"[brack"} << "AAAAAA" << IdList{5};
+    QTest::newRow("a NUL and an escape in the boxes")
+        << QStringList{QStringLiteral("just") + QChar(u'\0') + QStringLiteral("ice"),
+                       QStringLiteral("\x1b")}
+        << "AAAAAA" << IdList{2, 3, 8};
 }
 
 void SearchCoreTest::queriesSelectTheRowsOfTheirCondition()

@@ -327,6 +327,10 @@ void TestSettingsStore::goodValuesAreAccepted_data()
                                            << QStringLiteral("ParagraphsPerPage") << qint64(10);
     QTest::newRow("blanks around a number")
         << QStringLiteral("FontSize=\" 16 \"") << QStringLiteral("FontSize") << qint64(16);
+    QTest::newRow("smallest font size")
+        << QStringLiteral("FontSize=4") << QStringLiteral("FontSize") << qint64(4);
+    QTest::newRow("largest font size")
+        << QStringLiteral("FontSize=120") << QStringLiteral("FontSize") << qint64(120);
     QTest::newRow("largest 16-bit")
         << QStringLiteral("NoteHeight=32767") << QStringLiteral("NoteHeight") << qint64(32767);
     QTest::newRow("smallest 16-bit")
@@ -365,6 +369,11 @@ void TestSettingsStore::aBadValueGivesItsDefaultAndTheRestStillLoads_data()
         << QStringLiteral("FontSize") << QStringLiteral("twelve");
     QTest::newRow("FontSize empty") << QStringLiteral("FontSize") << QString();
     QTest::newRow("FontSize past 16 bits") << QStringLiteral("FontSize") << QStringLiteral("40000");
+    QTest::newRow("FontSize 32767 blanks the page")
+        << QStringLiteral("FontSize") << QStringLiteral("32767");
+    QTest::newRow("FontSize 121") << QStringLiteral("FontSize") << QStringLiteral("121");
+    QTest::newRow("FontSize 3") << QStringLiteral("FontSize") << QStringLiteral("3");
+    QTest::newRow("FontSize 0") << QStringLiteral("FontSize") << QStringLiteral("0");
     QTest::newRow("FontBold below 16 bits")
         << QStringLiteral("FontBold") << QStringLiteral("-40000");
     QTest::newRow("FontItalic a fraction") << QStringLiteral("FontItalic") << QStringLiteral("0.5");

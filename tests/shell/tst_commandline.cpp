@@ -21,21 +21,38 @@ private Q_SLOTS:
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("none") << QStringList() << int(CommandLineAction::Run) << QString() << 0;
+        QTest::addColumn<QString>("file");
+        QTest::newRow("none") << QStringList() << int(CommandLineAction::Run) << QString() << 0
+                              << QString();
         QTest::newRow("version") << QStringList{QStringLiteral("--version")}
                                  << int(CommandLineAction::Print)
-                                 << QStringLiteral("orisande " ORISANDE_VERSION) << 0;
+                                 << QStringLiteral("orisande " ORISANDE_VERSION) << 0 << QString();
         QTest::newRow("help after another argument")
             << QStringList{QStringLiteral("-x"), QStringLiteral("--help")}
             << int(CommandLineAction::Print)
-            << QStringLiteral("Usage: orisande [--help | --version]  (no arguments: opens the "
-                              "study tool on its book, Veldrona.mdb)")
-            << 0;
+            << QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE]  (no "
+                              "arguments: opens the study tool on its book, Veldrona.mdb)")
+            << 0 << QString();
         QTest::newRow("anything else")
             << QStringList{QStringLiteral("book.mdb")} << int(CommandLineAction::Refuse)
             << QStringLiteral("orisande: unknown argument \"book.mdb\" "
                               "(try orisande --help)")
-            << 2;
+            << 2 << QString();
+        QTest::newRow("backup of the notes")
+            << QStringList{QStringLiteral("--backup-notes"), QStringLiteral("my notes.txt")}
+            << int(CommandLineAction::BackupNotes) << QString() << 0
+            << QStringLiteral("my notes.txt");
+        QTest::newRow("backup of the notes without a file")
+            << QStringList{QStringLiteral("--backup-notes")} << int(CommandLineAction::Refuse)
+            << QStringLiteral("orisande: --backup-notes needs the name of the file to write "
+                              "(try orisande --help)")
+            << 2 << QString();
+        QTest::newRow("backup of the notes and more")
+            << QStringList{QStringLiteral("--backup-notes"), QStringLiteral("a.txt"),
+                           QStringLiteral("b.txt")}
+            << int(CommandLineAction::Refuse)
+            << QStringLiteral("orisande: unknown argument \"b.txt\" (try orisande --help)") << 2
+            << QString();
     }
     void readsTheArguments()
     {
@@ -43,10 +60,12 @@ private Q_SLOTS:
         QFETCH(int, action);
         QFETCH(QString, line);
         QFETCH(int, exitCode);
+        QFETCH(QString, file);
         const CommandLineOutcome outcome = ReadCommandLine(arguments);
         QCOMPARE(int(outcome.action), action);
         QCOMPARE(outcome.line, line);
         QCOMPARE(outcome.exitCode, exitCode);
+        QCOMPARE(outcome.file, file);
     }
 
     void programPrintsOneLineWithoutAWindow_data()

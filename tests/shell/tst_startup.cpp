@@ -337,14 +337,17 @@ private Q_SLOTS:
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(m_fixture.bookPath().toUtf8().constData(), &other), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        window->datMain().MoveNext();
+        QVERIFY(!window->datMain().MoveNext());
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         const auto& messages = m_fixture.dialogs().messages;
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].text.startsWith(QStringLiteral("Your note could not be saved: ")),
+        QVERIFY2(messages[0].text.startsWith(QStringLiteral("The note could not be saved: ")),
                  qPrintable(messages[0].text));
-        QVERIFY(messages[0].text.endsWith(QStringLiteral("\r\n\r\nYour note was:\r\nkept?")));
+        QVERIFY(messages[0].text.endsWith(QStringLiteral("\r\n\r\nYour note:\r\nkept?")));
+        // The note stays in the box, on its section.
+        QCOMPARE(window->txtNote()->text(), QStringLiteral("kept?"));
+        QCOMPARE(window->datMain().field(QStringLiteral("ID")).toLongLong(), 1);
         QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
         QCOMPARE(messages[0].title, ProductTitle);
     }

@@ -24,6 +24,13 @@ MessageAnswer ScriptedDialogs::message(QWidget*, const QString& text, const QStr
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 
+int ScriptedDialogs::choose(QWidget*, const QString& text, const QString& title, MessageIcon icon,
+                            const QStringList& buttons, int escapeIndex)
+{
+    choices.append({text, title, icon, buttons, escapeIndex});
+    return choiceAnswers.isEmpty() ? escapeIndex : choiceAnswers.dequeue();
+}
+
 std::optional<QString> ScriptedDialogs::saveFileName(QWidget*, const SaveFileOptions& options)
 {
     saveFileRequests.append(options);
@@ -64,6 +71,7 @@ QStringList ScriptedDialogs::messageTexts() const
 void ScriptedDialogs::clear()
 {
     messages.clear();
+    choices.clear();
     saveFileRequests.clear();
     fontRequests.clear();
     colourRequests.clear();

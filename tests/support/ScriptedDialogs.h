@@ -16,6 +16,15 @@ struct MessageCall
     MessageButtons buttons = MessageButtons::Ok;
 };
 
+struct ChoiceCall
+{
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::None;
+    QStringList buttons;
+    int escapeIndex = -1;
+};
+
 // A Dialogs provider for tests: never shows a window, records every call and
 // answers from preset queues (OK / Yes when a queue is empty, Cancel for the
 // common dialogs unless an answer was queued).
@@ -27,6 +36,8 @@ public:
 
     MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
                           MessageIcon icon, MessageButtons buttons) override;
+    int choose(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+               const QStringList& buttons, int escapeIndex) override;
     std::optional<QString> saveFileName(QWidget* parent, const SaveFileOptions& options) override;
     bool print(QWidget* parent, QPrinter& printer) override;
     std::optional<FontChoice> font(QWidget* parent, const FontChoice& initial) override;
@@ -35,6 +46,7 @@ public:
 
     // Answers, taken in order.
     QQueue<MessageAnswer> messageAnswers;
+    QQueue<int> choiceAnswers; // the escape button when empty
     QQueue<std::optional<QString>> saveFileAnswers;
     QQueue<std::optional<int>> printAnswers; // copies, or nothing for Cancel
     QQueue<std::optional<FontChoice>> fontAnswers;
@@ -44,6 +56,7 @@ public:
 
     // What was asked.
     QList<MessageCall> messages;
+    QList<ChoiceCall> choices;
     QList<SaveFileOptions> saveFileRequests;
     QList<FontChoice> fontRequests;
     QList<QColor> colourRequests;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -55,6 +56,11 @@ public:
     virtual MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
                                   MessageIcon icon,
                                   MessageButtons buttons = MessageButtons::Ok) = 0;
+    // A message box with buttons of the program's own captions (access keys
+    // marked with "&"): the index of the button chosen, or escapeIndex when
+    // the box is closed without one. The escape button is also the default.
+    virtual int choose(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+                       const QStringList& buttons, int escapeIndex) = 0;
     // The chosen file name, or nothing when the reader cancels.
     virtual std::optional<QString> saveFileName(QWidget* parent,
                                                 const SaveFileOptions& options) = 0;

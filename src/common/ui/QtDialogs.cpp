@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace orisande {
 namespace {
@@ -61,6 +62,22 @@ MessageAnswer QtDialogs::message(QWidget* parent, const QString& text, const QSt
     if (buttons == MessageButtons::YesNo)
         return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     return MessageAnswer::Ok;
+}
+
+int QtDialogs::choose(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+                      const QStringList& buttons, int escapeIndex)
+{
+    QMessageBox box(toQtIcon(icon), title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> added;
+    for (const QString& caption : buttons)
+        added << box.addButton(caption, QMessageBox::AcceptRole);
+    if (escapeIndex >= 0 && escapeIndex < added.size()) {
+        box.setEscapeButton(added.at(escapeIndex));
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.at(escapeIndex)));
+    }
+    box.exec();
+    const qsizetype chosen = added.indexOf(box.clickedButton());
+    return chosen >= 0 ? int(chosen) : escapeIndex;
 }
 
 std::optional<QString> QtDialogs::saveFileName(QWidget* parent, const SaveFileOptions& options)

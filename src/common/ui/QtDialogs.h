@@ -10,6 +10,8 @@ class QtDialogs final : public Dialogs
 public:
     MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
                           MessageIcon icon, MessageButtons buttons) override;
+    int choose(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+               const QStringList& buttons, int escapeIndex) override;
     std::optional<QString> saveFileName(QWidget* parent, const SaveFileOptions& options) override;
     bool print(QWidget* parent, QPrinter& printer) override;
     std::optional<FontChoice> font(QWidget* parent, const FontChoice& initial) override;

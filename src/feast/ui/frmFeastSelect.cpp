@@ -58,7 +58,8 @@ void frmFeastSelect::SetupFeastSelect()
                                           records.field(QStringLiteral("page")),
                                           records.field(QStringLiteral("body"))));
         ListIDs.append(records.field(QStringLiteral("ID")).toLongLong());
-        records.MoveNext();
+        if (!records.MoveNext())
+            break; // a row that cannot be read ends the list
         if (ListIDs.size() == FeastSelectLimit) {
             setWindowTitle(FeastSelectFullCaption);
             break;

@@ -17,11 +17,18 @@ void ShowQueryDialog()
 
 void UnQuery(frmMain& window)
 {
+    const bool wasActive = QueryActive;
     QueryActive = false;
     RecordSet& records = window.datMain();
     records.setRecordSource(BookTableName);
-    if (!records.Refresh())
-        ShowQueryError(&window, records.lastError());
+    if (records.Refresh())
+        return;
+    if (records.changeRefused()) {
+        // The note could not be saved (the reader has been told): the query stays.
+        QueryActive = wasActive;
+        return;
+    }
+    ShowQueryError(&window, records.lastError());
 }
 
 void ShowNumberFound(frmMain& window, const QString& choice, QWidget* parent)

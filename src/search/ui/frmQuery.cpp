@@ -218,13 +218,20 @@ void frmQuery::DisplaySQLResults()
     const QScopedValueRollback applying(m_applying, true);
 
     std::optional<BusyCursor> busy(std::in_place);
+    const bool wasActive = QueryActive;
     QueryActive = true;
     AppliedQuery = ParagraphQuery{boxTexts(), connectors()};
     records.setRecordSource(sql);
     if (!records.Refresh()) {
+        busy.reset();
+        if (records.changeRefused()) {
+            // The note could not be saved (the reader has been told):
+            // nothing changes, and the dialog stays open.
+            QueryActive = wasActive;
+            return;
+        }
         // The dialog stays open; QueryActive and the record source stay as
         // they are, so UnQuery leads back to the whole book.
-        busy.reset();
         ShowQueryError(this, records.lastError());
         return;
     }

@@ -1,11 +1,14 @@
 #include "shell/ui/frmMain.h"
 
+#include "book/BookBackup.h"
 #include "book/BookDatabase.h"
+#include "book/BookLock.h"
 #include "book/BookPreparation.h"
 #include "book/NoteBinding.h"
 #include "book/PageComposition.h"
 #include "book/RecordSet.h"
 #include "book/ReferenceTables.h"
+#include "book/UnsavedNotes.h"
 #include "common/BusyCursor.h"
 #include "common/FileExists.h"
 #include "common/ProgramFlags.h"
@@ -34,8 +37,6 @@ namespace {
 
 frmMain* TheMainWindow = nullptr;
 
-const QString NoteNotSavedMessage = QStringLiteral("Your note could not be saved: ");
-const QString EmptyBookMessage = QStringLiteral("The book %1 holds no sections.");
 const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not be saved in ");
 
 // The page and note boxes take the display settings: font bold, size, name,
@@ -77,10 +78,13 @@ frmMain::frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash)
 
 frmMain::~frmMain()
 {
-    // The binding goes before the record set it hooks into.
+    // The binding goes before the record set it hooks into; the lock goes
+    // once the book is closed.
     m_noteBinding.reset();
     m_datMain.reset();
+    m_dailyBackup.reset();
     m_database.reset();
+    m_bookLock.reset();
     if (TheMainWindow == this)
         TheMainWindow = nullptr;
 }
@@ -152,47 +156,48 @@ bool frmMain::Load()
 bool frmMain::LoadDataBase()
 {
     m_databaseName = ChooseDatabaseName(m_folders);
-    if (!FileExists(m_databaseName)) {
-        closeSplash();
-        dialogs().message(nullptr, MissingDatabaseMessage, ProductTitle, MessageIcon::Stop,
-                          MessageButtons::Ok);
-        return false;
-    }
+    if (!FileExists(m_databaseName))
+        return refuseLoad(MissingDatabaseMessage, MessageIcon::Stop);
     PreparedBook opened = PrepareBook(m_databaseName, m_folders);
-    if (!opened.database) {
-        closeSplash();
-        dialogs().message(nullptr, opened.error, ProductTitle, MessageIcon::Stop,
-                          MessageButtons::Ok);
-        return false;
-    }
+    if (!opened.database)
+        return refuseLoad(openFailure(opened.error), MessageIcon::Stop);
     m_database = std::move(opened.database);
+    m_database->setBackupFolder(BackupFolder(m_folders.userDataFolder));
+    m_bookLock = std::make_unique<BookLock>(m_database->path());
+    if (m_bookLock->state() == BookLock::State::HeldByOther)
+        return refuseLoad(AlreadyOpenMessage, MessageIcon::Information);
+
     m_datMain = std::make_unique<RecordSet>(*m_database);
     // A book without a single section has no page to show.
     m_datMain->setRecordSource(QStringLiteral("tblMain"));
-    if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0) {
-        const QString path = m_database->path();
-        m_datMain.reset();
-        m_database.reset();
-        closeSplash();
-        dialogs().message(nullptr, EmptyBookMessage.arg(path), ProductTitle, MessageIcon::Stop,
-                          MessageButtons::Ok);
-        return false;
-    }
-    m_noteBinding = std::make_unique<NoteBinding>(*m_datMain);
-    m_noteBinding->setWriteFailed([this](const QString& error) { reportNoteNotSaved(error); });
+    if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0)
+        return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
+    guardNotes();
     m_datMain->setAfterChange([this] { afterRecordChange(); });
     m_navigator->setRecordSet(m_datMain.get());
     return true;
 }
 
+bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
+{
+    m_datMain.reset();
+    m_database.reset();
+    m_bookLock.reset();
+    closeSplash();
+    dialogs().message(nullptr, message, ProductTitle, icon, MessageButtons::Ok);
+    return false;
+}
+
 void frmMain::Start()
 {
+    m_started = true;
     show();
     raise();
     activateWindow();
     // The load has opened the record set on the whole book (to know it is not
     // empty); its first row becomes current again, and the record-change
-    // handling draws the first page.
+    // handling draws the first page (a row that cannot be read is reported
+    // by the record set's read-failure hook).
     m_datMain->MoveFirst();
 }
 
@@ -211,15 +216,6 @@ void frmMain::showCurrentNote()
     const QString& note = m_noteBinding->text();
     if (m_txtNote->text() != note)
         m_txtNote->setText(note);
-}
-
-void frmMain::reportNoteNotSaved(const QString& error)
-{
-    // The box is about to show another note: give the reader the text back.
-    dialogs().message(this,
-                      NoteNotSavedMessage + error + QStringLiteral("\r\n\r\nYour note was:\r\n") +
-                          m_noteBinding->text(),
-                      ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void frmMain::ReportSettingsProblems(const QStringList& badKeys)
@@ -279,12 +275,8 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     m_unloaded = true;
-    if (m_noteBinding) {
-        const QString error = m_noteBinding->flush();
-        if (!error.isEmpty())
-            reportNoteNotSaved(error);
-    }
-    if (!SaveSettings(m_store)) {
+    writePendingNote();
+    if (!SaveSettings(m_store) && !m_quiet) {
         dialogs().message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
     }

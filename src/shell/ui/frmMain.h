@@ -20,8 +20,14 @@ class QScrollBar;
 namespace orisande {
 
 class BookDatabase;
+class BookLock;
+class DailyBackup;
+enum class MessageIcon;
 class NavigatorBar;
 class NoteBinding;
+struct NoteConflict;
+enum class NoteConflictChoice;
+class UnsavedNotes;
 class RecordSet;
 class SettingsStore;
 class TextBox;
@@ -30,10 +36,11 @@ class TextBox;
 // four frames along the bottom (find, navigation, query, go-to) and the menu
 // bar. It owns the record set datMain for the whole run.
 //
-// Life: construct, Load() (false: the book is missing or damaged, the reader
-// has been told and the window must not be shown), Start() (shows the window
-// and draws the first page). Closing it (or File, Exit) writes the pending note
-// and the settings, closes every other window and emits unloaded().
+// Life: construct, Load() (false: the book is missing or damaged, or another
+// copy of the program has it open; the reader has been told and the window
+// must not be shown), Start() (shows the window and draws the first page).
+// Closing it (or File, Exit) writes the pending note and the settings, closes
+// every other window and emits unloaded().
 class frmMain final : public QMainWindow, public RecordChangeView
 {
     Q_OBJECT
@@ -46,6 +53,14 @@ public:
 
     bool Load();
     void Start();
+    bool isStarted() const { return m_started; }
+    // Ends the run as File, Exit does, without asking or telling the reader
+    // anything (a signal, a logout): a note that cannot be saved goes to a
+    // file of unsaved notes, a changed stored note is kept beside the edit.
+    void EndQuietly();
+    // The session manager's commit request: writes the pending note and the
+    // settings now, without a message, and goes on running.
+    void CommitData();
 
     // Valid after a successful Load().
     RecordSet& datMain();
@@ -141,16 +156,29 @@ private:
     void showCurrentNote();
     void copyPage();
     void reportNoteNotSaved(const QString& error);
+    NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
+    void reportReadFailure(const QString& error);
+    void reportBackupFailure(const QString& error);
+    bool refuseLoad(const QString& message, MessageIcon icon);
+    QString openFailure(const QString& error) const;
+    QString refreshFailure(const QString& error) const;
+    void guardNotes();
+    bool writePendingNote();
     void closeSplash();
 
     SettingsStore& m_store;
     DatabaseFolders m_folders;
     QPointer<QWidget> m_splash;
+    std::unique_ptr<BookLock> m_bookLock;
     std::unique_ptr<BookDatabase> m_database;
+    std::unique_ptr<DailyBackup> m_dailyBackup;
+    std::unique_ptr<UnsavedNotes> m_unsavedNotes;
     std::unique_ptr<RecordSet> m_datMain;
     std::unique_ptr<NoteBinding> m_noteBinding;
     QString m_databaseName;
     bool m_unloaded = false;
+    bool m_started = false;
+    bool m_quiet = false; // the run ends without a reader to ask
     bool m_showingNote = false;
 
     QHash<QString, QAction*> m_menuEntries;

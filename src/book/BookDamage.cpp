@@ -1,0 +1,76 @@
+#include "book/BookDamage.h"
+
+#include "book/BookDatabase.h"
+#include "book/SqliteStatement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace orisande {
+namespace {
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString DamagedBookMessage(const QString& path, const QString& words, const QString& backupFolder)
+{
+    QString text = QStringLiteral("The book \"%1\" is damaged: %2").arg(shownPath(path), words);
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    text += QStringLiteral("\r\n\r\nRestore the latest backup of the book: close Orisande");
+    if (!backupFolder.isEmpty())
+        text += QStringLiteral(" and copy the newest file in \"%1\" over \"%2\"")
+                    .arg(shownPath(backupFolder), shownPath(path));
+    else
+        text += QStringLiteral(" and copy your newest backup over \"%1\"").arg(shownPath(path));
+    text += QStringLiteral(" (it must be named Veldrona.mdb).");
+    return text;
+}
+
+std::optional<QString> BookDamage(sqlite3* db)
+{
+    // quick_check names up to this many problems, one a row.
+    SqliteStatement check(db, QStringLiteral("PRAGMA quick_check(3)"));
+    if (!check.isValid())
+        return check.error();
+    QStringList problems;
+    int rc = SQLITE_DONE;
+    while ((rc = check.step()) == SQLITE_ROW)
+        problems << check.value(0).toString().simplified();
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_errcode(db);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            return std::nullopt; // in use, not damaged
+        problems << check.error();
+    }
+    if (problems == QStringList{QStringLiteral("ok")})
+        return std::nullopt;
+    return problems.join(QStringLiteral("; "));
+}
+
+std::optional<QString> BookDamage(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::optional<QString> damage;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, BookBusyTimeoutMs);
+        damage = BookDamage(db);
+    } else if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) {
+        damage = SqliteErrorText(db);
+    }
+    sqlite3_close(db);
+    return damage;
+}
+
+} // namespace orisande

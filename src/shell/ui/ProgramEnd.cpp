@@ -1,0 +1,43 @@
+#include "shell/ui/ProgramEnd.h"
+
+#include "shell/ui/frmMain.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+namespace orisande {
+namespace {
+
+bool endRequested = false;
+
+} // namespace
+
+void EndAsExit()
+{
+    endRequested = true;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // A message box waits for a reader who has gone; once its wait is
+        // over, the end goes on (another box may be next).
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, QCoreApplication::instance(), &EndAsExit);
+        return;
+    }
+    if (frmMain* window = MainWindow(); window && window->isStarted())
+        window->EndQuietly();
+}
+
+bool EndRequested()
+{
+    return endRequested;
+}
+
+void ResetEndRequest()
+{
+    endRequested = false;
+}
+
+} // namespace orisande

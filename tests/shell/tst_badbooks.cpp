@@ -1,0 +1,180 @@
+// Books the program must refuse at start, each with a message that says
+// what is wrong with it: damaged pages, repeated IDs, no sections, and
+// things named Veldrona.mdb that are no file.
+#include "book/BookDatabase.h"
+#include "book/DatabaseLocator.h"
+#include "common/Titles.h"
+#include "support/FileContents.h"
+#include "support/MainWindowFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace orisande;
+using namespace orisande::test;
+
+namespace {
+
+// Sections with long bodies, so that the table takes several pages of the file.
+QVector<BookRow> LongRows()
+{
+    QVector<BookRow> rows = MainWindowFixture::SimpleRows(30);
+    for (BookRow& row : rows)
+        row.body = row.body.toString() + QStringLiteral(" And so on.").repeated(50);
+    return rows;
+}
+
+bool runSql(const QString& path, const QStringList& statements)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK;
+    for (const QString& sql : statements)
+        ok = ok &&
+             sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+bool overwrite(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) &&
+           file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class BadBooksTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareTestEnvironment(); }
+    void cleanup() { m_fixture.tearDown(); }
+
+    void aDamagedBookIsNamedDamaged_data();
+    void aDamagedBookIsNamedDamaged();
+    void anEmptyBookHoldsNoSections();
+    void aBookWhoseIdsRepeatIsRefused();
+    void aNamedPipeIsNoBook();
+
+private:
+    // The one message of a start that failed.
+    MessageCall refusedStart();
+
+    MainWindowFixture m_fixture;
+};
+
+MessageCall BadBooksTest::refusedStart()
+{
+    if (m_fixture.show()) {
+        qWarning("the main window opened");
+        return {};
+    }
+    const auto& messages = m_fixture.dialogs().messages;
+    if (messages.size() != 1) {
+        qWarning("%d messages: %s", int(messages.size()),
+                 qPrintable(m_fixture.dialogs().messageTexts().join(QStringLiteral(" | "))));
+        return {};
+    }
+    return messages.first();
+}
+
+void BadBooksTest::aDamagedBookIsNamedDamaged_data()
+{
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QString>("words"); // SQLite's, in the message
+    // Start-up reads only the IDs (through an index) and the first rows, so
+    // every page but the first is damaged to be sure that one of them is read.
+    QTest::newRow("the pages of the table") << qint64(-1) << QStringLiteral("btreeInitPage");
+    QTest::newRow("the first page, that names the table")
+        << qint64(100) << QStringLiteral("database disk image is malformed");
+}
+
+void BadBooksTest::aDamagedBookIsNamedDamaged()
+{
+    QFETCH(qint64, offset);
+    QFETCH(QString, words);
+    m_fixture.prepare(LongRows());
+    const QString book = m_fixture.bookPath();
+    QVERIFY(QFileInfo(book).size() > 4096 * 4);
+    if (offset >= 0) {
+        QVERIFY(overwrite(book, offset, QByteArray(64, '\xff')));
+    } else {
+        for (qint64 page = 4096; page < QFileInfo(book).size(); page += 4096)
+            QVERIFY(overwrite(book, page, QByteArray(64, '\xff')));
+    }
+    const QByteArray damaged = ReadFileBytes(book);
+
+    const MessageCall message = refusedStart();
+    QVERIFY2(message.text.startsWith(QStringLiteral("The book \"%1\" is damaged: ").arg(book)),
+             qPrintable(message.text));
+    QVERIFY2(message.text.contains(words), qPrintable(message.text));
+    QVERIFY2(message.text.endsWith(
+                 QStringLiteral("\r\n\r\nRestore the latest backup of the book: close Orisande and "
+                                "copy the newest file in \"%1\" over \"%2\" (it must be named "
+                                "Veldrona.mdb).")
+                     .arg(m_fixture.folders().userDataFolder + QStringLiteral("/backups"), book)),
+             qPrintable(message.text));
+    QCOMPARE(message.icon, MessageIcon::Stop);
+    QCOMPARE(message.title, ProductTitle);
+    QCOMPARE(ReadFileBytes(book), damaged);
+}
+
+void BadBooksTest::anEmptyBookHoldsNoSections()
+{
+    m_fixture.prepare(LongRows());
+    QVERIFY(runSql(m_fixture.bookPath(), {QStringLiteral("DELETE FROM tblMain")}));
+    const MessageCall message = refusedStart();
+    QCOMPARE(message.text,
+             QStringLiteral("The book %1 holds no sections.").arg(m_fixture.bookPath()));
+    QCOMPARE(message.icon, MessageIcon::Stop);
+}
+
+void BadBooksTest::aBookWhoseIdsRepeatIsRefused()
+{
+    m_fixture.prepare(LongRows());
+    // A book of the reader's own, whose ID is not its key.
+    QVERIFY(runSql(m_fixture.bookPath(),
+                   {QStringLiteral("CREATE TABLE copy AS SELECT * FROM tblMain"),
+                    QStringLiteral("DROP TABLE tblMain"),
+                    QStringLiteral("CREATE TABLE tblMain (ID INTEGER, page INTEGER, roman TEXT, "
+                                   "body TEXT, note TEXT)"),
+                    QStringLiteral("INSERT INTO tblMain SELECT * FROM copy ORDER BY ID"),
+                    QStringLiteral("INSERT INTO tblMain SELECT * FROM copy WHERE ID IN (7, 3)"),
+                    QStringLiteral("DROP TABLE copy")}));
+    const MessageCall message = refusedStart();
+    QCOMPARE(message.text,
+             QStringLiteral("The book \"%1\" cannot be opened: the table tblMain holds the ID 3 "
+                            "more than once.")
+                 .arg(m_fixture.bookPath()));
+    QCOMPARE(message.icon, MessageIcon::Stop);
+}
+
+void BadBooksTest::aNamedPipeIsNoBook()
+{
+    m_fixture.prepare({});
+    const QString place = m_fixture.bookPath();
+    QVERIFY(QDir().mkpath(QFileInfo(place).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(place).constData(), 0600), 0);
+    // Alone, the pipe is passed over as a folder would be: no book is found.
+    QCOMPARE(refusedStart().text, MissingDatabaseMessage);
+
+    // With a book in a later place, that book opens.
+    m_fixture.dialogs().clear();
+    const QString later = m_fixture.folders().workingDirectory + QStringLiteral("/Veldrona.mdb");
+    QCOMPARE(WriteBook(later, MainWindowFixture::SimpleRows(3)), QString());
+    frmMain* window = m_fixture.show();
+    QVERIFY(window);
+    QCOMPARE(QFileInfo(window->database().path()).canonicalFilePath(),
+             QFileInfo(later).canonicalFilePath());
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+}
+
+QTEST_MAIN(BadBooksTest)
+#include "tst_badbooks.moc"

@@ -1,0 +1,394 @@
+// The main window against another program on the same book: a row that
+// cannot be read, a note that cannot be saved, a stored note changed meanwhile.
+// The other program is a process of its own holding the book through the
+// sqlite3 C API.
+#include "book/BookDatabase.h"
+#include "book/NoteBinding.h"
+#include "book/RecordSet.h"
+#include "common/Titles.h"
+#include "common/ui/QtDialogs.h"
+#include "common/ui/TextBox.h"
+#include "navigation/ui/NavigatorBar.h"
+#include "support/FileContents.h"
+#include "support/LockingProgram.h"
+#include "support/MainWindowFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StoredNote.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace orisande;
+using namespace orisande::test;
+
+namespace {
+
+QVector<BookRow> NotedRows()
+{
+    QVector<BookRow> rows = MainWindowFixture::SimpleRows(6);
+    rows[0].note = QStringLiteral("first");
+    rows[1].note = QStringLiteral("second");
+    return rows;
+}
+
+qint64 currentId(frmMain* window)
+{
+    return window->datMain().field(QStringLiteral("ID")).toLongLong();
+}
+
+} // namespace
+
+class NoteSafetyTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareTestEnvironment(); }
+    void init();
+    void cleanup() { m_fixture.tearDown(); }
+
+    void aBookInUseKeepsThePageAndTheNote();
+    void aNoteThatCannotBeSavedStaysInTheBox();
+    void aLongNoteIsQuotedByItsFirstCharacters();
+    void noCopyFileIsSaidSo();
+    void aNoteChangedByAnotherProgramIsNotOverwritten_data();
+    void aNoteChangedByAnotherProgramIsNotOverwritten();
+    void theQuestionIsAMessageBoxOfItsOwn_data();
+    void theQuestionIsAMessageBoxOfItsOwn();
+    void theDaysFirstNoteIsBackedUp();
+    void aFailedBackupIsReportedOnce();
+
+private:
+    // Clicks into the note box, selects its text and types over it, with real keys.
+    void typeNote(const QString& text);
+    void pressNext();
+    QStringList unsavedNoteFiles() const;
+
+    MainWindowFixture m_fixture;
+    frmMain* m_window = nullptr;
+};
+
+void NoteSafetyTest::init()
+{
+    m_window = m_fixture.start(NotedRows());
+    QVERIFY(m_window);
+}
+
+void NoteSafetyTest::typeNote(const QString& text)
+{
+    QTest::mouseClick(m_window->txtNote()->viewport(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), m_window->txtNote());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void NoteSafetyTest::pressNext()
+{
+    QTest::mouseClick(m_window->navigator()->button(NavigatorMove::Next), Qt::LeftButton);
+}
+
+QStringList NoteSafetyTest::unsavedNoteFiles() const
+{
+    return QDir(m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes"))
+        .entryList(QDir::Files);
+}
+
+void NoteSafetyTest::aBookInUseKeepsThePageAndTheNote()
+{
+    const QString caption = m_window->windowTitle();
+    const QString page = m_window->txtMain()->text();
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("first"));
+    // The hourglass shows from the wait for the book until the program is idle again.
+    bool busyDuringTheMessage = false;
+    m_fixture.dialogs().onMessage = [&](const MessageCall&) {
+        busyDuringTheMessage = QGuiApplication::overrideCursor() &&
+                               QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    {
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        pressNext();
+        QVERIFY(other.release());
+    }
+    QVERIFY(busyDuringTheMessage);
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("The book \"%1\" is in use by another program and "
+                                              "cannot be read. Close that program and try again.")
+                                   .arg(m_fixture.bookPath()));
+    QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
+    // Nothing of section II was shown: the window still shows section I.
+    QCOMPARE(m_window->windowTitle(), caption);
+    QCOMPARE(m_window->txtMain()->text(), page);
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("first"));
+    QCOMPARE(currentId(m_window), 1);
+    QCOMPARE(m_window->noteBinding().boundId(), 1);
+
+    // What the reader types now is section I's, and section II keeps its note.
+    typeNote(QStringLiteral("first, edited"));
+    pressNext();
+    QCOMPARE(currentId(m_window), 2);
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("second"));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("first, edited")));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 2), QVariant(QStringLiteral("second")));
+}
+
+void NoteSafetyTest::aNoteThatCannotBeSavedStaysInTheBox()
+{
+    const QString caption = m_window->windowTitle();
+    const QString note = QString::fromUtf8("kept, caf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac");
+    typeNote(QStringLiteral("kept"));
+    for (const QChar ch : note.mid(4))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                            Qt::NoModifier);
+    QCOMPARE(m_window->txtNote()->text(), note);
+    {
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        pressNext();
+        pressNext(); // trying again while it is still in use
+        QVERIFY(other.release());
+    }
+    // The reader stays on section I with the note in the box, still to be saved.
+    QCOMPARE(currentId(m_window), 1);
+    QCOMPARE(m_window->windowTitle(), caption);
+    QCOMPARE(m_window->txtNote()->text(), note);
+    QVERIFY(m_window->noteBinding().isDirty());
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("first")));
+
+    // A copy is in a UTF-8 file named after the section and the time, once.
+    const QStringList files = unsavedNoteFiles();
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files[0].startsWith(QStringLiteral("1-")) && files[0].endsWith(QStringLiteral(".txt")),
+             qPrintable(files[0]));
+    const QString copy =
+        m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes/") + files[0];
+    QCOMPARE(ReadFileBytes(copy), note.toUtf8());
+
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 2);
+    const QString expected =
+        QStringLiteral("The note could not be saved: the book \"%1\" is in use by another "
+                       "program.\r\n\r\nYour note stays in the note box; the page moves on once "
+                       "it is saved (or once you undo your change). A copy of your note is in "
+                       "the file \"%2\".\r\n\r\nYour note:\r\n%3")
+            .arg(m_fixture.bookPath(), copy, note);
+    QCOMPARE(messages[0].text, expected);
+    QCOMPARE(messages[1].text, expected);
+    QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(messages[0].title, ProductTitle);
+
+    // Free again: the next move saves it and goes on.
+    pressNext();
+    QCOMPARE(currentId(m_window), 2);
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(note));
+    QCOMPARE(messages.size(), 2);
+}
+
+void NoteSafetyTest::aLongNoteIsQuotedByItsFirstCharacters()
+{
+    QString note;
+    for (int i = 0; note.size() < 100 * 1024; ++i)
+        note += QStringLiteral("line %1 of a long note\r\n").arg(i);
+    QGuiApplication::clipboard()->setText(note);
+    QTest::mouseClick(m_window->txtNote()->viewport(), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_window->txtNote()->text(), note);
+    {
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        pressNext();
+        QVERIFY(other.release());
+    }
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.endsWith(QStringLiteral("\r\n\r\nYour note:\r\n") + note.left(200) +
+                                       QChar(0x2026)),
+             qPrintable(messages[0].text.right(300)));
+    QVERIFY(messages[0].text.size() < 1000);
+    const QStringList files = unsavedNoteFiles();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(ReadFileBytes(m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes/") +
+                           files[0]),
+             note.toUtf8());
+    QCOMPARE(m_window->txtNote()->text(), note);
+}
+
+void NoteSafetyTest::noCopyFileIsSaidSo()
+{
+    // Where the folder of unsaved notes would go lies a file.
+    QVERIFY(WriteFileBytes(m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes"),
+                           "in the way"));
+    typeNote(QStringLiteral("nowhere to go"));
+    {
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        pressNext();
+        QVERIFY(other.release());
+    }
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.contains(
+                 QStringLiteral("A copy of your note could not be written to a file either: ")),
+             qPrintable(messages[0].text));
+    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("nowhere to go"));
+    QCOMPARE(currentId(m_window), 1);
+}
+
+void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten_data()
+{
+    QTest::addColumn<int>("answer"); // the button pressed; -1: the box closed
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("keep mine") << 0 << QStringLiteral("mine");
+    QTest::newRow("keep the stored note") << 1 << QStringLiteral("theirs");
+    QTest::newRow("keep both") << 2 << QStringLiteral("mine\r\n\r\ntheirs");
+    QTest::newRow("closed: both kept") << -1 << QStringLiteral("mine\r\n\r\ntheirs");
+}
+
+void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    typeNote(QStringLiteral("mine"));
+    {
+        LockingProgram other(m_fixture.bookPath(),
+                             QStringLiteral("UPDATE tblMain SET note = 'theirs' WHERE ID = 1"));
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        QVERIFY(other.release(true));
+    }
+    if (answer >= 0)
+        m_fixture.dialogs().choiceAnswers.enqueue(answer);
+    pressNext();
+
+    const auto& choices = m_fixture.dialogs().choices;
+    QCOMPARE(choices.size(), 1);
+    QCOMPARE(choices[0].text,
+             QStringLiteral("The note on section I was changed by another program while you were "
+                            "editing it.\r\n\r\nYour note:\r\nmine\r\n\r\nThe note now in the "
+                            "book:\r\ntheirs\r\n\r\nWhich do you want to keep?"));
+    QCOMPARE(choices[0].buttons,
+             QStringList({QStringLiteral("Keep &mine"), QStringLiteral("Keep the &stored note"),
+                          QStringLiteral("Keep &both")}));
+    QCOMPARE(choices[0].icon, MessageIcon::Question);
+    QCOMPARE(choices[0].escapeIndex, 2);
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(stored));
+    QCOMPARE(currentId(m_window), 2);
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    m_window->datMain().MovePrevious();
+    QCOMPARE(m_window->txtNote()->text(), stored);
+}
+
+void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn_data()
+{
+    QTest::addColumn<QString>("press"); // a button's caption, or a key
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Keep mine clicked") << QStringLiteral("Keep &mine") << QStringLiteral("mine");
+    QTest::newRow("Alt+S") << QStringLiteral("Alt+S") << QStringLiteral("theirs");
+    QTest::newRow("Escape keeps both")
+        << QStringLiteral("Escape") << QStringLiteral("mine\r\n\r\ntheirs");
+    QTest::newRow("Enter keeps both")
+        << QStringLiteral("Enter") << QStringLiteral("mine\r\n\r\ntheirs");
+}
+
+void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
+{
+    QFETCH(QString, press);
+    QFETCH(QString, stored);
+    std::unique_ptr<Dialogs> scripted = setDialogs(std::make_unique<QtDialogs>());
+    typeNote(QStringLiteral("mine"));
+    {
+        LockingProgram other(m_fixture.bookPath(),
+                             QStringLiteral("UPDATE tblMain SET note = 'theirs' WHERE ID = 1"));
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        QVERIFY(other.release(true));
+    }
+    QStringList captions;
+    // Should the key or click not answer it, the box is closed after a while
+    // and the test fails, rather than waiting for ever.
+    bool rescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            rescued = true;
+            box->done(0);
+        }
+    });
+    rescue.start(15000);
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        // Its access keys act once it is the active window, as for a reader.
+        QTRY_COMPARE(QApplication::activeWindow(), box);
+        for (QAbstractButton* button : box->buttons())
+            captions << button->text();
+        if (press == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (press == QLatin1String("Enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (press == QLatin1String("Alt+S"))
+            QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        else
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+    });
+    pressNext();
+    setDialogs(std::move(scripted));
+    QVERIFY(!rescued);
+    captions.sort();
+    QCOMPARE(captions, QStringList({QStringLiteral("Keep &both"), QStringLiteral("Keep &mine"),
+                                    QStringLiteral("Keep the &stored note")}));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(stored));
+    QCOMPARE(currentId(m_window), 2);
+}
+
+void NoteSafetyTest::theDaysFirstNoteIsBackedUp()
+{
+    const QString backup = m_fixture.folders().userDataFolder + QStringLiteral("/backups/") +
+                           QStringLiteral("Veldrona-%1.mdb")
+                               .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    QVERIFY(!QFile::exists(backup));
+    typeNote(QStringLiteral("today's"));
+    pressNext();
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("today's")));
+    // The copy is the book as it was before the day's first note.
+    QCOMPARE(StoredNote(backup, 1), QVariant(QStringLiteral("first")));
+    typeNote(QStringLiteral("later today"));
+    pressNext();
+    QCOMPARE(StoredNote(backup, 2), QVariant(QStringLiteral("second")));
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+}
+
+void NoteSafetyTest::aFailedBackupIsReportedOnce()
+{
+    // Where the backup folder would go lies a file.
+    const QString folder = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+    QVERIFY(WriteFileBytes(folder, "in the way"));
+    typeNote(QStringLiteral("one"));
+    pressNext();
+    typeNote(QStringLiteral("two"));
+    pressNext();
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text,
+             QStringLiteral("Today's backup of your book could not be made in \"%1\": the folder "
+                            "\"%1\" cannot be made.\r\n\r\nYour note is saved all the same.")
+                 .arg(folder));
+    QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("one")));
+    QCOMPARE(StoredNote(m_fixture.bookPath(), 2), QVariant(QStringLiteral("two")));
+    QCOMPARE(currentId(m_window), 3);
+}
+
+QTEST_MAIN(NoteSafetyTest)
+#include "tst_notesafety.moc"

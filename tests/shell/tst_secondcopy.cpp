@@ -1,0 +1,242 @@
+// The program as a process of its own beside the test: one copy per book,
+// a killed copy's lock taken over, the end on a signal, and --backup-notes
+// reading a book that a running copy has open.
+#include "book/BookLock.h"
+#include "common/Titles.h"
+#include "support/FileContents.h"
+#include "support/LockingProgram.h"
+#include "support/MainWindowFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/StoredNote.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPrograms.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using namespace orisande;
+using namespace orisande::test;
+
+namespace {
+
+constexpr int StartMs = 30000;
+
+QVector<BookRow> NotedRows()
+{
+    QVector<BookRow> rows = MainWindowFixture::SimpleRows(4);
+    rows[0].note = QStringLiteral("the first note\r\nof two lines");
+    rows[2].note = QString::fromUtf8("caf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac");
+    rows[3].note = QStringLiteral(" "); // the blank that stands for no note
+    return rows;
+}
+
+// A home of its own for a copy of the program, whose book (candidate 1, in
+// its data folder) is a link to the given book.
+class ProgramHome final
+{
+public:
+    explicit ProgramHome(const QString& book)
+    {
+        const QString folder = m_home.filePath(QStringLiteral("data/orisande/Veldrona"));
+        QDir().mkpath(folder);
+        QDir().mkpath(m_home.filePath(QStringLiteral("config")));
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
+        QFile::link(book, folder + QStringLiteral("/Veldrona.mdb"));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("ORISANDE_OPEN"));
+        env.remove(QStringLiteral("ORISANDE_REPORT_FIRST_PAGE"));
+        return env;
+    }
+    QString settingsFile() const
+    {
+        return m_home.filePath(QStringLiteral("config/Veldrona/Veldrona.ini"));
+    }
+    QString folder() const { return m_home.path(); }
+
+private:
+    QString runtime() const { return m_home.filePath(QStringLiteral("runtime")); }
+
+    QTemporaryDir m_home;
+};
+
+} // namespace
+
+class SecondCopyTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { PrepareTestEnvironment(); }
+    void init();
+    void cleanup();
+
+    void aSecondCopyOnTheBookIsRefused();
+    void aKilledCopysLockIsTakenOver();
+    void aSignalEndsTheProgramAsExitDoes_data();
+    void aSignalEndsTheProgramAsExitDoes();
+    void notesAreBackedUpWhileACopyHasTheBookOpen();
+    void aBackupOfNotesThatCannotBeMadeSaysWhy();
+
+private:
+    // Starts the program on the fixture's book and waits until it holds the book.
+    bool startFirstCopy();
+    QByteArray runBackupNotes(const QString& file, int& exitCode);
+
+    MainWindowFixture m_fixture;
+    std::unique_ptr<ProgramHome> m_home;
+    QProcess m_first;
+};
+
+void SecondCopyTest::init()
+{
+    m_fixture.prepare(NotedRows());
+    m_home = std::make_unique<ProgramHome>(m_fixture.bookPath());
+}
+
+void SecondCopyTest::cleanup()
+{
+    if (m_first.state() != QProcess::NotRunning) {
+        m_first.kill();
+        m_first.waitForFinished(StartMs);
+    }
+    m_fixture.tearDown();
+    QFile::remove(BookLockPath(m_fixture.bookPath()));
+    m_home.reset();
+}
+
+bool SecondCopyTest::startFirstCopy()
+{
+    m_first.setProcessEnvironment(m_home->environment());
+    m_first.setWorkingDirectory(m_home->folder());
+    m_first.setStandardInputFile(QProcess::nullDevice());
+    m_first.start(OrisandeProgram(), {});
+    if (!m_first.waitForStarted(StartMs))
+        return false;
+    // The lock is beside the book itself, whatever name the copy found it by.
+    const QString lock = BookLockPath(m_fixture.bookPath());
+    return QTest::qWaitFor([&] { return QFile::exists(lock); }, StartMs);
+}
+
+QByteArray SecondCopyTest::runBackupNotes(const QString& file, int& exitCode)
+{
+    QProcess backup;
+    backup.setProcessEnvironment(m_home->environment());
+    backup.setWorkingDirectory(m_home->folder());
+    backup.start(OrisandeProgram(), {QStringLiteral("--backup-notes"), file});
+    if (!backup.waitForFinished(StartMs)) {
+        backup.kill();
+        backup.waitForFinished();
+        exitCode = -1;
+        return "did not finish";
+    }
+    exitCode = backup.exitStatus() == QProcess::NormalExit ? backup.exitCode() : -2;
+    return backup.readAllStandardOutput() + backup.readAllStandardError();
+}
+
+void SecondCopyTest::aSecondCopyOnTheBookIsRefused()
+{
+    QVERIFY2(startFirstCopy(), qPrintable(m_first.readAllStandardError()));
+    QVERIFY(!m_fixture.show());
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("Orisande is already open on this book."));
+    QCOMPARE(messages[0].icon, MessageIcon::Information);
+    QCOMPARE(messages[0].title, ProductTitle);
+
+    // Once the first copy has ended, the book opens.
+    QCOMPARE(::kill(pid_t(m_first.processId()), SIGTERM), 0);
+    QVERIFY(m_first.waitForFinished(StartMs));
+    QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
+    m_fixture.dialogs().clear();
+    QVERIFY(m_fixture.show());
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+}
+
+void SecondCopyTest::aKilledCopysLockIsTakenOver()
+{
+    QVERIFY2(startFirstCopy(), qPrintable(m_first.readAllStandardError()));
+    m_first.kill(); // SIGKILL: no chance to let go of the lock
+    QVERIFY(m_first.waitForFinished(StartMs));
+    QVERIFY(QFile::exists(BookLockPath(m_fixture.bookPath())));
+    frmMain* window = m_fixture.show();
+    QVERIFY(window);
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+}
+
+void SecondCopyTest::aSignalEndsTheProgramAsExitDoes_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void SecondCopyTest::aSignalEndsTheProgramAsExitDoes()
+{
+    QFETCH(int, signalNumber);
+    QVERIFY(!QFile::exists(m_home->settingsFile()));
+    QVERIFY2(startFirstCopy(), qPrintable(m_first.readAllStandardError()));
+    QCOMPARE(::kill(pid_t(m_first.processId()), signalNumber), 0);
+    QVERIFY(m_first.waitForFinished(StartMs));
+    QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_first.exitCode(), 0);
+    // As at File, Exit: the settings are written, the book let go.
+    QVERIFY(ReadFileBytes(m_home->settingsFile()).contains("[Settings]"));
+    QVERIFY(!QFile::exists(BookLockPath(m_fixture.bookPath())));
+}
+
+void SecondCopyTest::notesAreBackedUpWhileACopyHasTheBookOpen()
+{
+    QVERIFY2(startFirstCopy(), qPrintable(m_first.readAllStandardError()));
+    const QByteArray book = ReadFileBytes(m_fixture.bookPath());
+    const QString file = m_home->folder() + QStringLiteral("/notes.txt");
+    int exitCode = 0;
+    const QByteArray output = runBackupNotes(file, exitCode);
+    QVERIFY2(exitCode == 0, output.constData());
+    QCOMPARE(ReadFileBytes(file),
+             QString::fromUtf8("Section I, page 3\r\nthe first note\r\nof two lines\r\n\r\n"
+                               "Section III, page 7\r\ncaf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac\r\n"
+                               "\r\n")
+                 .toUtf8());
+    QVERIFY2(output.contains("2 notes"), output.constData());
+    QCOMPARE(ReadFileBytes(m_fixture.bookPath()), book);
+    QCOMPARE(m_first.state(), QProcess::Running);
+}
+
+void SecondCopyTest::aBackupOfNotesThatCannotBeMadeSaysWhy()
+{
+    const QString file = m_home->folder() + QStringLiteral("/notes.txt");
+    int exitCode = 0;
+    {
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        const QByteArray output = runBackupNotes(file, exitCode);
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(output.contains("is in use by another program"), output.constData());
+        QVERIFY(other.release());
+    }
+    QVERIFY(!QFile::exists(file));
+    const QByteArray output =
+        runBackupNotes(m_home->folder() + QStringLiteral("/no such folder/notes.txt"), exitCode);
+    QCOMPARE(exitCode, 1);
+    QVERIFY2(output.startsWith("orisande: the file "), output.constData());
+}
+
+QTEST_MAIN(SecondCopyTest)
+#include "tst_secondcopy.moc"
