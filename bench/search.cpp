@@ -278,10 +278,7 @@ void MeasureRecordSet(const Book& book)
         [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); });
     measure(
         "note search in a query (no hit)", s,
-        [&] {
-            return FoundId(
-                SearchNotes(records, SearchDirection::Next, NoteSearchCriteria(NoteText)));
-        },
+        [&] { return FoundId(SearchNotes(records, SearchDirection::Next, NoteText)); },
         [&] { return FirstHolding(book.queryNotes, book.queryIds, 1, NoteText); });
 
     records.setRecordSource(QStringLiteral("tblMain"));
@@ -295,10 +292,7 @@ void MeasureRecordSet(const Book& book)
         [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); });
     measure(
         "note search (hit in the last row)", s,
-        [&] {
-            return FoundId(
-                SearchNotes(records, SearchDirection::Next, NoteSearchCriteria(NoteText)));
-        },
+        [&] { return FoundId(SearchNotes(records, SearchDirection::Next, NoteText)); },
         [&] { return FirstHolding(book.notes, book.ids, 1, NoteText); });
 
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));

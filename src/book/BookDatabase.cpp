@@ -202,7 +202,9 @@ void bindValue(SqliteStatement& statement, int index, const QVariant& value)
 
 } // namespace
 
-BookDatabase::BookDatabase(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+BookDatabase::BookDatabase(sqlite3* db, QString path)
+    : m_db(db), m_path(std::move(path)), m_notes(db)
+{}
 
 BookDatabase::~BookDatabase()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/BookNotes.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -98,6 +100,8 @@ public:
     // the bindings of its last use: its user binds every parameter and resets
     // it when done, so that no read stays open.
     SqliteStatement* preparedStatement(const QString& sql);
+    // The book's rows that have a note, as committed now (BookNotes).
+    NotedRowsResult notedRows() { return m_notes.current(); }
     // Whether the book has the index of IDs and notes (BookSchema.h).
     bool hasNoteIndex() const { return m_hasNoteIndex; }
 
@@ -109,6 +113,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     bool m_hasNoteIndex = false;
+    BookNotes m_notes;
     std::map<QString, std::unique_ptr<SqliteStatement>> m_statements;
     QString m_backupFolder;
     std::function<void()> m_beforeNoteWrite;

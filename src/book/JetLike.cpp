@@ -2,7 +2,6 @@
 
 #include "book/JetPattern.h"
 
-#include <QStringDecoder>
 #include <memory>
 #include <sqlite3.h>
 
@@ -58,19 +57,7 @@ void jetLikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         sqlite3_result_error_nomem(context);
         return;
     }
-    if (const std::optional<bool> matched = pattern->matchesUtf8(QByteArrayView(text, bytes))) {
-        sqlite3_result_int(context, *matched ? 1 : 0);
-        return;
-    }
-    // Every row of a search passes through here: decode into one reused
-    // buffer instead of a new string per row.
-    thread_local QString buffer;
-    if (buffer.size() < bytes)
-        buffer.resize(qMax<qsizetype>(bytes, 2 * buffer.size()));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar* end = decoder.appendToBuffer(buffer.data(), QByteArrayView(text, bytes));
-    const QStringView decoded(buffer.constData(), end - buffer.constData());
-    sqlite3_result_int(context, pattern->matches(decoded) ? 1 : 0);
+    sqlite3_result_int(context, pattern->matchesStored(QByteArrayView(text, bytes)) ? 1 : 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "book/JetPattern.h"
 
 #include <QChar>
+#include <QStringDecoder>
 
 namespace orisande {
 namespace {
@@ -217,6 +218,20 @@ bool JetPattern::matchesSegments(QStringView text) const
         position = found + segment.size();
     }
     return true;
+}
+
+bool JetPattern::matchesStored(QByteArrayView utf8) const
+{
+    if (const std::optional<bool> matched = matchesUtf8(utf8))
+        return *matched;
+    // Every row of a search may pass through here: decode into one reused
+    // buffer instead of a new string per row.
+    thread_local QString buffer;
+    if (buffer.size() < utf8.size())
+        buffer.resize(qMax<qsizetype>(utf8.size(), 2 * buffer.size()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(buffer.data(), utf8);
+    return matches(QStringView(buffer.constData(), end - buffer.constData()));
 }
 
 std::optional<bool> JetPattern::matchesUtf8(QByteArrayView text) const

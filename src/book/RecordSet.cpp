@@ -72,6 +72,8 @@ void RecordSet::copyRowsFrom(const RecordSet& other)
     m_position = other.m_position;
     m_noMatch = false;
     m_lastError.clear();
+    m_notedFrom.reset();
+    m_notedPlaces.clear();
     forgetCurrentRow();
 }
 
@@ -135,6 +137,10 @@ bool RecordSet::Refresh()
     }
     forgetCurrentRow();
     m_walkAhead.clear();
+    m_walkStartKept = false;
+    m_walkStartRow.clear();
+    m_notedFrom.reset();
+    m_notedPlaces.clear();
     m_rows.clear();
     m_positionOfId.clear();
     m_wholeTableInIdOrder = false;
@@ -361,7 +367,7 @@ QVariant RecordSet::field(const QString& name) const
     if (!hasCurrentRecord())
         return {};
     const QString key = name.toLower();
-    if (!loadCurrentRow(key == QLatin1String("note")))
+    if (!loadCurrentRow(key == QLatin1String("note") ? RowFields::Note : RowFields::Text))
         return {};
     return m_row.value(key);
 }
@@ -370,9 +376,31 @@ void RecordSet::updateCachedNote(const QString& note)
 {
     if (!m_noteLoaded)
         return;
+    m_noteUpdated = true;
     const auto it = m_row.find(QStringLiteral("note"));
     if (it != m_row.end())
         *it = note.isEmpty() ? QVariant() : QVariant(note);
+}
+
+const QVector<NotedPlace>* RecordSet::notedPlaces(QString& error) const
+{
+    const NotedRowsResult noted = m_database->notedRows();
+    if (!noted.rows) {
+        error = noted.error;
+        return nullptr;
+    }
+    if (noted.rows != m_notedFrom) {
+        m_notedPlaces.clear();
+        for (const NotedRow& row : *noted.rows) {
+            const int position = PositionOf(row.id);
+            if (position >= 0)
+                m_notedPlaces.append({position, row.note});
+        }
+        std::sort(m_notedPlaces.begin(), m_notedPlaces.end(),
+                  [](const NotedPlace& a, const NotedPlace& b) { return a.position < b.position; });
+        m_notedFrom = noted.rows;
+    }
+    return &m_notedPlaces;
 }
 
 bool RecordSet::moveTo(int position)
@@ -384,16 +412,19 @@ bool RecordSet::moveTo(int position)
     const QHash<QString, QVariant> previousRow = m_row;
     const bool previousTextLoaded = m_textLoaded;
     const bool previousNoteLoaded = m_noteLoaded;
+    const bool previousNoteUpdated = m_noteUpdated;
+    keepWalkStartRow();
     m_position = qBound(-1, position, int(m_rows.size()));
     forgetCurrentRow();
     // Read afresh even when it is the same row: another program may have
-    // changed its note.
+    // changed its note. (A walk takes its rows from the runs it read.)
     if (hasCurrentRecord() && !readCurrentRow()) {
         // The row of before stays current, its fields as they were read.
         m_position = previous;
         m_row = previousRow;
         m_textLoaded = previousTextLoaded;
         m_noteLoaded = previousNoteLoaded;
+        m_noteUpdated = previousNoteUpdated;
         reportReadFailure(m_lastError);
         return false;
     }
@@ -423,7 +454,10 @@ void RecordSet::runAfterChange() const
 
 void RecordSet::beginWalk(int rows)
 {
-    ++m_walkDepth;
+    if (m_walkDepth++ == 0) {
+        m_walkStarted = hasCurrentRecord();
+        m_walkStartId = m_walkStarted ? m_rows[m_position] : 0;
+    }
     m_walkRows = std::max(m_walkRows, rows);
 }
 
@@ -434,11 +468,34 @@ void RecordSet::endWalk()
     m_walkDepth = 0;
     m_walkRows = 0;
     m_walkAhead.clear();
+    m_walkStarted = false;
+    m_walkStartKept = false;
+    m_walkStartRow.clear();
+}
+
+// A walk ends where it began (the page composition, the headers index): the
+// row it began on is kept as it was read when it is left, unless the binding
+// wrote its note.
+void RecordSet::keepWalkStartRow()
+{
+    if (m_walkDepth == 0 || !m_walkStarted || !hasCurrentRecord() ||
+        m_rows[m_position] != m_walkStartId || !m_textLoaded || !m_noteLoaded || m_noteUpdated)
+        return;
+    m_walkStartRow = m_row;
+    m_walkStartKept = true;
 }
 
 bool RecordSet::takeWalkRow() const
 {
     const qint64 id = m_rows[m_position];
+    if (m_walkStartKept && id == m_walkStartId) {
+        m_row = std::move(m_walkStartRow);
+        m_walkStartRow.clear();
+        m_walkStartKept = false;
+        m_textLoaded = true;
+        m_noteLoaded = true;
+        return true;
+    }
     auto row = m_walkAhead.find(id);
     if (row == m_walkAhead.end()) {
         readWalkRun();
@@ -502,6 +559,7 @@ void RecordSet::forgetCurrentRow() const
         m_walkAhead.clear();
     m_textLoaded = false;
     m_noteLoaded = false;
+    m_noteUpdated = false;
     m_row.clear();
 }
 
@@ -513,21 +571,31 @@ void RecordSet::reportReadFailure(const QString& error)
 
 bool RecordSet::readCurrentRow() const
 {
-    return hasCurrentRecord() && loadCurrentRow(false) && loadCurrentRow(true);
+    if (!hasCurrentRecord())
+        return false;
+    if (!m_textLoaded && !m_noteLoaded)
+        return loadCurrentRow(RowFields::All);
+    return loadCurrentRow(RowFields::Text) && loadCurrentRow(RowFields::Note);
 }
 
-// The note comes from the note index when the book has it, so reading it
-// never walks through the long body stored before it in the row. A read that
-// fails leaves the fields read before as they were and names the failure in
-// lastError().
-bool RecordSet::loadCurrentRow(bool note) const
+// A row is read whole in one statement; a note read by itself comes from the
+// note index when the book has it, so reading it never walks through the long
+// body stored before it in the row. A read that fails leaves the fields read
+// before as they were and names the failure in lastError().
+bool RecordSet::loadCurrentRow(RowFields fields) const
 {
-    bool& loaded = note ? m_noteLoaded : m_textLoaded;
+    const bool note = fields == RowFields::Note;
+    const bool loaded = fields == RowFields::All ? m_textLoaded && m_noteLoaded
+                        : note                   ? m_noteLoaded
+                                                 : m_textLoaded;
     if (loaded || (m_walkDepth > 0 && takeWalkRow()))
         return true;
     const qint64 id = m_rows[m_position];
     SqliteStatement* statement = nullptr;
-    if (!note)
+    if (fields == RowFields::All)
+        statement = m_database->preparedStatement(
+            QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ID = ?1"));
+    else if (!note)
         statement = m_database->preparedStatement(
             QStringLiteral("SELECT ID, page, roman, body FROM tblMain WHERE ID = ?1"));
     else if (m_database->hasNoteIndex())
@@ -558,7 +626,10 @@ bool RecordSet::loadCurrentRow(bool note) const
         m_lastError = m_database->readFailure(rc);
         return false;
     }
-    loaded = true;
+    if (fields != RowFields::Note)
+        m_textLoaded = true;
+    if (fields != RowFields::Text)
+        m_noteLoaded = true;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/BookNotes.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -18,6 +20,14 @@ namespace orisande {
 class BookDatabase;
 
 // The position token of one row; assigning it back makes that row current.
+// A row of a record set that has a note: its position in the set and its note
+// as committed (UTF-8, as SQLite hands it to LIKE).
+struct NotedPlace
+{
+    int position = 0;
+    QByteArray note;
+};
+
 struct RecordBookmark
 {
     qint64 id = 0;
@@ -50,7 +60,9 @@ struct RecordBookmark
 // Refresh that cannot read its rows returns false, as for any engine error.
 //
 // Only the IDs of the rows are held; the row that becomes current is read as
-// it becomes current, and find criteria are evaluated by SQLite.
+// it becomes current, and find criteria are evaluated by SQLite. The notes of
+// the noted rows are looked up in the book's notes held in memory, which are
+// checked against the file at each look.
 class RecordSet final
 {
 public:
@@ -119,11 +131,18 @@ public:
     // Keeps the current row's cached note in step after the binding wrote it.
     void updateCachedNote(const QString& note);
 
+    // The rows of the set that have a note, by position, with their notes as
+    // committed now (BookDatabase::notedRows); null when the notes cannot be
+    // read, with `error` saying why. Valid until the next call or Refresh.
+    const QVector<NotedPlace>* notedPlaces(QString& error) const;
+
     // A walk through the rows from the current one on (a page composition,
     // the headers index) that expects to read about `rows` rows: while one is
     // open, the rows ahead are read in runs, every field of a run in one
-    // statement, instead of each row by itself. What a walk read ahead is
-    // dropped when it ends. Walks may nest; RecordWalk opens one for a scope.
+    // statement, instead of each row by itself, and the row it began on is
+    // kept as it was read for the walk's way back to it. What a walk read
+    // ahead is dropped when it ends. Walks may nest; RecordWalk opens one for
+    // a scope.
     void beginWalk(int rows);
     void endWalk();
 
@@ -153,7 +172,14 @@ private:
     bool moveTo(int position);
     bool runBeforeChange();
     void runAfterChange() const;
-    bool loadCurrentRow(bool note) const;
+    enum class RowFields
+    {
+        Text, // ID, page, roman, body
+        Note,
+        All
+    };
+    bool loadCurrentRow(RowFields fields) const;
+    void keepWalkStartRow();
     bool takeWalkRow() const;
     void readWalkRun() const;
     void forgetCurrentRow() const;
@@ -176,6 +202,15 @@ private:
     int m_walkDepth = 0;
     int m_walkRows = 0;
     mutable QHash<qint64, QHash<QString, QVariant>> m_walkAhead; // ID -> its row
+    qint64 m_walkStartId = 0;
+    bool m_walkStarted = false; // a walk began on the row m_walkStartId
+    // The walk's first row as it was read, while it is left; only a row whose
+    // note the binding did not write meanwhile is kept.
+    mutable QHash<QString, QVariant> m_walkStartRow;
+    mutable bool m_walkStartKept = false;
+    mutable bool m_noteUpdated = false; // the current row's note was written since it was read
+    mutable std::shared_ptr<const NotedRowList> m_notedFrom; // what m_notedPlaces were made from
+    mutable QVector<NotedPlace> m_notedPlaces;
     bool m_refused = false;
     std::function<bool()> m_beforeChange;
     std::function<void()> m_afterChange;

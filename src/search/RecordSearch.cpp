@@ -1,11 +1,30 @@
 #include "search/RecordSearch.h"
 
-#include "book/BookDatabase.h"
-#include "book/SqliteStatement.h"
+#include "book/JetPattern.h"
+#include "search/QueryBuilder.h"
 
-#include <sqlite3.h>
+#include <algorithm>
+#include <optional>
 
 namespace orisande {
+namespace {
+
+// The pattern of a note search, compiled once for the searches of one text:
+// the reader presses Find Next again and again.
+const JetPattern& notePattern(const QString& searchText)
+{
+    thread_local QString compiledFor;
+    thread_local std::optional<JetPattern> compiled;
+    if (!compiled || compiledFor != searchText) {
+        // The pattern as SQLite has it from NoteSearchCriteria's literal.
+        const QString pattern = QLatin1Char('*') + SearchableText(searchText) + QLatin1Char('*');
+        compiled.emplace(QString::fromUtf8(pattern.toUtf8()));
+        compiledFor = searchText;
+    }
+    return *compiled;
+}
+
+} // namespace
 
 RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direction,
                                  const QString& criteria)
@@ -44,19 +63,12 @@ RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direc
 }
 
 RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection direction,
-                               const QString& criteria)
+                               const QString& searchText)
 {
-    // "note IS NOT NULL" lets the engine read the index of noted rows alone.
-    const QString sql =
-        QStringLiteral("SELECT ID FROM tblMain WHERE note IS NOT NULL AND (%1)").arg(criteria);
-    SqliteStatement* prepared = records.database().preparedStatement(sql);
-    if (!prepared || prepared->hasTrailingStatement()) {
-        const SqliteStatement failed(records.database().handle(), sql);
-        return {std::nullopt, failed.isValid()
-                                  ? QStringLiteral("The criteria must be one condition.")
-                                  : failed.error()};
-    }
-    SqliteStatement& statement = *prepared;
+    QString error;
+    const QVector<NotedPlace>* places = records.notedPlaces(error);
+    if (!places)
+        return {std::nullopt, error};
 
     const int current = records.AbsolutePosition();
     if ((direction == SearchDirection::Next || direction == SearchDirection::Previous) &&
@@ -68,21 +80,25 @@ RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection directi
     const int from = direction == SearchDirection::First  ? -1
                      : direction == SearchDirection::Last ? records.RecordCount()
                                                           : current;
-    int best = -1;
-    int rc = SQLITE_DONE;
-    while ((rc = statement.step()) == SQLITE_ROW) {
-        const int position = records.PositionOf(sqlite3_column_int64(statement.get(), 0));
-        if (position < 0 || (forward ? position <= from : position >= from))
-            continue;
-        if (best < 0 || (forward ? position < best : position > best))
-            best = position;
-    }
-    statement.reset();
-    if (rc != SQLITE_DONE)
-        return {std::nullopt, statement.error()};
-    if (best < 0)
+    const JetPattern& matcher = notePattern(searchText);
+    const auto byPosition = [](const NotedPlace& place, int position) {
+        return place.position < position;
+    };
+    if (forward) {
+        auto place = std::lower_bound(places->cbegin(), places->cend(), from + 1, byPosition);
+        for (; place != places->cend(); ++place) {
+            if (matcher.matchesStored(place->note))
+                return {RecordBookmark{records.idAt(place->position), true}, {}};
+        }
         return {};
-    return {RecordBookmark{records.idAt(best), true}, {}};
+    }
+    auto place = std::lower_bound(places->cbegin(), places->cend(), from, byPosition);
+    while (place != places->cbegin()) {
+        --place;
+        if (matcher.matchesStored(place->note))
+            return {RecordBookmark{records.idAt(place->position), true}, {}};
+    }
+    return {};
 }
 
 } // namespace orisande

@@ -29,11 +29,12 @@ struct RecordSearchResult
 RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direction,
                                  const QString& criteria);
 
-// The same for criteria over the note (a note search), which only a row with
-// a note can meet: the book's noted rows are tested once, through their
-// index, and the nearest of those that meet the criteria in the set is found.
-// So the search reads the notes there are, never a body, whatever the set.
+// The same for a note search: the nearest row of the set whose note contains
+// the search text as typed (NoteSearchCriteria's condition, tested by the same
+// matcher as SQLite's LIKE). Only a row with a note can meet it: the set's
+// noted rows (RecordSet::notedPlaces) are tested from the current position
+// on, so the search reads the notes there are, never a body, whatever the set.
 RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection direction,
-                               const QString& criteria);
+                               const QString& searchText);
 
 } // namespace orisande

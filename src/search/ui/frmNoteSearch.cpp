@@ -153,8 +153,7 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
     const SearchDirection direction = index == 0   ? SearchDirection::First
                                       : index == 2 ? SearchDirection::Next
                                                    : SearchDirection::Previous;
-    const RecordSearchResult result =
-        SearchNotes(records, direction, NoteSearchCriteria(searchText));
+    const RecordSearchResult result = SearchNotes(records, direction, searchText);
     if (!result.error.isEmpty()) {
         close();
         return;

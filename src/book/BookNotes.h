@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <memory>
+
+struct sqlite3;
+
+namespace orisande {
+
+// A row of the book that has a note (not NULL), the note as SQLite hands it
+// to LIKE: UTF-8 text.
+struct NotedRow
+{
+    qint64 id = 0;
+    QByteArray note;
+};
+using NotedRowList = QVector<NotedRow>;
+
+struct NotedRowsResult
+{
+    // The rows as committed in the book now; null when they cannot be read.
+    std::shared_ptr<const NotedRowList> rows;
+    QString error; // SQLite's words, when rows is null
+};
+
+// The book's noted rows held in memory for the note searches, so that a
+// search costs a look at the file instead of a read through SQLite (taking
+// and releasing its file lock), which is far more than a search through a
+// few hundred short notes.
+//
+// Every use checks the file first, as SQLite checks its own page cache at the
+// start of a read, by the bytes of the database header that every committed
+// write changes (the change counter with the page and free-list counts); and
+// it gives way to SQLite whenever it cannot be sure: another connection or
+// program holds a write lock (it may be about to commit; SQLite then waits
+// for it or reports it as before), the header cannot be read, or the book is
+// in WAL mode (whose commits leave the header as it is). A note written by
+// any program therefore reaches the next search. The header is taken while
+// SQLite holds its read lock over the rows read, so the two agree.
+class BookNotes final
+{
+public:
+    explicit BookNotes(sqlite3* db);
+
+    // The noted rows as committed now: the ones held when the file is as it
+    // was when they were read, else read afresh.
+    NotedRowsResult current();
+
+private:
+    using Header = std::array<char, 22>;
+    bool readHeader(Header& header) const;
+    bool writerActive() const;
+    NotedRowsResult readRows();
+
+    sqlite3* m_db;
+    std::shared_ptr<const NotedRowList> m_rows; // null until read and whenever not to be trusted
+    Header m_header{};
+};
+
+} // namespace orisande
