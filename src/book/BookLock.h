@@ -2,6 +2,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <memory>
 
 namespace orisande {
 
@@ -9,6 +10,13 @@ namespace orisande {
 // ("Veldrona.mdb.lock", named after the book's real path, so every name the
 // book is reached by finds the same lock). A lock left by a copy that is no
 // longer running (killed, or the machine went down) is taken over.
+//
+// The copy holds the file with an advisory lock of the operating system
+// (flock), which ends with its process whatever way it ends: so a lock file
+// whose lock nobody holds is one to take over, and the file's contents need
+// not reach the disk before the program goes on. The contents name the copy
+// as QLockFile does, and a file system without such locks falls back to a
+// QLockFile.
 class BookLock final
 {
 public:
@@ -20,15 +28,20 @@ public:
     };
 
     explicit BookLock(const QString& bookPath);
-    ~BookLock() = default;
+    ~BookLock();
     Q_DISABLE_COPY_MOVE(BookLock)
 
     State state() const { return m_state; }
     const QString& lockFilePath() const { return m_path; }
 
 private:
+    // One try; false when the file at the path changed under it (try again).
+    bool tryToHold();
+    void holdWithLockFile();
+
     QString m_path;
-    QLockFile m_file;
+    int m_descriptor = -1; // the held lock file
+    std::unique_ptr<QLockFile> m_fallback;
     State m_state = State::Unavailable;
 };
 

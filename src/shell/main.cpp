@@ -15,6 +15,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -33,14 +34,13 @@ int backUpNotes(const QString& file)
     return exitCode;
 }
 
-// With ORISANDE_REPORT_FIRST_PAGE=1 the program prints how long it took from
-// the start of main() until the first page was painted, then ends (for the
-// start-up benchmark).
-class FirstPageReport final : public QObject
+// Runs `then` once, from the event loop, right after the main window has
+// painted its first page.
+class AfterFirstPage final : public QObject
 {
 public:
-    FirstPageReport(orisande::frmMain* window, const QElapsedTimer& sinceMain)
-        : QObject(window), m_sinceMain(sinceMain)
+    AfterFirstPage(orisande::frmMain* window, std::function<void()> then)
+        : QObject(window), m_then(std::move(then))
     {
         connect(window, &orisande::frmMain::pageShown, this, [this, window] {
             if (!m_watching) {
@@ -54,21 +54,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_reported) {
-            m_reported = true;
-            QTimer::singleShot(0, this, [this] {
-                printLine(stdout, QStringLiteral("first page painted %1 ms after main()")
-                                      .arg(double(m_sinceMain.nsecsElapsed()) / 1e6, 0, 'f', 1));
-                QCoreApplication::exit(0);
-            });
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, this, [this] { m_then(); });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QElapsedTimer m_sinceMain;
+    std::function<void()> m_then;
     bool m_watching = false;
-    bool m_reported = false;
+    bool m_done = false;
 };
 
 } // namespace
@@ -107,7 +103,6 @@ int main(int argc, char* argv[])
         printLine(stderr, late.line);
         return late.exitCode;
     }
-    QApplication::setWindowIcon(ProgramIcon());
     InstallProgramFonts();
 
     LoadTables();
@@ -132,8 +127,19 @@ int main(int argc, char* argv[])
     // Queued: an end that comes before the event loop runs still ends it.
     QObject::connect(window, &frmMain::unloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    if (qEnvironmentVariableIntValue("ORISANDE_REPORT_FIRST_PAGE") == 1)
-        new FirstPageReport(window, sinceMain);
+    // With ORISANDE_REPORT_FIRST_PAGE=1 the program prints how long it took
+    // from the start of main() until the first page was painted, then ends
+    // (for the start-up benchmark).
+    if (qEnvironmentVariableIntValue("ORISANDE_REPORT_FIRST_PAGE") == 1) {
+        new AfterFirstPage(window, [sinceMain] {
+            printLine(stdout, QStringLiteral("first page painted %1 ms after main()")
+                                  .arg(double(sinceMain.nsecsElapsed()) / 1e6, 0, 'f', 1));
+            QCoreApplication::exit(0);
+        });
+    }
+    // The windows' icon comes once the first page is on screen: reading its
+    // pictures and sending them to the window system would come before it.
+    new AfterFirstPage(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
     window->Start();
     window->ReportSettingsProblems(badSettings);
     // For the README's pictures: ORISANDE_OPEN=feast opens the Feast wizard at once.

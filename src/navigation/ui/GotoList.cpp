@@ -41,8 +41,12 @@ GotoList::GotoList(QWidget* parent) : QComboBox(parent)
     auto* style = new GotoListStyle;
     style->setParent(this);
     setStyle(style);
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &GotoList::fitEntries);
-    connect(model(), &QAbstractItemModel::dataChanged, this, &GotoList::fitEntries);
+    const auto entriesChanged = [this] {
+        m_fittedRoom = -1;
+        fitEntries();
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, entriesChanged);
+    connect(model(), &QAbstractItemModel::dataChanged, this, entriesChanged);
 }
 
 QRect GotoList::textRect() const
@@ -73,6 +77,12 @@ void GotoList::fitEntries()
     const QScopedValueRollback fitting(m_fitting, true);
     // Start from the font the list would have of its own.
     QFont font = parentWidget() ? parentWidget()->font() : QApplication::font(this);
+    // A resize that leaves the room as it was changes nothing.
+    const int room = textRect().width();
+    if (room == m_fittedRoom && font == m_fittedFrom)
+        return;
+    m_fittedRoom = room;
+    m_fittedFrom = font;
     double size = font.pointSizeF();
     while (size > SmallestPointSize && !entriesFit(font)) {
         size = std::max(SmallestPointSize, size - PointSizeStep);

@@ -30,6 +30,10 @@ private:
     bool entriesFit(const QFont& font) const;
 
     bool m_fitting = false;
+    // What the font was last fitted to: the room for the text and the font
+    // the list starts from (the entries' changes fit it again).
+    int m_fittedRoom = -1;
+    QFont m_fittedFrom;
 };
 
 } // namespace orisande

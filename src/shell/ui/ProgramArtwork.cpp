@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIconEngine>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace orisande {
@@ -150,6 +152,58 @@ private:
     std::map<int, QPixmap> m_drawn;
 };
 
+// The installed PNG files of the icon, one for each of IconSides, each read
+// when a size is first asked for: a window sends its icon to the window
+// system only when it is shown, and reading the files at once would cost the
+// start-up what all six pictures cost.
+class InstalledIconEngine final : public QIconEngine
+{
+public:
+    explicit InstalledIconEngine(QStringList files) : m_files(std::move(files)) {}
+    QIconEngine* clone() const override { return new InstalledIconEngine(*this); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int side : IconSides)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // The smallest picture at least as large as asked for (else the largest),
+    // made smaller when it is larger, as Qt's own icons do.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        const int side =
+            std::max(1, int(std::lround(std::min(size.width(), size.height()) * scale)));
+        const int count = int(std::size(IconSides));
+        int index = count - 1;
+        while (index > 0 && IconSides[index - 1] >= side)
+            --index;
+        QPixmap& read = m_read[index];
+        if (read.isNull())
+            read = QPixmap::fromImage(QImage(m_files.at(index), "PNG"));
+        QPixmap shown = read;
+        if (!shown.isNull() && shown.width() > side)
+            shown = shown.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode == QIcon::Normal || shown.isNull())
+            return shown;
+        // Disabled and selected looks come from the style, as for any icon.
+        return QIcon(shown).pixmap(shown.size(), mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    QStringList m_files;
+    std::map<int, QPixmap> m_read; // index into IconSides -> its picture
+};
+
 // The installed PNG files of the icon (share/icons/hicolor beside the
 // program's folder, as installed and as in the build tree); empty when one
 // is missing.
@@ -173,13 +227,10 @@ QStringList installedIconFiles()
 QIcon ProgramIcon()
 {
     // Drawing the icon at start-up would cost more than reading it.
-    const QStringList files = installedIconFiles();
+    QStringList files = installedIconFiles();
     if (files.isEmpty())
         return QIcon(new DrawnIconEngine);
-    QIcon icon;
-    for (int i = 0; i < files.size(); ++i)
-        icon.addFile(files.at(i), QSize(IconSides[i], IconSides[i]));
-    return icon;
+    return QIcon(new InstalledIconEngine(std::move(files)));
 }
 
 } // namespace orisande

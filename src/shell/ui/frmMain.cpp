@@ -24,6 +24,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/StartupNotices.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/ProgramArtwork.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -127,8 +128,9 @@ bool frmMain::Load()
     {
         const QSignalBlocker quiet(m_cmbGoto);
         m_cmbGoto->clear();
-        for (int n = 1; n <= SectionCount; ++n)
-            m_cmbGoto->addItem(RomanNumeral[n]);
+        // In one insertion: the list fits its font to its entries at each.
+        m_cmbGoto->addItems(
+            QStringList(RomanNumeral.begin() + 1, RomanNumeral.begin() + 1 + SectionCount));
         m_cmbGoto->setCurrentIndex(-1);
     }
     Settings.NoteHeight = 700;
@@ -184,6 +186,10 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
     m_database.reset();
     m_bookLock.reset();
     closeSplash();
+    // The program's icon comes with its first page (main()); this message
+    // comes instead of it.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(ProgramIcon());
     dialogs().message(nullptr, message, ProductTitle, icon, MessageButtons::Ok);
     return false;
 }

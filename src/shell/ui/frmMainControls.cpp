@@ -9,7 +9,6 @@
 #include "navigation/ui/NavigatorBar.h"
 #include "navigation/ui/SectionScrollBar.h"
 #include "shell/ui/MainMenu.h"
-#include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/frmMain.h"
 
 #include <QAction>
@@ -75,7 +74,6 @@ QChar accessKey(const QString& caption)
 
 void frmMain::buildControls()
 {
-    setWindowIcon(ProgramIcon());
     auto* inside = new QWidget(this);
     inside->setObjectName(QStringLiteral("frmMainInside"));
     setCentralWidget(inside);
