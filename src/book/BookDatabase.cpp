@@ -17,6 +17,9 @@ namespace orisande {
 namespace {
 
 constexpr std::size_t MaxPreparedStatements = 32;
+// The book's connection is used by the thread that opened it alone, so SQLite
+// need not take its mutex around every call.
+constexpr int OnlyThisThread = SQLITE_OPEN_NOMUTEX;
 
 const QStringList RequiredFields = {QStringLiteral("ID"), QStringLiteral("page"),
                                     QStringLiteral("roman"), QStringLiteral("body"),
@@ -101,9 +104,13 @@ std::optional<QString> checkSchema(const QString& path, sqlite3* db)
     if (!columns.isValid())
         return engineFailure(path, db, sqlite3_errcode(db));
     QStringList present;
+    QStringList keyFields; // the fields of the primary key
     int step = SQLITE_DONE;
-    while ((step = columns.step()) == SQLITE_ROW)
+    while ((step = columns.step()) == SQLITE_ROW) {
         present.append(columns.value(1).toString());
+        if (columns.value(5).toInt() > 0)
+            keyFields.append(present.last());
+    }
     if (step != SQLITE_DONE)
         return engineFailure(path, db, step);
 
@@ -120,6 +127,11 @@ std::optional<QString> checkSchema(const QString& path, sqlite3* db)
         return cannotOpen(path, QStringLiteral("the table tblMain has no fields %1 and %2.")
                                     .arg(missing.join(QStringLiteral(", ")), last));
     }
+    // A primary key of ID alone keeps every ID once (the books this program
+    // writes have it); only other books need the look through every ID.
+    if (keyFields.size() == 1 &&
+        keyFields.first().compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
     return checkUniqueIds(path, db);
 }
 
@@ -246,14 +258,15 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
     int rc = SQLITE_CANTOPEN;
     if (mode == BookOpenMode::ReadWriteIfPossible) {
         // SQLite falls back to read-only by itself when the file is write-protected.
-        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        rc =
+            sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | OnlyThisThread, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close(db);
             db = nullptr;
         }
     }
     if (!db)
-        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | OnlyThisThread, nullptr);
     if (rc != SQLITE_OK) {
         result.error = engineFailure(path, db, rc);
         sqlite3_close(db);

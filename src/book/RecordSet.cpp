@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
 
@@ -63,11 +64,20 @@ QString searchSql(const QString& criteria, int count)
 
 RecordSet::RecordSet(BookDatabase& database) : m_database(&database) {}
 
+int RecordSet::PositionOf(qint64 id) const
+{
+    if (!m_ascending)
+        return m_positionOfId.value(id, -1);
+    const auto place = std::lower_bound(m_rows.cbegin(), m_rows.cend(), id);
+    return place != m_rows.cend() && *place == id ? int(place - m_rows.cbegin()) : -1;
+}
+
 void RecordSet::copyRowsFrom(const RecordSet& other)
 {
     m_recordSource = other.m_recordSource;
     m_rows = other.m_rows;
     m_positionOfId = other.m_positionOfId;
+    m_ascending = other.m_ascending;
     m_wholeTableInIdOrder = other.m_wholeTableInIdOrder;
     m_position = other.m_position;
     m_noMatch = false;
@@ -143,6 +153,7 @@ bool RecordSet::Refresh()
     m_notedPlaces.clear();
     m_rows.clear();
     m_positionOfId.clear();
+    m_ascending = false;
     m_wholeTableInIdOrder = false;
     m_position = 0;
     m_openedSource = m_recordSource;
@@ -151,19 +162,22 @@ bool RecordSet::Refresh()
     if (!readRows(ids))
         return false;
     m_rows = std::move(ids);
-    m_positionOfId.reserve(m_rows.size());
-    bool ascending = true;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (i > 0 && m_rows[i] <= m_rows[i - 1])
-            ascending = false;
-        if (!m_positionOfId.contains(m_rows[i])) // a repeated ID keeps its first place
-            m_positionOfId.insert(m_rows[i], i);
+    m_ascending =
+        std::adjacent_find(m_rows.cbegin(), m_rows.cend(), std::greater_equal<>()) == m_rows.cend();
+    // IDs in ascending order are found by halving; others need a map.
+    if (!m_ascending) {
+        m_positionOfId.reserve(m_rows.size());
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (!m_positionOfId.contains(m_rows[i])) // a repeated ID keeps its first place
+                m_positionOfId.insert(m_rows[i], i);
+        }
     }
-    m_wholeTableInIdOrder = ascending && isWholeTable(m_recordSource);
+    m_wholeTableInIdOrder = m_ascending && isWholeTable(m_recordSource);
     if (!m_rows.isEmpty() && !readCurrentRow()) {
         // No row is shown that could not be read; the caller reports it.
         m_rows.clear();
         m_positionOfId.clear();
+        m_ascending = false;
         m_wholeTableInIdOrder = false;
         return false;
     }
@@ -354,12 +368,12 @@ bool RecordSet::setBookmark(const RecordBookmark& bookmark)
 {
     m_noMatch = false;
     m_refused = false;
-    const auto place = m_positionOfId.constFind(bookmark.id);
-    if (!bookmark.valid || place == m_positionOfId.cend()) {
+    const int place = bookmark.valid ? PositionOf(bookmark.id) : -1;
+    if (place < 0) {
         m_lastError = QStringLiteral("Not a valid bookmark.");
         return false;
     }
-    return moveTo(*place);
+    return moveTo(place);
 }
 
 QVariant RecordSet::field(const QString& name) const

@@ -95,7 +95,7 @@ public:
     int RecordCount() const { return int(m_rows.size()); }
     int AbsolutePosition() const { return hasCurrentRecord() ? m_position : -1; }
     // The position of the row with this ID in the set, -1 when it is not in it.
-    int PositionOf(qint64 id) const { return m_positionOfId.value(id, -1); }
+    int PositionOf(qint64 id) const;
     // The ID of the row at a position of the set (0 to RecordCount() - 1).
     qint64 idAt(int position) const { return m_rows.at(position); }
 
@@ -190,6 +190,9 @@ private:
     QString m_openedSource = QStringLiteral("tblMain"); // the source m_rows were read from
     mutable QString m_lastError;
     QVector<qint64> m_rows; // IDs in record-source order
+    // The IDs in strictly ascending order (then PositionOf halves the list);
+    // otherwise m_positionOfId maps each ID to its first position.
+    bool m_ascending = false;
     QHash<qint64, int> m_positionOfId;
     // The rows are the whole table in ascending ID order, each ID once, so a
     // run of positions is a range of IDs.

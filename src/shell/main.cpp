@@ -127,19 +127,21 @@ int main(int argc, char* argv[])
     // Queued: an end that comes before the event loop runs still ends it.
     QObject::connect(window, &frmMain::unloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    // With ORISANDE_REPORT_FIRST_PAGE=1 the program prints how long it took
-    // from the start of main() until the first page was painted, then ends
-    // (for the start-up benchmark).
-    if (qEnvironmentVariableIntValue("ORISANDE_REPORT_FIRST_PAGE") == 1) {
-        new AfterFirstPage(window, [sinceMain] {
+    const bool reportFirstPage = qEnvironmentVariableIntValue("ORISANDE_REPORT_FIRST_PAGE") == 1;
+    new AfterFirstPage(window, [reportFirstPage, sinceMain] {
+        // With ORISANDE_REPORT_FIRST_PAGE=1 the program prints how long it
+        // took from the start of main() until the first page was painted,
+        // then ends (for the start-up benchmark).
+        if (reportFirstPage) {
             printLine(stdout, QStringLiteral("first page painted %1 ms after main()")
                                   .arg(double(sinceMain.nsecsElapsed()) / 1e6, 0, 'f', 1));
             QCoreApplication::exit(0);
-        });
-    }
-    // The windows' icon comes once the first page is on screen: reading its
-    // pictures and sending them to the window system would come before it.
-    new AfterFirstPage(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
+        }
+        // The windows' icon comes once the first page is on screen: reading
+        // its pictures and sending them to the window system would come
+        // before it.
+        QApplication::setWindowIcon(ProgramIcon());
+    });
     window->Start();
     window->ReportSettingsProblems(badSettings);
     // For the README's pictures: ORISANDE_OPEN=feast opens the Feast wizard at once.
