@@ -42,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <string>
 #include <vector>
 
 using namespace orisande;
@@ -423,6 +424,17 @@ void MeasureMainWindow(const Book& book)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A time in nine characters: milliseconds, or microseconds below 0.1 ms.
+std::string timeText(double ms)
+{
+    char text[16];
+    if (ms < 0.1)
+        std::snprintf(text, sizeof text, "%6.2f us", ms * 1000.0);
+    else
+        std::snprintf(text, sizeof text, "%6.2f ms", ms);
+    return text;
+}
+
 void PrintTable(const QVector<Book>& books)
 {
     std::printf("\n%-42s", "");
@@ -444,15 +456,16 @@ void PrintTable(const QVector<Book>& books)
             }
             const Figure& f = it->second;
             if (f.floorMs < 0)
-                std::printf(" | %6.3f ms %9s %7s", f.programMs, "-", "-");
+                std::printf(" | %s %9s %7s", timeText(f.programMs).c_str(), "-", "-");
             else
-                std::printf(" | %6.3f ms %6.3f ms %6.2f%s", f.programMs, f.floorMs,
-                            f.programMs / std::max(f.floorMs, 1e-6), f.agrees ? " " : "!");
+                std::printf(" | %s %s %6.2f%s", timeText(f.programMs).c_str(),
+                            timeText(f.floorMs).c_str(), f.programMs / std::max(f.floorMs, 1e-6),
+                            f.agrees ? " " : "!");
         }
         std::printf("\n");
     }
-    std::printf("(ms; ratio = program / floor; \"!\" marks a row whose answer differs from the "
-                "floor's)\n");
+    std::printf("(medians; ratio = program / floor; \"!\" marks a row whose answer differs from "
+                "the floor's)\n");
 }
 
 } // namespace
