@@ -197,14 +197,14 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
 void frmMain::Start()
 {
     m_started = true;
+    // The load has opened the record set on the whole book (to know it is not
+    // empty); its first row becomes current again, and the record-change
+    // handling writes the first page (a row that cannot be read is reported
+    // by the record set's read-failure hook) before the window is shown.
+    m_datMain->MoveFirst();
     show();
     raise();
     activateWindow();
-    // The load has opened the record set on the whole book (to know it is not
-    // empty); its first row becomes current again, and the record-change
-    // handling draws the first page (a row that cannot be read is reported
-    // by the record set's read-failure hook).
-    m_datMain->MoveFirst();
 }
 
 void frmMain::afterRecordChange()
