@@ -136,6 +136,7 @@ int main(int argc, char* argv[])
             printLine(stdout, QStringLiteral("first page painted %1 ms after main()")
                                   .arg(double(sinceMain.nsecsElapsed()) / 1e6, 0, 'f', 1));
             QCoreApplication::exit(0);
+            return;
         }
         // The windows' icon comes once the first page is on screen: reading
         // its pictures and sending them to the window system would come

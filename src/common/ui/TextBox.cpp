@@ -1,5 +1,7 @@
 #include "common/ui/TextBox.h"
 
+#include "common/ui/BandedScrollBar.h"
+
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -24,6 +26,7 @@ bool isWindowKeyInEditor(const QKeyEvent* event)
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent)
 {
+    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Connected after the box's own handling, so the new top block is known.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
