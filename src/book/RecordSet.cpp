@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -380,10 +381,15 @@ QVariant RecordSet::field(const QString& name) const
 {
     if (!hasCurrentRecord())
         return {};
-    const QString key = name.toLower();
-    if (!loadCurrentRow(key == QLatin1String("note") ? RowFields::Note : RowFields::Text))
+    const bool note = name.compare(QLatin1String("note"), Qt::CaseInsensitive) == 0;
+    if (!loadCurrentRow(note ? RowFields::Note : RowFields::Text))
         return {};
-    return m_row.value(key);
+    // The row holds a handful of fields under lower-case names.
+    for (auto field = m_row.cbegin(); field != m_row.cend(); ++field) {
+        if (field.key().compare(name, Qt::CaseInsensitive) == 0)
+            return field.value();
+    }
+    return {};
 }
 
 void RecordSet::updateCachedNote(const QString& note)
@@ -555,11 +561,15 @@ void RecordSet::readWalkRun() const
         for (int i = 0; i < size; ++i)
             statement->bind(i + 1, m_rows[std::min(m_position + i, last)]);
     }
+    QStringList names; // the fields' names as the rows hold them
+    for (int column = 0; column < statement->columnCount(); ++column)
+        names.append(statement->columnName(column).toLower());
     int rc = SQLITE_DONE;
     while ((rc = statement->step()) == SQLITE_ROW) {
         QHash<QString, QVariant> row;
-        for (int column = 0; column < statement->columnCount(); ++column)
-            row.insert(statement->columnName(column).toLower(), statement->value(column));
+        row.reserve(names.size());
+        for (int column = 0; column < names.size(); ++column)
+            row.insert(names.at(column), statement->value(column));
         m_walkAhead.insert(row.value(QStringLiteral("id")).toLongLong(), row);
     }
     statement->reset();
