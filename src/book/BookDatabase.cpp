@@ -153,6 +153,19 @@ std::optional<QString> checkUniqueIds(const QString& path, sqlite3* db)
     return std::nullopt;
 }
 
+// Whether ID is the table's row number (an INTEGER PRIMARY KEY of its own):
+// then every ID is a distinct whole number.
+bool idIsTheRowNumber(sqlite3* db)
+{
+    SqliteStatement query(
+        db, QStringLiteral("SELECT (SELECT count(*) FROM pragma_table_info('tblMain') WHERE pk > "
+                           "0) = 1 AND EXISTS (SELECT 1 FROM pragma_table_info('tblMain') WHERE "
+                           "pk = 1 AND name = 'ID' COLLATE NOCASE AND upper(type) = 'INTEGER') "
+                           "AND NOT EXISTS (SELECT 1 FROM pragma_index_list('tblMain') WHERE "
+                           "origin = 'pk')"));
+    return query.isValid() && query.step() == SQLITE_ROW && query.value(0).toInt() == 1;
+}
+
 bool hasIndex(sqlite3* db, const QString& name)
 {
     SqliteStatement index(db,
@@ -293,6 +306,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
         addMissingIndexes(db);
     result.database.reset(new BookDatabase(db, path));
     result.database->m_hasNoteIndex = hasIndex(db, NoteIndexName);
+    result.database->m_idIsRowNumber = idIsTheRowNumber(db);
     return result;
 }
 

@@ -104,6 +104,9 @@ public:
     NotedRowsResult notedRows() { return m_notes.current(); }
     // Whether the book has the index of IDs and notes (BookSchema.h).
     bool hasNoteIndex() const { return m_hasNoteIndex; }
+    // Whether ID is the table's row number (INTEGER PRIMARY KEY): every ID is
+    // then a distinct whole number.
+    bool idIsRowNumber() const { return m_idIsRowNumber; }
 
 private:
     BookDatabase(sqlite3* db, QString path);
@@ -113,6 +116,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     bool m_hasNoteIndex = false;
+    bool m_idIsRowNumber = false;
     BookNotes m_notes;
     std::map<QString, std::unique_ptr<SqliteStatement>> m_statements;
     QString m_backupFolder;

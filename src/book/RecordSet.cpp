@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <numeric>
 #include <optional>
 #include <sqlite3.h>
 
@@ -98,10 +100,44 @@ void RecordSet::setRecordSource(const QString& source)
     m_recordSource = source;
 }
 
+// The IDs of the whole book when they are row numbers running without a gap:
+// counted and bounded instead of read one by one. No value when they do not
+// run so (they are read then); false on an engine error.
+std::optional<bool> RecordSet::readIdRun(QVector<qint64>& ids)
+{
+    SqliteStatement* statement = m_database->preparedStatement(
+        QStringLiteral("SELECT (SELECT count(*) FROM tblMain), (SELECT min(ID) FROM tblMain), "
+                       "(SELECT max(ID) FROM tblMain)"));
+    if (!statement)
+        return std::nullopt;
+    const int rc = statement->step();
+    if (rc != SQLITE_ROW) {
+        m_lastError = engineError(*m_database, rc, statement->error());
+        statement->reset();
+        return false;
+    }
+    const qint64 count = sqlite3_column_int64(statement->get(), 0);
+    const qint64 first = sqlite3_column_int64(statement->get(), 1);
+    const qint64 last = sqlite3_column_int64(statement->get(), 2);
+    statement->reset();
+    if (count == 0)
+        return true;
+    if (last < first || quint64(last) - quint64(first) != quint64(count - 1) ||
+        count > std::numeric_limits<int>::max())
+        return std::nullopt;
+    ids.resize(count);
+    std::iota(ids.begin(), ids.end(), first);
+    return true;
+}
+
 bool RecordSet::readRows(QVector<qint64>& ids)
 {
     sqlite3* db = m_database->handle();
     const bool wholeTable = isWholeTable(m_recordSource);
+    if (wholeTable && m_database->idIsRowNumber()) {
+        if (const std::optional<bool> read = readIdRun(ids))
+            return *read;
+    }
     SqliteStatement statement(db, wholeTable ? QStringLiteral("SELECT ID FROM tblMain ORDER BY ID")
                                              : m_recordSource);
     if (!statement.isValid()) {

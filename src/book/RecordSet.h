@@ -8,6 +8,7 @@
 #include <QVector>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 // <cstdio> defines EOF as a macro, which would turn every call of
 // RecordSet::EOF() into "(-1)()". It is included above, so its guard keeps it
@@ -169,6 +170,7 @@ private:
     int searchInIdOrder(const QString& criteria, int start, int step);
     int searchInBatches(const QString& criteria, int start, int step);
     bool readRows(QVector<qint64>& ids);
+    std::optional<bool> readIdRun(QVector<qint64>& ids);
     bool moveTo(int position);
     bool runBeforeChange();
     void runAfterChange() const;
