@@ -20,7 +20,6 @@ namespace orisande {
 
 class BookDatabase;
 
-// The position token of one row; assigning it back makes that row current.
 // A row of a record set that has a note: its position in the set and its note
 // as committed (UTF-8, as SQLite hands it to LIKE).
 struct NotedPlace
@@ -29,6 +28,7 @@ struct NotedPlace
     QByteArray note;
 };
 
+// The position token of one row; assigning it back makes that row current.
 struct RecordBookmark
 {
     qint64 id = 0;
