@@ -22,6 +22,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
+#include "support/SilentDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,31 +36,12 @@
 #include <vector>
 
 using namespace orisande;
+using orisande::bench::SilentDialogs;
 
 namespace {
 
 constexpr int SectionsPerPage = 10;
 constexpr int Repeats = 7;
-
-class SilentDialogs final : public Dialogs
-{
-public:
-    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
-                          MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
-    std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
-    std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
-    void beep() override {}
-};
 
 struct Case
 {

@@ -29,6 +29,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
+#include "support/SilentDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,28 +46,9 @@
 #include <vector>
 
 using namespace orisande;
+using orisande::bench::SilentDialogs;
 
 namespace {
-
-class SilentDialogs final : public Dialogs
-{
-public:
-    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
-                          MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
-    std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
-    std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
-    void beep() override {}
-};
 
 // The median of repeated runs in milliseconds; `answer` gets the last run's
 // answer, so the program and its floor can be seen to agree.
