@@ -1,5 +1,7 @@
 #include "common/ui/TextBox.h"
 
+#include "common/LineBreaks.h"
+
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -7,8 +9,6 @@
 
 namespace orisande {
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 bool isWindowKeyInEditor(const QKeyEvent* event)
 {

@@ -3,6 +3,7 @@
 #include "book/BookDatabase.h"
 #include "book/RecordSet.h"
 #include "common/BusyCursor.h"
+#include "common/LineBreaks.h"
 #include "common/Titles.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
@@ -45,11 +46,6 @@ QPointer<frmFeast>& openWizard()
 {
     static QPointer<frmFeast> wizard;
     return wizard;
-}
-
-QString toCrLf(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -199,7 +195,7 @@ void frmFeast::focusStepInput()
 
 QString frmFeast::communityNameText() const
 {
-    return toCrLf(txtCommunityName->toPlainText());
+    return ToCrLf(txtCommunityName->toPlainText());
 }
 
 QString frmFeast::feastLineText() const

@@ -1,5 +1,6 @@
 #include "output/ui/frmTempWindow.h"
 
+#include "common/LineBreaks.h"
 #include "common/Titles.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
@@ -21,14 +22,6 @@ QPointer<frmTempWindow>& openWindow()
 {
     static QPointer<frmTempWindow> window;
     return window;
-}
-
-// The text box holds paragraphs; the program's texts use CR LF.
-QString toCrLf(QString text)
-{
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text.replace(QLatin1Char('\n'), CrLf);
 }
 
 } // namespace
@@ -103,12 +96,12 @@ bool frmTempWindow::eventFilter(QObject* watched, QEvent* event)
 
 QString frmTempWindow::text() const
 {
-    return toCrLf(txtTempWindow->toPlainText());
+    return ToCrLf(txtTempWindow->toPlainText());
 }
 
 QString frmTempWindow::selectedText() const
 {
-    return toCrLf(txtTempWindow->textCursor().selectedText());
+    return ToCrLf(txtTempWindow->textCursor().selectedText());
 }
 
 void frmTempWindow::cmdTempClick(int index)
