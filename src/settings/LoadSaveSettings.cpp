@@ -13,9 +13,6 @@ const QString FalseWord = QStringLiteral("False");
 
 constexpr qint16 MinParagraphsPerPage = 1;
 constexpr qint16 MaxParagraphsPerPage = 10;
-// A page in a font outside these sizes cannot be read (32767 points blanks it).
-constexpr qint16 MinFontSize = 4;
-constexpr qint16 MaxFontSize = 120;
 
 std::optional<qint64> parseInteger(const QString& text, qint64 lowest, qint64 highest)
 {
@@ -119,8 +116,8 @@ QStringList LoadSettingsReportingBadKeys(SettingsStore& store)
     SettingsReader reader(store);
     SettingsRecord loaded;
     loaded.FontName = reader.text(QStringLiteral("FontName"), defaults.FontName);
-    loaded.FontSize =
-        reader.int16(QStringLiteral("FontSize"), defaults.FontSize, {}, MinFontSize, MaxFontSize);
+    loaded.FontSize = reader.int16(QStringLiteral("FontSize"), defaults.FontSize, {},
+                                   SmallestFontSize, LargestFontSize);
     loaded.FontBold = reader.int16(QStringLiteral("FontBold"), defaults.FontBold);
     loaded.FontItalic = reader.int16(QStringLiteral("FontItalic"), defaults.FontItalic);
     loaded.ParagraphsPerPage =

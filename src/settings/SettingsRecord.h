@@ -19,6 +19,10 @@ struct SettingsRecord
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
 
+// A page in a font outside these sizes cannot be read (32767 points blanks it).
+inline constexpr qint16 SmallestFontSize = 4;
+inline constexpr qint16 LargestFontSize = 120;
+
 inline constexpr int BookMarkSlots = 10;
 
 // The settings in memory, read at start-up and written at the end of the run.

@@ -2,6 +2,7 @@
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
+#include "settings/DisplayFont.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/DisplayCommands.h"
@@ -132,6 +133,8 @@ private Q_SLOTS:
     void roundsFontSize_data();
     void roundsFontSize();
     void fontChoiceRoundTrip();
+    void displayFontKeepsToTheAcceptedSizes_data();
+    void displayFontKeepsToTheAcceptedSizes();
 
     void opensWithFourOkWithSeven();
     void discardsChanges_data();
@@ -209,6 +212,39 @@ void OptionsTest::fontChoiceRoundTrip()
     QCOMPARE(record.FontSize, qint16(12));
     QCOMPARE(record.FontBold, qint16(-1));
     QCOMPARE(record.FontItalic, qint16(0));
+}
+
+void OptionsTest::displayFontKeepsToTheAcceptedSizes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("the smallest") << 4 << 4;
+    QTest::newRow("the largest") << 120 << 120;
+    QTest::newRow("below the smallest") << 3 << 4;
+    QTest::newRow("none") << 0 << 4;
+    QTest::newRow("negative") << -1 << 4;
+    QTest::newRow("past the largest") << 121 << 120;
+    QTest::newRow("16 bits") << 32767 << 120;
+}
+
+// The page, the note box, the options sample and the temporary window all
+// take their font from DisplayFont.
+void OptionsTest::displayFontKeepsToTheAcceptedSizes()
+{
+    QFETCH(int, size);
+    QFETCH(int, shown);
+    SettingsRecord record;
+    record.FontName = QStringLiteral("Liberation Serif");
+    record.FontSize = qint16(size);
+    record.FontBold = -1;
+    QFont start(QStringLiteral("Liberation Sans"), 30);
+    start.setUnderline(true);
+    const QFont font = DisplayFont(start, record);
+    QCOMPARE(font.pointSize(), shown);
+    QCOMPARE(font.family(), QStringLiteral("Liberation Serif"));
+    QVERIFY(font.bold());
+    QVERIFY(!font.italic());
+    QVERIFY(font.underline()); // what the settings do not name stays as it was
 }
 
 void OptionsTest::opensWithFourOkWithSeven()
@@ -309,6 +345,8 @@ void OptionsTest::readsFontSizeBackRounded_data()
     QTest::addColumn<int>("stored");
     QTest::newRow("11.5 becomes 12") << 11.5 << 12;
     QTest::newRow("10.5 becomes 10") << 10.5 << 10;
+    QTest::newRow("past the largest size") << 200.0 << 120;
+    QTest::newRow("below the smallest size") << 2.0 << 4;
 }
 
 void OptionsTest::readsFontSizeBackRounded()

@@ -6,6 +6,7 @@
 #include "common/ui/Dialogs.h"
 #include "common/ui/TwipsGeometry.h"
 #include "output/OutputTexts.h"
+#include "settings/DisplayFont.h"
 #include "settings/SettingsRecord.h"
 
 #include <QClipboard>
@@ -69,12 +70,7 @@ frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog
 void frmTempWindow::ScreenSetup(const QString& pageText)
 {
     CenterForm(this);
-    QFont font(Settings.FontName);
-    if (Settings.FontSize > 0)
-        font.setPointSize(Settings.FontSize);
-    font.setBold(Settings.FontBold != 0);
-    font.setItalic(Settings.FontItalic != 0);
-    txtTempWindow->setFont(font);
+    txtTempWindow->setFont(DisplayFont(txtTempWindow->font(), Settings));
     txtTempWindow->setPlainText(pageText);
 }
 

@@ -1,11 +1,11 @@
 #include "settings/ui/ApplyDisplaySettings.h"
 
 #include "common/ui/TextBox.h"
+#include "settings/DisplayFont.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 
 #include <QColor>
-#include <QFont>
 #include <QPalette>
 #include <QWidget>
 
@@ -15,13 +15,7 @@ void ApplyDisplayFont(QWidget* box, const SettingsRecord& settings)
 {
     if (!box)
         return;
-    QFont font = box->font();
-    font.setBold(settings.FontBold != 0);
-    if (settings.FontSize > 0)
-        font.setPointSize(settings.FontSize);
-    font.setFamily(settings.FontName);
-    font.setItalic(settings.FontItalic != 0);
-    box->setFont(font);
+    box->setFont(DisplayFont(box->font(), settings));
 
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, QColor(ColourToRgb(settings.ForeColor)));

@@ -22,6 +22,7 @@
 #include "search/ui/SearchFeatures.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/ApplyDisplaySettings.h"
 #include "shell/StartupNotices.h"
 #include "shell/ui/MainMenu.h"
 
@@ -38,22 +39,6 @@ namespace {
 frmMain* TheMainWindow = nullptr;
 
 const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not be saved in ");
-
-// The page and note boxes take the display settings: font bold, size, name,
-// italic, then the text and background colours.
-void giveDisplaySettings(TextBox* box)
-{
-    QFont font = box->font();
-    font.setBold(Settings.FontBold != 0);
-    font.setPointSize(std::max<int>(1, Settings.FontSize));
-    font.setFamily(Settings.FontName);
-    font.setItalic(Settings.FontItalic != 0);
-    box->setFont(font);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgb(ColourToRgb(Settings.ForeColor)));
-    palette.setColor(QPalette::Base, QColor::fromRgb(ColourToRgb(Settings.BackColor)));
-    box->setPalette(palette);
-}
 
 } // namespace
 
@@ -147,8 +132,8 @@ bool frmMain::Load()
     SetTwipsTop(this, int(std::lround(0.05 * screen.height())));
     SetTwipsHeight(this, int(std::lround(0.9 * screen.height())));
 
-    giveDisplaySettings(m_txtMain);
-    giveDisplaySettings(m_txtNote);
+    ApplyDisplayFont(m_txtMain, Settings);
+    ApplyDisplayFont(m_txtNote, Settings);
     closeSplash();
     return true;
 }
