@@ -160,7 +160,7 @@ void benchMainWindow(const QString& root)
         if (c.query)
             AppliedQuery = *c.query;
         const QString recordSource =
-            c.query ? QuerySql(c.query->boxes, c.query->connectors) : QStringLiteral("tblMain");
+            c.query ? QuerySql(c.query->boxes, c.query->connectors) : BookTableName;
         window->datMain().setRecordSource(recordSource);
         window->datMain().Refresh();
         {

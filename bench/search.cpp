@@ -231,7 +231,7 @@ void MeasureRecordSet(const Book& book)
     measure(
         "open the whole book (Refresh)", s,
         [&] {
-            records.setRecordSource(QStringLiteral("tblMain"));
+            records.setRecordSource(BookTableName);
             records.Refresh();
             return qint64(records.RecordCount());
         },
@@ -266,7 +266,7 @@ void MeasureRecordSet(const Book& book)
         },
         [&] { return FirstHolding(book.queryNotes, book.queryIds, 1, NoteText); });
 
-    records.setRecordSource(QStringLiteral("tblMain"));
+    records.setRecordSource(BookTableName);
     records.Refresh();
     measure(
         "find across the book (no hit)", s,
@@ -313,7 +313,7 @@ void MeasureRecordSet(const Book& book)
     measure(
         "go to a section (mid-book)", s,
         [&] {
-            records.FindFirst(QStringLiteral("ID = %1").arg(middle));
+            records.FindFirst(SectionCriteria(middle));
             return records.Bookmark().id;
         },
         nullptr, [&] { records.MoveFirst(); });
@@ -388,7 +388,7 @@ void MeasureMainWindow(const Book& book)
     measure(
         "window: go to a section, page of 10", s,
         [&] {
-            records.FindFirst(QStringLiteral("ID = %1").arg(middle));
+            records.FindFirst(SectionCriteria(middle));
             return records.Bookmark().id;
         },
         nullptr, first);

@@ -61,6 +61,11 @@ QString searchSql(const QString& criteria, int count)
 
 } // namespace
 
+QString SectionCriteria(qint64 section)
+{
+    return QStringLiteral("ID = ") + QString::number(section);
+}
+
 RecordSet::RecordSet(BookDatabase& database) : m_database(&database) {}
 
 void RecordSet::copyRowsFrom(const RecordSet& other)

@@ -158,7 +158,7 @@ void frmFeast::buildSteps()
 void frmFeast::Load(const QDate& today)
 {
     CenterForm(this);
-    datFeast->setRecordSource(QStringLiteral("tblMain"));
+    datFeast->setRecordSource(BookTableName);
     datFeast->Refresh();
     m_currentStep = 1;
     txtCommunityName->setPlainText(CommunityName);
@@ -284,7 +284,7 @@ bool frmFeast::FindFeastWrittings()
                               QStringLiteral("The book could not be searched: ") + found.error,
                               ProductTitle, MessageIcon::Exclamation);
         }
-        datFeast->setRecordSource(QStringLiteral("tblMain"));
+        datFeast->setRecordSource(BookTableName);
         datFeast->Refresh();
         txtConcept->setFocus();
         return false;

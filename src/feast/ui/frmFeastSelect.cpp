@@ -95,8 +95,7 @@ void frmFeastSelect::cmdFeastSelectClick(int index)
         if (!lstFeast->item(k)->isSelected())
             continue;
         // A row that can no longer be found gives no block rather than another row's.
-        if (!records.FindFirst(QStringLiteral("ID = ") + QString::number(ListIDs.at(k))) ||
-            records.NoMatch())
+        if (!records.FindFirst(SectionCriteria(ListIDs.at(k))) || records.NoMatch())
             continue;
         SelectedWritings.append(ComposeFeastBlock(
             community, feastLine, records.field(QStringLiteral("roman")),

@@ -94,7 +94,7 @@ void frmHeaders::chooseLine()
     frmMain* main = MainWindow();
     if (!main)
         return;
-    main->datMain().FindFirst(QStringLiteral("ID = ") + QString::number(m_headerIDs[line]));
+    main->datMain().FindFirst(SectionCriteria(m_headerIDs[line]));
     close();
 }
 

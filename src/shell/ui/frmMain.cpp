@@ -154,7 +154,7 @@ bool frmMain::LoadDataBase()
 
     m_datMain = std::make_unique<RecordSet>(*m_database);
     // A book without a single section has no page to show.
-    m_datMain->setRecordSource(QStringLiteral("tblMain"));
+    m_datMain->setRecordSource(BookTableName);
     if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0)
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
     guardNotes();

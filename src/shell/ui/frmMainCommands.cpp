@@ -182,7 +182,7 @@ void frmMain::mnuBookMark_Click(int index)
     const qlonglong section = id.toLongLong(&isNumber);
     if (!isNumber)
         return; // an empty slot, or an identifier that names no row
-    m_datMain->FindFirst(QStringLiteral("ID = ") + QString::number(section));
+    m_datMain->FindFirst(SectionCriteria(section));
 }
 
 void frmMain::mnuHelp_Click(int index)
@@ -247,7 +247,7 @@ void frmMain::hsbMain_Change()
 {
     m_cmdLocate->hide();
     // Errors from here on are ignored.
-    if (m_datMain->recordSource() != QLatin1String("tblMain")) {
+    if (m_datMain->recordSource() != BookTableName) {
         // The message takes the mouse release: stop an arrow's repeat first, or
         // it goes on behind the box and stacks further messages.
         m_hsbMain->setEnabled(false);
