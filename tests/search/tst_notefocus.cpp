@@ -3,6 +3,7 @@
 // opens, or another application takes the activation.
 #include "common/ui/TextBox.h"
 #include "output/ui/frmTempWindow.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/StoredNote.h"
 #include "support/TestEnvironment.h"
@@ -30,19 +31,6 @@ enum class Leaving
     ModalWait,     // a modal dialog opens over the window
     OtherApplication,
 };
-
-QString focusName()
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("(nothing)");
-}
-
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "SearchWindowHelpers.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/TextBox.h"
+#include "support/FocusKeys.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -52,26 +53,6 @@ public:
     int shown = 0;
     bool shownActive = false;
 };
-
-QString focusName()
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("(nothing)");
-}
-
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
-}
-
-void type(const QString& text)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClicks(focus, text);
-}
 
 // Alt+Q in the main window, as the reader opens the dialog.
 frmQuery* openByKeyboard()

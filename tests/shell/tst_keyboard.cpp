@@ -11,6 +11,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/frmOptions.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoredNote.h"
@@ -43,27 +44,6 @@ const QStringList TabOrder = {
     QStringLiteral("cmbGoto"),         QStringLiteral("cmdGoTo"),
     QStringLiteral("txtMain"),         QStringLiteral("txtNote"),
 };
-
-QString focusName()
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("(nothing)");
-}
-
-// A key to whatever holds the focus.
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
-}
-
-void type(const QString& text)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClicks(focus, text);
-}
 
 // What a window manager does when the active window closes: it activates the
 // window below. The focus comes back where the window kept it.
