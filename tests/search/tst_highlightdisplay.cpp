@@ -3,6 +3,7 @@
 // of which the selection changes; the text window and printing show none.
 #include "QueryDriver.h"
 #include "SearchWindowHelpers.h"
+#include "SpanPairs.h"
 #include "common/HighlightColour.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
@@ -30,17 +31,7 @@
 using namespace orisande;
 using namespace orisande::test;
 
-using Spans = QList<QPair<int, int>>; // start, length
-
 namespace {
-
-Spans pairs(const TextSpans& spans)
-{
-    Spans found;
-    for (const TextSpan& span : spans)
-        found.append({span.start, span.length});
-    return found;
-}
 
 // The runs the page box draws as extra selections, in its text's offsets.
 Spans drawnRuns(TextBox* box)

@@ -1,3 +1,4 @@
+#include "SpanPairs.h"
 #include "book/PageComposition.h"
 #include "book/SampleBook.h"
 #include "common/ProgramFlags.h"
@@ -9,19 +10,11 @@
 #include <QTest>
 
 using namespace orisande;
+using namespace orisande::test;
 
-using Spans = QList<QPair<int, int>>; // start, length
 using Boxes = QStringList;
 
 namespace {
-
-Spans pairs(const TextSpans& spans)
-{
-    Spans found;
-    for (const TextSpan& span : spans)
-        found.append({span.start, span.length});
-    return found;
-}
 
 // boxes from box 0 on; connectors "A" for AND, "O" for OR, from connector 0 on.
 ParagraphQuery makeQuery(const Boxes& boxes, const QString& connectors = QString())
