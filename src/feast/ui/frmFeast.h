@@ -17,6 +17,7 @@ class QPushButton;
 namespace orisande {
 
 class BookDatabase;
+class OpenWindows;
 class RecordSet;
 
 // The 19-Day Feast Preparation Wizard: community name, Feast, number of
@@ -83,6 +84,6 @@ private:
 // Tools, Feast Preparation Wizard: opens the wizard on the book at
 // databasePath (or brings an open one to the front). Null when the book
 // cannot be opened; the reader is told why.
-frmFeast* OpenFeastWizard(const QString& databasePath);
+frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath);
 
 } // namespace orisande

@@ -2,7 +2,6 @@
 
 #include "common/ui/TextBox.h"
 #include "settings/SettingsStore.h"
-#include "shell/ui/frmMain.h"
 
 #include <QColor>
 #include <QFont>
@@ -27,16 +26,6 @@ void ApplyDisplayFont(QWidget* box, const SettingsRecord& settings)
     palette.setColor(QPalette::Text, QColor(ColourToRgb(settings.ForeColor)));
     palette.setColor(QPalette::Base, QColor(ColourToRgb(settings.BackColor)));
     box->setPalette(palette);
-}
-
-void ApplyDisplaySettings()
-{
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    ApplyDisplayFont(main->txtMain(), Settings);
-    ApplyDisplayFont(main->txtNote(), Settings);
-    main->WriteTextToScreen();
 }
 
 } // namespace orisande
