@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -246,13 +247,8 @@ void frmFeast::cmdPreviousClick(int index)
 
 void frmFeast::openSelection()
 {
-    if (m_select) {
-        m_select->close();
-        delete m_select.data();
-    }
-    m_select = new frmFeastSelect(*this);
-    m_select->show();
-    m_select->activateWindow();
+    m_windows.show<frmFeastSelect>(OpenWindows::Policy::Recreate,
+                                   [this] { return new frmFeastSelect(*this); });
 }
 
 void frmFeast::selectionConfirmed()
