@@ -2,6 +2,12 @@
 
 namespace orisande {
 
+OpenWindows::~OpenWindows()
+{
+    for (const QPointer<QWidget>& window : std::as_const(m_windows))
+        delete window.data();
+}
+
 QWidget* OpenWindows::find(const QMetaObject* kind) const
 {
     QWidget* window = m_windows.value(kind).data();

@@ -20,6 +20,8 @@ public:
     };
 
     OpenWindows() = default;
+    // The windows it has shown go with it: none outlives its owner.
+    ~OpenWindows();
     OpenWindows(const OpenWindows&) = delete;
     OpenWindows& operator=(const OpenWindows&) = delete;
 
