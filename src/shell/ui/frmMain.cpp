@@ -18,7 +18,6 @@
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/GotoList.h"
 #include "navigation/ui/NavigatorBar.h"
-#include "navigation/ui/frmHeaders.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"

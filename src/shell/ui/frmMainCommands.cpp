@@ -11,7 +11,6 @@
 #include "navigation/ui/frmAddBookMark.h"
 #include "navigation/ui/frmBookMark.h"
 #include "navigation/ui/frmGoto.h"
-#include "navigation/ui/frmHeaders.h"
 #include "output/ExportFile.h"
 #include "output/ui/ExportText.h"
 #include "output/ui/PrintText.h"
