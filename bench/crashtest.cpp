@@ -89,7 +89,7 @@ QString randomNote(QRandomGenerator& random)
 
 void typeNote(frmMain& window, QRandomGenerator& random)
 {
-    TextBox* box = window.txtNote();
+    auto* box = window.findChild<TextBox*>(QStringLiteral("txtNote"));
     QTest::mouseClick(box->viewport(), Qt::LeftButton);
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
@@ -106,12 +106,13 @@ void typeNote(frmMain& window, QRandomGenerator& random)
 
 void move(frmMain& window, QRandomGenerator& random)
 {
+    auto* navigator = window.findChild<NavigatorBar*>(QStringLiteral("datMain"));
     switch (random.bounded(4)) {
     case 0:
-        window.navigator()->click(NavigatorMove::Next);
+        navigator->click(NavigatorMove::Next);
         break;
     case 1:
-        window.navigator()->click(NavigatorMove::Previous);
+        navigator->click(NavigatorMove::Previous);
         break;
     default:
         window.cmbGoto_Click(int(random.bounded(SectionCount)));

@@ -18,7 +18,7 @@
 #include "common/ui/TextBox.h"
 #include "search/PageHighlights.h"
 #include "search/QueryInForce.h"
-#include "search/ui/SearchFeatures.h"
+#include "search/ui/PageHighlighter.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
@@ -144,6 +144,10 @@ void benchMainWindow(const QString& root)
     // Shown and drawn once, so that a repaint draws the page box.
     QCoreApplication::processEvents();
     const std::vector<ComposedPage> pages = composeEveryPage(window->datMain());
+    auto* findBox = window->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    TextBox* box = window->findChild<TextBox*>(QStringLiteral("txtMain"));
+    // The same work as the window's own highlighter after a page composition.
+    PageHighlighter highlighter(*window, findBox, box);
     qsizetype characters = 0;
     for (const ComposedPage& page : pages)
         characters += page.text.size();
@@ -164,11 +168,10 @@ void benchMainWindow(const QString& root)
         window->datMain().setRecordSource(recordSource);
         window->datMain().Refresh();
         {
-            const QSignalBlocker quiet(window->txtFind());
-            window->txtFind()->setText(c.findText);
+            const QSignalBlocker quiet(findBox);
+            findBox->setText(c.findText);
         }
 
-        TextBox* box = window->txtMain();
         std::vector<double> spanTimes;
         std::vector<double> stepTimes;
         std::vector<double> addedTimes;
@@ -180,13 +183,13 @@ void benchMainWindow(const QString& root)
                         PageHighlightSpans(page.text, page.sections, c.findText, c.query).size();
                 },
                 {}));
-            stepTimes.push_back(fastestMs([&] { HighlightPage(*window, page.sections); },
+            stepTimes.push_back(fastestMs([&] { highlighter.showPage(page.sections); },
                                           [&] { box->setText(page.text); }));
             // The blocks on screen are laid out for the drawing either way.
             const auto show = [&](bool highlighted) {
                 box->setText(page.text);
                 if (highlighted)
-                    HighlightPage(*window, page.sections);
+                    highlighter.showPage(page.sections);
                 box->viewport()->repaint();
             };
             const double plain = fastestMs([&] { show(false); }, {});

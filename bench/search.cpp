@@ -352,7 +352,7 @@ void MeasureMainWindow(const Book& book)
         if (records.AbsolutePosition() != 0)
             records.MoveFirst();
     };
-    window->txtFind()->setText(AbsentText);
+    window->setFindText(AbsentText);
     measure(
         "window: find across the book (no hit)", s,
         [&] {
@@ -361,7 +361,7 @@ void MeasureMainWindow(const Book& book)
         },
         [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); }, first);
 
-    frmNoteSearch* search = frmNoteSearch::Show();
+    frmNoteSearch* search = ShowNoteSearch(*window);
     search->txtNoteSearch()->setText(NoteText);
     measure(
         "window: note search (hit in the last row)", s,
@@ -405,7 +405,7 @@ void MeasureMainWindow(const Book& book)
         },
         [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); }, first);
     QueryActive = false;
-    window->txtFind()->clear();
+    window->setFindText(QString());
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

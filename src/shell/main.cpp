@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
@@ -45,8 +46,10 @@ public:
         connect(window, &orisande::frmMain::pageShown, this, [this, window] {
             if (!m_watching) {
                 m_watching = true;
-                window->txtMain()->viewport()->installEventFilter(this);
-                window->txtMain()->viewport()->update();
+                QWidget* page =
+                    window->findChild<orisande::TextBox*>(QStringLiteral("txtMain"))->viewport();
+                page->installEventFilter(this);
+                page->update();
             }
         });
     }
@@ -92,13 +95,16 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    QPointer<frmMain> mainWindow;
     // A logout, a shutdown or Ctrl+C ends the run as File, Exit does.
     const EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::received, &app, [] { EndAsExit(); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager&) {
-        if (frmMain* window = MainWindow())
-            window->CommitData();
-    });
+    QObject::connect(&endSignals, &EndSignals::received, &app,
+                     [&mainWindow] { EndAsExit(mainWindow); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&mainWindow](QSessionManager&) {
+                         if (mainWindow)
+                             mainWindow->CommitData();
+                     });
     // Qt has taken its own options (-platform, -style, ...); nothing else is expected.
     if (const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
         late.action == CommandLineAction::BackupNotes) {
@@ -120,6 +126,7 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
 
     auto* window = new frmMain(store, CurrentDatabaseFolders(), splash);
+    mainWindow = window;
     if (!window->Load()) {
         delete window;
         return EndRequested() ? 0 : 1;

@@ -3,6 +3,7 @@
 #include "book/RecordSet.h"
 #include "book/ReferenceTables.h"
 #include "common/Twips.h"
+#include "common/ui/OpenWindows.h"
 #include "feast/FeastCalendar.h"
 #include "feast/FeastWritings.h"
 #include "settings/SettingsRecord.h"
@@ -76,6 +77,7 @@ private:
     QTemporaryDir m_dir;
     QString m_book;
     QPointer<frmFeast> m_wizard;
+    OpenWindows m_windows;
 };
 
 void FeastWizardTest::initTestCase()
@@ -155,13 +157,13 @@ void FeastWizardTest::opensOnStepOne()
 
 void FeastWizardTest::opensOnTodaysFeast()
 {
-    QPointer<frmFeast> wizard = OpenFeastWizard(m_book);
+    QPointer<frmFeast> wizard = OpenFeastWizard(m_windows, m_book);
     QVERIFY(wizard);
     QVERIFY(wizard->isVisible());
     QCOMPARE(Control<QComboBox>(wizard, QStringLiteral("cmbFeastname"))->currentIndex(),
              CurrentFeastIndex(QDate::currentDate()) - 1);
     // A second opening brings the same wizard forward.
-    QCOMPARE(OpenFeastWizard(m_book), wizard.data());
+    QCOMPARE(OpenFeastWizard(m_windows, m_book), wizard.data());
     wizard->close();
     QTRY_VERIFY(wizard.isNull());
 }
@@ -264,7 +266,7 @@ void FeastWizardTest::noMatchReturnsToTheWholeBook()
 void FeastWizardTest::unopenableBookIsReported()
 {
     const QString missing = m_dir.filePath(QStringLiteral("nowhere/Veldrona.mdb"));
-    QVERIFY(!OpenFeastWizard(missing));
+    QVERIFY(!OpenFeastWizard(m_windows, missing));
     QCOMPARE(m_dialogs->messages.size(), 1);
     QVERIFY(m_dialogs->messages.constFirst().text.startsWith(
         QStringLiteral("Unable to open the book for the Feast wizard: ")));

@@ -48,7 +48,7 @@ QStringList VisibleMenu(frmMain* window)
 {
     QStringList captions;
     for (int position = 3; position <= 11; ++position) {
-        QAction* entry = window->menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
+        QAction* entry = test::menuEntry(window, QStringLiteral("mnuBookMark_%1").arg(position));
         if (entry->isVisible())
             captions << entry->text();
     }
@@ -355,7 +355,7 @@ void BookmarksTest::addsFromMenu()
     if (shortcut)
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     else
-        window->menuEntry(QStringLiteral("mnuBookMark_0"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuBookMark_0"))->trigger();
     QTRY_COMPARE(test::OpenWindowCount(QStringLiteral("frmAddBookMark")), 1);
     auto* add = test::OpenWindow<frmAddBookMark>(QStringLiteral("frmAddBookMark"));
     QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: XII, page 25"));
@@ -397,7 +397,7 @@ void BookmarksTest::addRefusals()
         SetSimpleBookmark(slot, slot + 1, QStringLiteral("Mark %1").arg(slot));
     window->CreateMenu();
     const QStringList menu = VisibleMenu(window);
-    frmAddBookMark* add = ShowAddBookmark();
+    frmAddBookMark* add = ShowAddBookmark(*window);
     QVERIFY(add);
     add->txtAddBookMark()->setText(description);
     QTest::mouseClick(add->cmdAddBookMark(0), Qt::LeftButton);
@@ -419,7 +419,7 @@ void BookmarksTest::addTakesRecordCurrentAtOk()
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 3")));
-    frmAddBookMark* add = ShowAddBookmark();
+    frmAddBookMark* add = ShowAddBookmark(*window);
     QVERIFY(add);
     QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: III, page 7"));
     QVERIFY(test::WaitUntilFocused(window));
@@ -436,7 +436,7 @@ void BookmarksTest::addCancel()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    frmAddBookMark* add = ShowAddBookmark();
+    frmAddBookMark* add = ShowAddBookmark(*window);
     QVERIFY(add);
     add->txtAddBookMark()->setText(QStringLiteral("Never stored"));
     QPointer<frmAddBookMark> closing(add);
@@ -450,7 +450,7 @@ void BookmarksTest::editorWithoutBookmarks()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    window->menuEntry(QStringLiteral("mnuBookMark_1"))->trigger();
+    test::menuEntry(window, QStringLiteral("mnuBookMark_1"))->trigger();
     QTRY_COMPARE(test::OpenWindowCount(QStringLiteral("frmBookMark")), 1);
     auto* editor = test::OpenWindow<frmBookMark>(QStringLiteral("frmBookMark"));
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
@@ -472,7 +472,7 @@ void BookmarksTest::editorShowsRows()
     QVERIFY(startWithBookmarks());
     SetSimpleBookmark(0, 12, QStringLiteral("On light"));
     SetSimpleBookmark(1, 4, QStringLiteral("On unity"));
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*m_fixture.window());
     QVERIFY(editor);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     QCOMPARE(editor->windowTitle(), QStringLiteral("Bookmarks"));
@@ -509,7 +509,7 @@ void BookmarksTest::editorRemovesSlotTwoOfFour()
     SetSimpleBookmark(2, 3, QStringLiteral("Third"));
     SetSimpleBookmark(3, 4, QStringLiteral("Fourth"));
     window->CreateMenu();
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     QTest::mouseClick(editor->cmdClear(2), Qt::LeftButton);
     QVERIFY(editor->txtBookmark(2)->isHidden());
@@ -530,7 +530,7 @@ void BookmarksTest::editorRemovesSlotTwoOfFour()
     QCOMPARE(VisibleMenu(window),
              (QStringList{QStringLiteral("I First"), QStringLiteral("II Second"),
                           QStringLiteral("IV Fourth")}));
-    QVERIFY(!window->menuEntry(QStringLiteral("mnuBookMark_6"))->isVisible());
+    QVERIFY(!test::menuEntry(window, QStringLiteral("mnuBookMark_6"))->isVisible());
 }
 
 void BookmarksTest::editorEmptiedDescriptionRemoves()
@@ -540,7 +540,7 @@ void BookmarksTest::editorEmptiedDescriptionRemoves()
     SetSimpleBookmark(0, 1, QStringLiteral("First"));
     SetSimpleBookmark(1, 2, QStringLiteral("Second"));
     window->CreateMenu();
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     editor->txtBookmark(0)->clear();
     QTest::mouseClick(editor->cmdBookmark(1), Qt::LeftButton);
@@ -559,7 +559,7 @@ void BookmarksTest::editorCancelAfterClear()
     const QStringList menu = VisibleMenu(window);
     const BookmarkSlot first = Slot(0);
     const BookmarkSlot second = Slot(1);
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     QTest::mouseClick(editor->cmdClear(0), Qt::LeftButton);
     QTest::mouseClick(editor->cmdClear(1), Qt::LeftButton);
@@ -582,7 +582,7 @@ void BookmarksTest::editorDropsNonPositiveIdentifier()
     SetSimpleBookmark(2, 3, QStringLiteral("Third"));
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window).size(), 3);
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     QVERIFY(editor->txtBookmark(0)->isVisibleTo(editor));
     QVERIFY(editor->txtBookmark(1)->isHidden());
@@ -599,7 +599,7 @@ void BookmarksTest::editorRenames()
     QVERIFY(window);
     SetSimpleBookmark(0, 7, QStringLiteral("Old name"));
     window->CreateMenu();
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     editor->txtBookmark(0)->setText(QStringLiteral("New name "));
     QTest::mouseClick(editor->cmdBookmark(1), Qt::LeftButton);
@@ -626,13 +626,13 @@ void BookmarksTest::menuEntryGoesToBookmark()
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window).size(), 9);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 2")));
-    QAction* entry = window->menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
+    QAction* entry = test::menuEntry(window, QStringLiteral("mnuBookMark_%1").arg(position));
     QCOMPARE(entry->text(), BookMarkSection[position - 3] + QStringLiteral(" Mark ") +
                                 QString::number(position - 3));
     entry->trigger();
     const int section = sections[position - 3];
     QCOMPARE(CurrentId(window), qint64(section));
-    QVERIFY(window->txtMain()->text().contains(QStringLiteral(". Section %1. ").arg(section)));
+    QVERIFY(test::txtMain(window)->text().contains(QStringLiteral(". Section %1. ").arg(section)));
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
 
@@ -644,7 +644,7 @@ void BookmarksTest::menuShowsFirstOfOneCharacterDescriptions()
     SetSimpleBookmark(1, 6, QStringLiteral("b"));
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window), QStringList{QStringLiteral("V a")});
-    window->menuEntry(QStringLiteral("mnuBookMark_3"))->trigger();
+    test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
     QCOMPARE(CurrentId(window), qint64(5));
 }
 
@@ -664,10 +664,10 @@ void BookmarksTest::menuEntryWithoutIdentifierDoesNothing()
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window), QStringList{QStringLiteral("IV Edited store")});
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 6")));
-    const QString page = window->txtMain()->text();
-    window->menuEntry(QStringLiteral("mnuBookMark_3"))->trigger();
+    const QString page = test::txtMain(window)->text();
+    test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
     QCOMPARE(CurrentId(window), qint64(6));
-    QCOMPARE(window->txtMain()->text(), page);
+    QCOMPARE(test::txtMain(window)->text(), page);
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
 
@@ -681,7 +681,7 @@ void BookmarksTest::bookmarksSurviveRestart()
     const int sections[] = {17, 20, 33};
     for (int section : sections) {
         QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = %1").arg(section)));
-        frmAddBookMark* add = ShowAddBookmark();
+        frmAddBookMark* add = ShowAddBookmark(*window);
         QVERIFY(add);
         add->txtAddBookMark()->setText(QStringLiteral("Mark on %1").arg(section));
         QTest::mouseClick(add->cmdAddBookMark(0), Qt::LeftButton);
@@ -703,7 +703,7 @@ void BookmarksTest::bookmarksSurviveRestart()
              (QStringList{QStringLiteral("XVII Mark on 17"), QStringLiteral("XX Mark on 20"),
                           QStringLiteral("XXXIII Mark on 33")}));
     for (int position = 3; position <= 5; ++position) {
-        window->menuEntry(QStringLiteral("mnuBookMark_%1").arg(position))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuBookMark_%1").arg(position))->trigger();
         QCOMPARE(CurrentId(window), qint64(sections[position - 3]));
     }
     QVERIFY(m_fixture.dialogs().messages.isEmpty());

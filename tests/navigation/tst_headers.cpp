@@ -91,7 +91,7 @@ private:
 
 frmHeaders* HeadersTest::openHeaders()
 {
-    frmHeaders* headers = ShowHeadersIndex();
+    frmHeaders* headers = ShowHeadersIndex(*m_fixture.window());
     if (headers && !test::WaitUntilFocused(headers))
         qWarning("the headers index did not become active");
     return headers;
@@ -339,13 +339,13 @@ void HeadersTest::opensFromEachPlace()
     frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(30));
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 21")));
-    const QString page = window->txtMain()->text();
+    const QString page = test::txtMain(window)->text();
     if (how == QLatin1String("menu"))
-        window->menuEntry(QStringLiteral("mnuView_1"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuView_1"))->trigger();
     else if (how == QLatin1String("shortcut"))
         QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
     else
-        QTest::mouseClick(window->cmdGoTo(), Qt::LeftButton);
+        QTest::mouseClick(test::cmdGoTo(window), Qt::LeftButton);
 
     QTRY_COMPARE(test::OpenWindowCount(QStringLiteral("frmHeaders")), 1);
     auto* headers = test::OpenWindow<frmHeaders>(QStringLiteral("frmHeaders"));
@@ -361,7 +361,7 @@ void HeadersTest::opensFromEachPlace()
     QCOMPARE(headers->cmdOk()->text(), QStringLiteral("&Go to this text"));
     QCOMPARE(headers->cmdAll()->text(), QStringLiteral("&Close"));
     // The main window still shows the page it showed.
-    QCOMPARE(window->txtMain()->text(), page);
+    QCOMPARE(test::txtMain(window)->text(), page);
     QCOMPARE(CurrentId(window->datMain()), qint64(21));
 }
 
@@ -414,7 +414,7 @@ void HeadersTest::windowFollowsQuery()
     records.MoveNext();
     records.MoveNext();
     QCOMPARE(CurrentId(records), qint64(33));
-    const QString page = window->txtMain()->text();
+    const QString page = test::txtMain(window)->text();
 
     frmHeaders* headers = openHeaders();
     QVERIFY(headers);
@@ -422,7 +422,7 @@ void HeadersTest::windowFollowsQuery()
     QCOMPARE(ListedIds(headers), (QVector<qint16>{8, 19, 33, 47}));
     QVERIFY(headers->lstAll()->item(0)->text().startsWith(QStringLiteral("VIII ")));
     QCOMPARE(CurrentId(records), qint64(33));
-    QCOMPARE(window->txtMain()->text(), page);
+    QCOMPARE(test::txtMain(window)->text(), page);
     QVERIFY(QueryActive);
 }
 
@@ -430,8 +430,8 @@ void HeadersTest::queryDialogOpensIndex()
 {
     frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(40));
     QVERIFY(window);
-    QTest::mouseClick(window->cmdQuery(0), Qt::LeftButton);
-    frmQuery* query = frmQuery::current();
+    QTest::mouseClick(test::cmdQuery(window, 0), Qt::LeftButton);
+    frmQuery* query = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(query);
     QVERIFY(!query->chkHeader()->isChecked());
     query->txtQuery(0)->setText(QStringLiteral("Section 3?."));
@@ -444,7 +444,7 @@ void HeadersTest::queryDialogOpensIndex()
     QCOMPARE(ListedIds(headers), IdRange(30, 39));
     QVERIFY(QueryActive);
     QVERIFY(m_fixture.dialogs().messages.isEmpty()); // no count message with the index
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 }
 
 void HeadersTest::doubleClickWithoutSelection()
@@ -487,7 +487,7 @@ void HeadersTest::choosesOrCloses()
     frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(30));
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 11")));
-    const QString page = window->txtMain()->text();
+    const QString page = test::txtMain(window)->text();
     frmHeaders* headers = openHeaders();
     QVERIFY(headers);
     QListWidget* list = headers->lstAll();
@@ -513,11 +513,11 @@ void HeadersTest::choosesOrCloses()
     QTRY_VERIFY(closing.isNull());
     if (moves) {
         QCOMPARE(CurrentId(window->datMain()), qint64(15));
-        QVERIFY(window->txtMain()->text().startsWith(QStringLiteral("XV. Section 15.")));
+        QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("XV. Section 15.")));
         QVERIFY(window->windowTitle().contains(QStringLiteral(" - Section XV")));
     } else {
         QCOMPARE(CurrentId(window->datMain()), qint64(11));
-        QCOMPARE(window->txtMain()->text(), page);
+        QCOMPARE(test::txtMain(window)->text(), page);
     }
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
@@ -553,7 +553,7 @@ void HeadersTest::windowFailurePath()
     QCOMPARE(records.recordSource(), QStringLiteral("tblMain"));
     QVERIFY(!QueryActive);
     QCOMPARE(CurrentId(records), qint64(1));
-    QVERIFY(window->txtMain()->text().startsWith(QStringLiteral("I. ")));
+    QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("I. ")));
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
 

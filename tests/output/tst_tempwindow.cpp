@@ -1,5 +1,6 @@
 #include "common/Titles.h"
 #include "common/Twips.h"
+#include "common/ui/OpenWindows.h"
 #include "output/OutputTexts.h"
 #include "output/ui/frmTempWindow.h"
 #include "settings/SettingsRecord.h"
@@ -81,11 +82,12 @@ private Q_SLOTS:
 
 private:
     ScriptedDialogs* m_dialogs = nullptr;
+    OpenWindows m_windows;
 };
 
 void TempWindowTest::showsTheDesignedWindow()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText);
     QVERIFY(window);
     QCOMPARE(window->objectName(), QStringLiteral("frmTempWindow"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Temporary Window"));
@@ -112,7 +114,7 @@ void TempWindowTest::showsTheDesignedWindow()
 
 void TempWindowTest::usesTheReadersFontButNotTheColours()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText);
     const QFont font = textBox(window)->font();
     QCOMPARE(font.family(), QStringLiteral("Courier New"));
     QCOMPARE(font.pointSize(), 14);
@@ -128,7 +130,7 @@ void TempWindowTest::usesTheReadersFontButNotTheColours()
 
 void TempWindowTest::selectAllThenCopyPutsTheWholeText()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText);
     button(window, 2)->click();
     QCOMPARE(window->selectedText(), PageText);
     QVERIFY(textBox(window)->hasFocus() || QApplication::focusWidget() == textBox(window) ||
@@ -148,7 +150,7 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter_data()
 void TempWindowTest::copyNeedsMoreThanOneCharacter()
 {
     QFETCH(int, length);
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText);
     selectRange(textBox(window), 4, length);
     button(window, 1)->click();
     QCOMPARE(m_dialogs->messages.size(), 1);
@@ -162,7 +164,7 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter()
 
 void TempWindowTest::copiesAPartOfTheText()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText);
     selectRange(textBox(window), 4, 2);
     QTest::keyClick(window, Qt::Key_Return); // Copy is the default button
     QVERIFY(m_dialogs->messages.isEmpty());
@@ -171,10 +173,10 @@ void TempWindowTest::copiesAPartOfTheText()
 
 void TempWindowTest::reopeningGivesAFreshCopy()
 {
-    QPointer<frmTempWindow> first = ShowTempWindow(PageText);
+    QPointer<frmTempWindow> first = ShowTempWindow(m_windows, PageText);
     textBox(first)->setPlainText(QStringLiteral("edited by the reader"));
     const QString second = QStringLiteral("XII. Another page.\r\n\r\n");
-    QPointer<frmTempWindow> fresh = ShowTempWindow(second);
+    QPointer<frmTempWindow> fresh = ShowTempWindow(m_windows, second);
     QVERIFY(first.isNull());
     QVERIFY(fresh);
     QCOMPARE(fresh->text(), second);
@@ -186,11 +188,11 @@ void TempWindowTest::reopeningGivesAFreshCopy()
 
 void TempWindowTest::closeAndEscapeRemoveTheWindow()
 {
-    QPointer<frmTempWindow> window = ShowTempWindow(PageText);
+    QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText);
     button(window, 0)->click();
     QTRY_VERIFY(window.isNull());
 
-    window = ShowTempWindow(PageText);
+    window = ShowTempWindow(m_windows, PageText);
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(window.isNull());
 }
@@ -217,7 +219,7 @@ void TempWindowTest::enterPressesCopyWhereverTheFocusIs()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, focus);
-    QPointer<frmTempWindow> window = ShowTempWindow(PageText);
+    QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -236,7 +238,7 @@ void TempWindowTest::enterPressesCopyWhereverTheFocusIs()
 
 void TempWindowTest::tabLeavesTheText()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

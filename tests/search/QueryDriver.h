@@ -6,6 +6,7 @@
 #include "search/ui/frmQuery.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
+#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -31,7 +32,6 @@ public:
     {
         QueryTexts = {};
         m_window = m_fixture.start(SearchFixtureRows());
-        HeadersIndexOpener() = nullptr;
         if (m_window)
             m_fixture.dialogs().clear();
         return m_window;
@@ -40,14 +40,13 @@ public:
     {
         m_fixture.tearDown();
         QueryTexts = {};
-        HeadersIndexOpener() = nullptr;
     }
 
     // "&Query" in the main window.
     frmQuery* openQuery()
     {
-        QTest::mouseClick(m_window->cmdQuery(0), Qt::LeftButton);
-        frmQuery* dialog = frmQuery::current();
+        QTest::mouseClick(test::cmdQuery(m_window, 0), Qt::LeftButton);
+        frmQuery* dialog = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
         if (dialog && !QTest::qWaitForWindowActive(dialog))
             qWarning("the query dialog did not become active");
         return dialog;

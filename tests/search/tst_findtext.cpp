@@ -8,6 +8,7 @@
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsStore.h"
 #include "support/MainWindowFixture.h"
+#include "support/NavextraWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -92,12 +93,12 @@ void FindTextTest::cleanup()
 
 void FindTextTest::setFindText(const QString& text)
 {
-    m_window->txtFind()->setText(text);
+    test::txtFind(m_window)->setText(text);
 }
 
 void FindTextTest::press(FindButton button)
 {
-    QTest::mouseClick(m_window->cmdFind(button), Qt::LeftButton);
+    QTest::mouseClick(test::cmdFind(m_window, button), Qt::LeftButton);
 }
 
 IdList FindTextTest::visitedByNext(const QString& text)
@@ -142,7 +143,7 @@ void FindTextTest::nextWalksThePageBeforeTheRecords()
     QVERIFY(start(3));
     setFindText(QStringLiteral("grace"));
     QVERIFY(GoToSection(m_window, 1)); // the page is composed with the find text
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     const QList<int> hits = occurrences(page->text(), QStringLiteral("grace"));
     QCOMPARE(hits.size(), 4); // two in section I, two in section III
     QCOMPARE(page->SelStart(), hits.at(0));
@@ -167,7 +168,7 @@ void FindTextTest::oneLetterNeverRepeatsAHit()
     QVERIFY(start());
     setFindText(QStringLiteral("g"));
     QVERIFY(GoToSection(m_window, 1));
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     QCOMPARE(page->SelLength(), 0); // one letter is never preselected
     // So the first Next goes to the next section that holds the letter.
     press(Next);
@@ -192,7 +193,7 @@ void FindTextTest::aHitAtOffsetZeroSendsNextToTheRecords()
     press(Next);
     // Section II holds the letter; its page begins with the numeral.
     QCOMPARE(CurrentId(m_window), 2);
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     QCOMPARE(page->SelStart(), 0);
     QCOMPARE(page->SelLength(), 1);
     QCOMPARE(page->SelText(), QStringLiteral("I"));
@@ -208,7 +209,7 @@ void FindTextTest::trailingBlanksCountOnThePageOnly()
     QVERIFY(start());
     setFindText(QStringLiteral("justice "));
     QVERIFY(GoToSection(m_window, 1));
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     press(Next);
     // Section II's body holds "justice." only: found by the trimmed text,
     // but nothing on its page is selected.
@@ -226,13 +227,13 @@ void FindTextTest::previousFromTheFirstHitStays()
     QVERIFY(start());
     setFindText(QStringLiteral("knowledge"));
     QVERIFY(GoToSection(m_window, 6));
-    const QString before = m_window->txtMain()->text();
+    const QString before = test::txtMain(m_window)->text();
     const QString caption = m_window->windowTitle();
     m_fixture.dialogs().clear();
     press(Previous);
     expectOnlyNoMoreMessage();
     QCOMPARE(CurrentId(m_window), 6);
-    QCOMPARE(m_window->txtMain()->text(), before);
+    QCOMPARE(test::txtMain(m_window)->text(), before);
     QCOMPARE(m_window->windowTitle(), caption);
 }
 
@@ -241,7 +242,7 @@ void FindTextTest::nextFromTheLastHitStays()
     QVERIFY(start());
     setFindText(QStringLiteral("knowledge"));
     QVERIFY(GoToSection(m_window, 7));
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     const QList<int> hits = occurrences(page->text(), QStringLiteral("knowledge"));
     QCOMPARE(hits.size(), 2);
     QCOMPARE(page->SelStart(), hits.at(0));
@@ -261,18 +262,18 @@ void FindTextTest::firstAndLastFindTheEnds()
     QVERIFY(GoToSection(m_window, 7));
     press(First);
     QCOMPARE(CurrentId(m_window), 1);
-    QCOMPARE(m_window->txtMain()->SelStart(), 3);
+    QCOMPARE(test::txtMain(m_window)->SelStart(), 3);
     press(Last);
     QCOMPARE(CurrentId(m_window), 12);
-    QCOMPARE(m_window->txtMain()->SelText(), QStringLiteral("Grace"));
+    QCOMPARE(test::txtMain(m_window)->SelText(), QStringLiteral("Grace"));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 }
 
 void FindTextTest::enterLeavesACaretAndClickAHighlight()
 {
     QVERIFY(start());
-    TextBox* page = m_window->txtMain();
-    QLineEdit* find = m_window->txtFind();
+    TextBox* page = test::txtMain(m_window);
+    QLineEdit* find = test::txtFind(m_window);
     find->setFocus();
     QTRY_VERIFY(find->hasFocus());
     QTest::keyClicks(find, QStringLiteral("mercy"));
@@ -323,7 +324,7 @@ void FindTextTest::searchesCharactersAsTyped()
     if (!visited.isEmpty() && !findText.contains(QLatin1Char('#')) &&
         !findText.contains(QLatin1Char('?'))) {
         press(First);
-        QCOMPARE(m_window->txtMain()->SelText(), findText);
+        QCOMPARE(test::txtMain(m_window)->SelText(), findText);
     }
 }
 
@@ -333,15 +334,15 @@ void FindTextTest::accentedCapitalsFindSmallLetters()
     setFindText(QStringLiteral("\u00c1RBOL"));
     press(First);
     QCOMPARE(CurrentId(m_window), 6);
-    QCOMPARE(m_window->txtMain()->SelText(), QStringLiteral("\u00e1rbol"));
-    QCOMPARE(m_window->txtMain()->SelStart(), 4);
+    QCOMPARE(test::txtMain(m_window)->SelText(), QStringLiteral("\u00e1rbol"));
+    QCOMPARE(test::txtMain(m_window)->SelStart(), 4);
 }
 
 void FindTextTest::walksOnlyTheQueryRows()
 {
     QVERIFY(start());
-    QTest::mouseClick(m_window->cmdQuery(0), Qt::LeftButton);
-    frmQuery* dialog = frmQuery::current();
+    QTest::mouseClick(test::cmdQuery(m_window, 0), Qt::LeftButton);
+    frmQuery* dialog = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(dialog);
     dialog->txtQuery(0)->setText(QStringLiteral("justice"));
     QTest::mouseClick(dialog->cmdQuery(0), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/TextBox.h"
 #include "support/FocusKeys.h"
+#include "support/NavextraWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -58,9 +59,10 @@ public:
 frmQuery* openByKeyboard()
 {
     press(Qt::Key_Q, Qt::AltModifier);
-    if (!QTest::qWaitFor([] { return frmQuery::current() != nullptr; }))
+    if (!QTest::qWaitFor(
+            [] { return test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) != nullptr; }))
         return nullptr;
-    frmQuery* dialog = frmQuery::current();
+    frmQuery* dialog = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     return WaitForActiveWindow(dialog) ? dialog : nullptr;
 }
 
@@ -131,7 +133,7 @@ void QueryDialogTest::clearFormEmptiesTheBoxesAndShowsOr()
         QCOMPARE(dialog->txtQuery(i)->text(), QString());
     for (int i = 0; i < QueryConnectorCount; ++i)
         QCOMPARE(dialog->cboAndOr(i)->currentText(), QStringLiteral("OR"));
-    QCOMPARE(frmQuery::current(), dialog);
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
     QCOMPARE(QueryTexts[0], QString()); // the texts of the run change when it closes
 }
 
@@ -142,7 +144,7 @@ void QueryDialogTest::reopeningKeepsTheTextsOnly()
     dialog->chkHeader()->setChecked(true);
     QPointer<frmQuery> first = dialog;
     QTest::mouseClick(dialog->cmdQuery(2), Qt::LeftButton);
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     QTRY_VERIFY(QApplication::activeWindow() == m_window);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
@@ -167,8 +169,9 @@ void QueryDialogTest::returnsToTheFrontWhenAnotherWindowIsActivated()
     QPointer<frmQuery> first = dialog;
 
     m_window->activateWindow();
-    QTRY_VERIFY(frmQuery::current() && frmQuery::current() != first.data());
-    frmQuery* again = frmQuery::current();
+    QTRY_VERIFY(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) &&
+                test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) != first.data());
+    frmQuery* again = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QTRY_VERIFY(again->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(again));
     QCOMPARE(again->txtQuery(0)->text(), QStringLiteral("one"));
@@ -192,7 +195,7 @@ void QueryDialogTest::itsOwnMessageBoxesDoNotRebuildIt()
     QCOMPARE(shown, 1);
     QVERIFY(wasActive);
     QTest::qWait(0);
-    QCOMPARE(frmQuery::current(), dialog);
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
     QCOMPARE(dialog->cboAndOr(0)->currentText(), QStringLiteral("OR"));
     QCOMPARE(dialog->cboAndOr(1)->currentText(), QStringLiteral("OR"));
 }
@@ -224,14 +227,17 @@ void QueryDialogTest::twoWindowsInFrontDoNotFightForever()
     QVERIFY(settled <= 4);
     QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&other));
     // The dialog is still open behind it, with its texts.
-    QVERIFY(frmQuery::current());
-    QCOMPARE(frmQuery::current()->txtQuery(0)->text(), QStringLiteral("kept"));
+    QVERIFY(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"))->txtQuery(0)->text(),
+             QStringLiteral("kept"));
 
     // Once the reader acts again, the dialog comes back to the front.
     other.close();
-    QTest::mouseClick(m_window->txtMain()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(test::txtMain(m_window)->viewport(), Qt::LeftButton);
     m_window->activateWindow();
-    QTRY_VERIFY(frmQuery::current() && QApplication::activeWindow() == frmQuery::current());
+    QTRY_VERIFY(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) &&
+                QApplication::activeWindow() ==
+                    test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 }
 
 void QueryDialogTest::enterPressesOkAndEscapeCancels()
@@ -242,11 +248,11 @@ void QueryDialogTest::enterPressesOkAndEscapeCancels()
     QTRY_VERIFY(dialog->txtQuery(0)->hasFocus());
     QTest::keyClick(dialog->txtQuery(0), Qt::Key_Return);
     QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 
     dialog = openQuery();
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     QTRY_VERIFY(QApplication::activeWindow() == m_window);
     QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
 }
@@ -274,7 +280,7 @@ void QueryDialogTest::boxZeroHoldsTheFocusWhenShown()
     QCOMPARE(dialog->txtQuery(0)->text(), QStringLiteral("grace and"));
     QVERIFY(!dialog->chkHeader()->isChecked()); // the blank went into the box
     press(Qt::Key_Escape);
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 
     // Opened again, the kept text is selected: what is typed replaces it.
     QVERIFY(WaitForActiveWindow(m_window));
@@ -284,7 +290,7 @@ void QueryDialogTest::boxZeroHoldsTheFocusWhenShown()
     QCOMPARE(dialog->txtQuery(0)->selectedText(), QStringLiteral("grace and"));
     type(QStringLiteral("mercy"));
     press(Qt::Key_Return);
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
     QVERIFY(!m_fixture.dialogs().messageTexts().isEmpty());
     QCOMPARE(m_fixture.dialogs().messageTexts().constLast(), QueryCountMessage(3));
@@ -302,10 +308,11 @@ void QueryDialogTest::boxZeroHoldsTheFocusAfterReturningToTheFront()
     type(QStringLiteral("mercy"));
 
     // The reader turns to the main window; the dialog comes back in front.
-    QTest::mouseClick(m_window->txtMain()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(test::txtMain(m_window)->viewport(), Qt::LeftButton);
     m_window->activateWindow();
-    QTRY_VERIFY(frmQuery::current() && frmQuery::current() != first.data());
-    frmQuery* again = frmQuery::current();
+    QTRY_VERIFY(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) &&
+                test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) != first.data());
+    frmQuery* again = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(WaitForActiveWindow(again));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(again->txtQuery(0)));
     QCOMPARE(again->txtQuery(0)->selectedText(), QStringLiteral("grace"));

@@ -190,7 +190,7 @@ void FontFormTest::fontFormOpensOnTheFontInUse()
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
     QVERIFY(Settings == record);
     QCOMPARE(savedSettings(), before);
-    const QFont page = m_window->txtMain()->font();
+    const QFont page = test::txtMain(m_window)->font();
     QCOMPARE(page.family(), stored);
     QCOMPARE(page.bold(), bold);
     QCOMPARE(page.italic(), italic);

@@ -53,7 +53,7 @@ QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int l
 {
     QList<int> checked;
     for (int index = first; index <= last; ++index) {
-        QAction* entry = window->menuEntry(stem + QString::number(index));
+        QAction* entry = test::menuEntry(window, stem + QString::number(index));
         if (entry && entry->isChecked())
             checked.append(index);
     }
@@ -64,7 +64,7 @@ QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int l
 QList<int> SectionsShown(frmMain* window)
 {
     QList<int> sections;
-    const QString page = window->txtMain()->text();
+    const QString page = test::txtMain(window)->text();
     for (int n = 1; n <= 165; ++n) {
         if (page.contains(QStringLiteral(". Section %1. ").arg(n)))
             sections.append(n);
@@ -168,7 +168,7 @@ frmMain* OptionsTest::startWith(int paragraphsPerPage)
 
 frmOptions* OptionsTest::openOptions()
 {
-    m_fixture.window()->menuEntry(QStringLiteral("mnuTools_1"))->trigger();
+    test::menuEntry(m_fixture.window(), QStringLiteral("mnuTools_1"))->trigger();
     auto* options = test::OpenWindow<frmOptions>(QStringLiteral("frmOptions"));
     if (options && !test::WaitUntilFocused(options))
         qWarning("the options dialog did not become active");
@@ -285,8 +285,8 @@ void OptionsTest::discardsChanges()
     frmMain* window = startWith(2);
     QVERIFY(window);
     const SettingsRecord before = Settings;
-    const BoxLook page = LookOf(window->txtMain());
-    const BoxLook note = LookOf(window->txtNote());
+    const BoxLook page = LookOf(test::txtMain(window));
+    const BoxLook note = LookOf(test::txtNote(window));
     frmOptions* options = openOptions();
     QVERIFY(options);
 
@@ -316,8 +316,8 @@ void OptionsTest::discardsChanges()
     }
     QTRY_VERIFY(closing.isNull());
     QCOMPARE(Settings, before);
-    QCOMPARE(LookOf(window->txtMain()), page);
-    QCOMPARE(LookOf(window->txtNote()), note);
+    QCOMPARE(LookOf(test::txtMain(window)), page);
+    QCOMPARE(LookOf(test::txtNote(window)), note);
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2}));
 }
 
@@ -325,9 +325,9 @@ void OptionsTest::okWithoutChangeRedrawsAndResetsMarks()
 {
     frmMain* window = startWith(3);
     QVERIFY(window);
-    window->menuEntry(QStringLiteral("mnuPara_3"))->setChecked(false);
-    window->menuEntry(QStringLiteral("mnuPara_9"))->setChecked(true);
-    window->txtMain()->setText(QStringLiteral("scribbled over"));
+    test::menuEntry(window, QStringLiteral("mnuPara_3"))->setChecked(false);
+    test::menuEntry(window, QStringLiteral("mnuPara_9"))->setChecked(true);
+    test::txtMain(window)->setText(QStringLiteral("scribbled over"));
     const SettingsRecord before = Settings;
     frmOptions* options = openOptions();
     QVERIFY(options);
@@ -367,8 +367,8 @@ void OptionsTest::readsFontSizeBackRounded()
     QCOMPARE(int(options->WorkingSettings.FontSize), stored);
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
     QCOMPARE(int(Settings.FontSize), stored);
-    QCOMPARE(window->txtMain()->font().pointSize(), stored);
-    QCOMPARE(window->txtNote()->font().pointSize(), stored);
+    QCOMPARE(test::txtMain(window)->font().pointSize(), stored);
+    QCOMPARE(test::txtNote(window)->font().pointSize(), stored);
 }
 
 void OptionsTest::failedFormsKeepWorkingSettings()
@@ -424,22 +424,22 @@ void OptionsTest::fontSizeMenu()
     frmMain* window = startWith(1);
     QVERIFY(window);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{});
-    window->menuEntry(QStringLiteral("mnuFont_4"))->trigger();
+    test::menuEntry(window, QStringLiteral("mnuFont_4"))->trigger();
     QCOMPARE(Settings.FontSize, qint16(30));
-    QCOMPARE(window->txtMain()->font().pointSize(), 30);
-    QCOMPARE(window->txtNote()->font().pointSize(), 30);
+    QCOMPARE(test::txtMain(window)->font().pointSize(), 30);
+    QCOMPARE(test::txtNote(window)->font().pointSize(), 30);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{4});
 
-    window->menuEntry(QStringLiteral("mnuFont_0"))->trigger();
+    test::menuEntry(window, QStringLiteral("mnuFont_0"))->trigger();
     QCOMPARE(Settings.FontSize, qint16(10));
-    QCOMPARE(window->txtMain()->font().pointSize(), 10);
-    QCOMPARE(window->txtNote()->font().pointSize(), 10);
+    QCOMPARE(test::txtMain(window)->font().pointSize(), 10);
+    QCOMPARE(test::txtNote(window)->font().pointSize(), 10);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{0});
 
     const qint16 sizes[] = {10, 14, 17, 24, 30};
     for (int entry = 0; entry < 5; ++entry) {
-        FontSizeCommand(entry);
-        QCOMPARE(window->txtMain()->font().pointSize(), int(sizes[entry]));
+        FontSizeCommand(*window, entry);
+        QCOMPARE(test::txtMain(window)->font().pointSize(), int(sizes[entry]));
     }
 }
 
@@ -458,7 +458,7 @@ void OptionsTest::sectionsPerPageMenu()
     frmMain* window = startWith(1);
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 5")));
-    const int gotoEntry = window->cmbGoto()->currentIndex();
+    const int gotoEntry = test::cmbGoto(window)->currentIndex();
     QCOMPARE(gotoEntry, 4);
     QTest::keyClick(window, Qt::Key(key), Qt::ShiftModifier);
     QCOMPARE(int(Settings.ParagraphsPerPage), sections);
@@ -467,7 +467,7 @@ void OptionsTest::sectionsPerPageMenu()
         expected.append(n);
     QCOMPARE(SectionsShown(window), expected);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{sections});
-    QCOMPARE(window->cmbGoto()->currentIndex(), gotoEntry);
+    QCOMPARE(test::cmbGoto(window)->currentIndex(), gotoEntry);
     QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 5);
     QVERIFY(!UpdatingGotoList);
     QVERIFY(!WritingText);
@@ -477,24 +477,24 @@ void OptionsTest::noteWindowTwice()
 {
     frmMain* window = startWith(1);
     QVERIFY(window);
-    QAction* noteEntry = window->menuEntry(QStringLiteral("mnuView_2"));
+    QAction* noteEntry = test::menuEntry(window, QStringLiteral("mnuView_2"));
     QVERIFY(Settings.ViewNote);
     QVERIFY(noteEntry->isChecked());
-    const QRect pageBefore = TwipsGeometry(window->txtMain());
-    const QRect noteBefore = TwipsGeometry(window->txtNote());
-    QVERIFY(TwipsLeft(window->txtNote()) >= 0);
+    const QRect pageBefore = TwipsGeometry(test::txtMain(window));
+    const QRect noteBefore = TwipsGeometry(test::txtNote(window));
+    QVERIFY(TwipsLeft(test::txtNote(window)) >= 0);
 
     noteEntry->trigger();
     QVERIFY(!Settings.ViewNote);
     QVERIFY(!noteEntry->isChecked());
-    QCOMPARE(TwipsLeft(window->txtNote()), -20000);
-    QVERIFY(TwipsHeight(window->txtMain()) > pageBefore.height());
+    QCOMPARE(TwipsLeft(test::txtNote(window)), -20000);
+    QVERIFY(TwipsHeight(test::txtMain(window)) > pageBefore.height());
 
     noteEntry->trigger();
     QVERIFY(Settings.ViewNote);
     QVERIFY(noteEntry->isChecked());
-    QCOMPARE(TwipsGeometry(window->txtMain()), pageBefore);
-    QCOMPARE(TwipsGeometry(window->txtNote()), noteBefore);
+    QCOMPARE(TwipsGeometry(test::txtMain(window)), pageBefore);
+    QCOMPARE(TwipsGeometry(test::txtNote(window)), noteBefore);
 }
 
 QTEST_MAIN(OptionsTest)

@@ -56,7 +56,7 @@ void EndSignalsTest::init()
     ResetEndRequest();
     m_signals = std::make_unique<EndSignals>();
     QVERIFY(m_signals->isInstalled());
-    connect(m_signals.get(), &EndSignals::received, this, [] { EndAsExit(); });
+    connect(m_signals.get(), &EndSignals::received, this, [this] { EndAsExit(m_window); });
     m_window = m_fixture.start(MainWindowFixture::SimpleRows(5));
     QVERIFY(m_window);
 }
@@ -70,7 +70,7 @@ void EndSignalsTest::cleanup()
 
 void EndSignalsTest::typeNote(const QString& text)
 {
-    QTest::mouseClick(m_window->txtNote()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(test::txtNote(m_window)->viewport(), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), text);
 }

@@ -13,6 +13,7 @@
 #include "settings/ui/frmOptions.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
+#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoredNote.h"
 #include "support/TestEnvironment.h"
@@ -121,13 +122,13 @@ void KeyboardTest::tabTo(const QString& stop)
 void KeyboardTest::keyboardJourney()
 {
     // The word typed at once lands in the find box; Enter finds it.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_window->txtFind()));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(test::txtFind(m_window)));
     type(QStringLiteral("mercy"));
-    QCOMPARE(m_window->txtFind()->text(), QStringLiteral("mercy"));
+    QCOMPARE(test::txtFind(m_window)->text(), QStringLiteral("mercy"));
     press(Qt::Key_Return);
     QCOMPARE(currentSection(m_window), 3); // the first section after I with "mercy"
     QCOMPARE(focusName(), QStringLiteral("txtMain"));
-    QCOMPARE(m_window->txtMain()->SelStart(), m_window->txtMain()->text().indexOf("mercy"));
+    QCOMPARE(test::txtMain(m_window)->SelStart(), test::txtMain(m_window)->text().indexOf("mercy"));
 
     // Tab walks every control once, in order, and comes back round.
     QStringList walked;
@@ -147,13 +148,14 @@ void KeyboardTest::keyboardJourney()
 
     // Alt+Q: the query dialog, box 0 ready for the query.
     press(Qt::Key_Q, Qt::AltModifier);
-    QTRY_VERIFY(frmQuery::current()); // an access key clicks its button a moment later
-    frmQuery* query = frmQuery::current();
+    QTRY_VERIFY(test::OpenWindow<frmQuery>(
+        QStringLiteral("frmQuery"))); // an access key clicks its button a moment later
+    frmQuery* query = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(WaitForActiveWindow(query));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(query->txtQuery(0)));
     type(QStringLiteral("justice"));
     press(Qt::Key_Return);
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     QVERIFY(QueryActive);
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
     QVERIFY(m_fixture.dialogs().messages.at(0).text.contains(QStringLiteral(" 55 paragraph")));
@@ -182,8 +184,9 @@ void KeyboardTest::keyboardJourney()
     QCOMPARE(focusName(), QStringLiteral("txtTempWindow"));
     press(Qt::Key_A, Qt::ControlModifier);
     press(Qt::Key_Return);
-    QCOMPARE(QGuiApplication::clipboard()->text(), m_window->txtMain()->text());
-    QCOMPARE(static_cast<frmTempWindow*>(textWindow.data())->text(), m_window->txtMain()->text());
+    QCOMPARE(QGuiApplication::clipboard()->text(), test::txtMain(m_window)->text());
+    QCOMPARE(static_cast<frmTempWindow*>(textWindow.data())->text(),
+             test::txtMain(m_window)->text());
     press(Qt::Key_Escape);
     QTRY_VERIFY(!textWindow || !textWindow->isVisible());
 
@@ -239,7 +242,7 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     QFETCH(QString, stop);
     QTRY_COMPARE(focusName(), TabOrder.first());
     tabTo(stop);
-    const QString noteBefore = m_window->txtNote()->text();
+    const QString noteBefore = test::txtNote(m_window)->text();
     press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(currentSection(m_window), 2);
     press(Qt::Key_PageDown, Qt::ControlModifier);
@@ -248,9 +251,9 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     QCOMPARE(currentSection(m_window), 2);
     QCOMPARE(focusName(), stop);
     // Nothing of the key reached the control itself.
-    QCOMPARE(m_window->hsbMain()->value(), 1);
-    QCOMPARE(m_window->txtFind()->text(), QString());
-    QCOMPARE(m_window->txtNote()->text(), noteBefore);
+    QCOMPARE(test::hsbMain(m_window)->value(), 1);
+    QCOMPARE(test::txtFind(m_window)->text(), QString());
+    QCOMPARE(test::txtNote(m_window)->text(), noteBefore);
 }
 
 void KeyboardTest::spacePressesTheNavigatorButtons()
@@ -278,7 +281,7 @@ void KeyboardTest::arrowKeysMoveTheScrollBar()
 {
     QTRY_COMPARE(focusName(), TabOrder.first());
     tabTo(QStringLiteral("hsbMain"));
-    QScrollBar* bar = m_window->hsbMain();
+    QScrollBar* bar = test::hsbMain(m_window);
     const struct
     {
         Qt::Key key;
@@ -293,7 +296,7 @@ void KeyboardTest::arrowKeysMoveTheScrollBar()
         QCOMPARE(currentSection(m_window), qint64(step.value));
         QCOMPARE(focusName(), QStringLiteral("hsbMain"));
     }
-    QVERIFY(!m_window->cmdLocate()->isVisible());
+    QVERIFY(!test::cmdLocate(m_window)->isVisible());
 }
 
 void KeyboardTest::tabLeavesTheNoteWithoutATab_data()
@@ -317,10 +320,10 @@ void KeyboardTest::tabLeavesTheNoteWithoutATab()
     type(QStringLiteral("kept"));
     press(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(focusName(), next);
-    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("kept"));
+    QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("kept"));
     // What is typed next goes where the focus went.
     type(QStringLiteral("x"));
-    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("kept"));
+    QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("kept"));
     press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("kept")));
 }

@@ -115,7 +115,7 @@ private Q_SLOTS:
         QFETCH(QString, shortcut);
         QFETCH(bool, visible);
         frmMain* window = start();
-        QAction* action = window->menuEntry(name);
+        QAction* action = test::menuEntry(window, name);
         QVERIFY(action);
         QCOMPARE(action->objectName(), name);
         if (caption == QLatin1String("-")) {
@@ -138,9 +138,9 @@ private Q_SLOTS:
     void arraysWithoutEntryZero()
     {
         frmMain* window = start();
-        QVERIFY(!window->menuEntry(QStringLiteral("mnuTools_0")));
-        QVERIFY(!window->menuEntry(QStringLiteral("mnuPara_0")));
-        QVERIFY(!window->menuEntry(QStringLiteral("mnuPara_11")));
+        QVERIFY(!test::menuEntry(window, QStringLiteral("mnuTools_0")));
+        QVERIFY(!test::menuEntry(window, QStringLiteral("mnuPara_0")));
+        QVERIFY(!test::menuEntry(window, QStringLiteral("mnuPara_11")));
     }
 
     void shortcutsReachTheirHandlers_data()
@@ -178,8 +178,8 @@ private Q_SLOTS:
         QFETCH(QList<Route>, expected);
         frmMain* window = start();
         QSignalSpy routed(window, &frmMain::commandRouted);
-        window->txtMain()->setFocus();
-        QTest::keyClick(window->txtMain(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        test::txtMain(window)->setFocus();
+        QTest::keyClick(test::txtMain(window), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(routes(routed), expected);
     }
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
         frmMain* window = m_fixture.show();
         QVERIFY(window);
         QSignalSpy routed(window, &frmMain::commandRouted);
-        QTest::keyClick(window->txtMain(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(test::txtMain(window), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(routes(routed), (QList<Route>{{"mnuTools", 3}, {"mnuView", 2}}));
     }
 
@@ -275,8 +275,8 @@ private Q_SLOTS:
         QFETCH(QList<Route>, routed);
         frmMain* window = start();
         QSignalSpy spy(window, &frmMain::commandRouted);
-        window->txtMain()->setFocus();
-        QTest::keyClick(window->txtMain(), Qt::Key(key), Qt::AltModifier);
+        test::txtMain(window)->setFocus();
+        QTest::keyClick(test::txtMain(window), Qt::Key(key), Qt::AltModifier);
         if (!menu.isEmpty()) {
             auto* popup = window->findChild<QMenu*>(menu);
             QTRY_VERIFY(popup->isVisible());
@@ -284,8 +284,8 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(routes(spy), routed); // an access key presses its button after a moment
         // The buttons keep their captions with the marked letter.
-        QCOMPARE(window->cmdFind(2)->text(), QStringLiteral("&First"));
-        QCOMPARE(window->cmdGoTo()->text(), QStringLiteral("&Headers"));
+        QCOMPARE(test::cmdFind(window, 2)->text(), QStringLiteral("&First"));
+        QCOMPARE(test::cmdGoTo(window)->text(), QStringLiteral("&Headers"));
     }
 
     void copyNeedsTwoCharacters_data()
@@ -307,7 +307,7 @@ private Q_SLOTS:
         Settings.ParagraphsPerPage = 2;
         frmMain* window = m_fixture.show();
         QVERIFY(window);
-        TextBox* page = window->txtMain();
+        TextBox* page = test::txtMain(window);
         if (length == 0 && !copied.isEmpty()) {
             start = int(page->text().indexOf(QStringLiteral("\r\n\r\nII.")));
             length = int(copied.size());
@@ -336,9 +336,9 @@ private Q_SLOTS:
         frmMain* window = start();
         QSignalSpy unloaded(window, &frmMain::unloaded);
         Settings.FontSize = 24;
-        QTest::keyClick(window->txtMain(), Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(test::txtMain(window), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(unloaded.count(), 1);
-        QTRY_VERIFY(!MainWindow());
+        QTRY_VERIFY(!test::MainWindowExists());
         QCOMPARE(SettingsStore(m_fixture.settingsPath()).value(QStringLiteral("FontSize"), {}),
                  QStringLiteral("24"));
     }
@@ -353,13 +353,13 @@ private Q_SLOTS:
         BookMarkSection[1] = QStringLiteral("IV");
         BookMarkID[1] = QStringLiteral(" 4 ");
         window->CreateMenu();
-        QAction* first = window->menuEntry(QStringLiteral("mnuBookMark_3"));
-        QAction* second = window->menuEntry(QStringLiteral("mnuBookMark_4"));
+        QAction* first = test::menuEntry(window, QStringLiteral("mnuBookMark_3"));
+        QAction* second = test::menuEntry(window, QStringLiteral("mnuBookMark_4"));
         QVERIFY(first->isVisible());
         QCOMPARE(first->text(), QStringLiteral("XII Light && unity"));
         QCOMPARE(second->text(), QStringLiteral("IV Mercy"));
         for (int p = 5; p <= 11; ++p) {
-            QAction* entry = window->menuEntry(QStringLiteral("mnuBookMark_%1").arg(p));
+            QAction* entry = test::menuEntry(window, QStringLiteral("mnuBookMark_%1").arg(p));
             QVERIFY(!entry->isVisible());
             QVERIFY(entry->text().isEmpty());
         }
@@ -390,11 +390,11 @@ private Q_SLOTS:
         BookMarkSection[2] = QStringLiteral("III");
         BookMarkID[2] = QStringLiteral("3");
         window->CreateMenu();
-        QVERIFY(window->menuEntry(QStringLiteral("mnuBookMark_3"))->isVisible());
-        QVERIFY(!window->menuEntry(QStringLiteral("mnuBookMark_4"))->isVisible());
-        QCOMPARE(window->menuEntry(QStringLiteral("mnuBookMark_5"))->text(),
+        QVERIFY(test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->isVisible());
+        QVERIFY(!test::menuEntry(window, QStringLiteral("mnuBookMark_4"))->isVisible());
+        QCOMPARE(test::menuEntry(window, QStringLiteral("mnuBookMark_5"))->text(),
                  QStringLiteral("III third"));
-        QVERIFY(window->menuEntry(QStringLiteral("mnuBookMark_5"))->isVisible());
+        QVERIFY(test::menuEntry(window, QStringLiteral("mnuBookMark_5"))->isVisible());
     }
 
     void bookmarkWithoutIdentifierDoesNothing()
@@ -405,9 +405,9 @@ private Q_SLOTS:
         BookMarkText[0] = QStringLiteral("no number");
         BookMarkID[0] = QString();
         window->CreateMenu();
-        window->menuEntry(QStringLiteral("mnuBookMark_3"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
         BookMarkID[0] = QStringLiteral("3 OR 1 = 1");
-        window->menuEntry(QStringLiteral("mnuBookMark_3"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
         QCOMPARE(pages.count(), 0);
         QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 3);
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
@@ -416,7 +416,7 @@ private Q_SLOTS:
     void aboutBoxClosesWhenTheMainWindowIsActivated()
     {
         frmMain* window = start();
-        window->menuEntry(QStringLiteral("mnuHelp_2"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         QPointer<frmAbout> about = window->findChild<frmAbout*>();
         QVERIFY(about);
         QVERIFY(test::WaitForActiveWindow(about));
@@ -433,7 +433,7 @@ private Q_SLOTS:
         window->activateWindow();
         QTRY_VERIFY(!about);
 
-        window->menuEntry(QStringLiteral("mnuHelp_2"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         QPointer<frmAbout> again = window->findChild<frmAbout*>();
         QVERIFY(again);
         QVERIFY(test::WaitForActiveWindow(again));

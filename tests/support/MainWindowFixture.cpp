@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 
 namespace orisande::test {
 namespace {
@@ -26,6 +27,13 @@ QString homePath(const QString& name)
 bool WaitForActiveWindow(QWidget* window, int timeoutMs)
 {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, timeoutMs);
+}
+
+bool MainWindowExists()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWidget* window) { return qobject_cast<const frmMain*>(window); });
 }
 
 MainWindowFixture::MainWindowFixture()

@@ -3,6 +3,7 @@
 #include "book/DatabaseLocator.h"
 #include "book/SampleBook.h"
 #include "shell/ui/frmMain.h"
+#include "support/MainWindowControls.h"
 
 #include <QPointer>
 #include <QVector>
@@ -21,6 +22,9 @@ class ScriptedDialogs;
 // qWaitForWindowActive also counts a dialog as active while its parent
 // window is, before the dialog's own activation has arrived.)
 bool WaitForActiveWindow(QWidget* window, int timeoutMs = 5000);
+
+// Whether a main window exists, shown or not.
+bool MainWindowExists();
 
 // Drives the real main window on a book of the test's own rows.
 //

@@ -7,6 +7,7 @@
 #include "common/Titles.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
 #include "common/ui/TwipsGeometry.h"
 #include "feast/FeastCalendar.h"
 #include "feast/FeastProgramme.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -41,12 +43,6 @@ constexpr int ButtonHeight = 375;
 
 const QString NextCaption = QStringLiteral(">> &Next");
 const QString PreviousCaption = QStringLiteral("<< Previous");
-
-QPointer<frmFeast>& openWizard()
-{
-    static QPointer<frmFeast> wizard;
-    return wizard;
-}
 
 } // namespace
 
@@ -247,13 +243,8 @@ void frmFeast::cmdPreviousClick(int index)
 
 void frmFeast::openSelection()
 {
-    if (m_select) {
-        m_select->close();
-        delete m_select.data();
-    }
-    m_select = new frmFeastSelect(*this);
-    m_select->show();
-    m_select->activateWindow();
+    m_windows.show<frmFeastSelect>(OpenWindows::Policy::Recreate,
+                                   [this] { return new frmFeastSelect(*this); });
 }
 
 void frmFeast::selectionConfirmed()
@@ -335,26 +326,20 @@ void frmFeast::cmdcancelClick()
     close();
 }
 
-frmFeast* OpenFeastWizard(const QString& databasePath)
+frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath)
 {
-    QPointer<frmFeast>& wizard = openWizard();
-    if (wizard) {
-        wizard->raise();
-        wizard->activateWindow();
-        return wizard.data();
-    }
-    BookOpenResult opened = BookDatabase::open(databasePath);
-    if (!opened.database) {
-        dialogs().message(nullptr,
-                          QStringLiteral("Unable to open the book for the Feast wizard: ") +
-                              opened.error,
-                          ProductTitle, MessageIcon::Exclamation);
-        return nullptr;
-    }
-    wizard = new frmFeast(std::move(opened.database), QDate::currentDate());
-    wizard->show();
-    wizard->activateWindow();
-    return wizard.data();
+    return windows.show<frmFeast>(
+        OpenWindows::Policy::BringToFront, [&databasePath]() -> frmFeast* {
+            BookOpenResult opened = BookDatabase::open(databasePath);
+            if (!opened.database) {
+                dialogs().message(nullptr,
+                                  QStringLiteral("Unable to open the book for the Feast wizard: ") +
+                                      opened.error,
+                                  ProductTitle, MessageIcon::Exclamation);
+                return nullptr;
+            }
+            return new frmFeast(std::move(opened.database), QDate::currentDate());
+        });
 }
 
 } // namespace orisande

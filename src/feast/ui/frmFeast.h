@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/ui/OpenWindows.h"
 #include "feast/ui/frmFeastSelect.h"
 
 #include <QDate>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -47,7 +47,7 @@ public:
     QString communityNameText() const;
     QString feastLineText() const;
     void selectionConfirmed();
-    frmFeastSelect* selectDialog() const { return m_select.data(); }
+    frmFeastSelect* selectDialog() const { return m_windows.current<frmFeastSelect>(); }
 
 private:
     void Load(const QDate& today);
@@ -66,7 +66,7 @@ private:
     std::unique_ptr<BookDatabase> m_database;
     std::unique_ptr<RecordSet> datFeast;
     int m_currentStep = 1;
-    QPointer<frmFeastSelect> m_select;
+    OpenWindows m_windows; // the selection dialog, once the theme search has found writings
 
     QLabel* lblStepNumber = nullptr;
     QGroupBox* famFeast[StepCount] = {};
@@ -83,6 +83,6 @@ private:
 // Tools, Feast Preparation Wizard: opens the wizard on the book at
 // databasePath (or brings an open one to the front). Null when the book
 // cannot be opened; the reader is told why.
-frmFeast* OpenFeastWizard(const QString& databasePath);
+frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath);
 
 } // namespace orisande

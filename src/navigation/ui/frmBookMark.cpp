@@ -2,13 +2,13 @@
 
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
-#include "shell/ui/frmMain.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace orisande {
@@ -19,7 +19,7 @@ constexpr int RowSpacing = 420;
 
 } // namespace
 
-frmBookMark::frmBookMark(QWidget* parent) : QDialog(parent)
+frmBookMark::frmBookMark(ReaderWindow& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmBookMark"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -129,21 +129,16 @@ void frmBookMark::cmdBookmark_Click(int index)
                          controls.txtID->text()};
         }
         CompactBookmarks(rows);
-        if (frmMain* main = MainWindow())
-            main->CreateMenu();
+        m_reader.CreateMenu();
     }
     close();
 }
 
-frmBookMark* ShowBookmarkEditor()
+frmBookMark* ShowBookmarkEditor(ReaderWindow& reader)
 {
-    static QPointer<frmBookMark> open;
-    if (!open || !open->isVisible()) // a closed one is on its way out
-        open = new frmBookMark(MainWindow());
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    return reader.windows().show<frmBookMark>(OpenWindows::Policy::BringToFront, [&reader] {
+        return new frmBookMark(reader, reader.asWidget());
+    });
 }
 
 } // namespace orisande

@@ -4,15 +4,15 @@
 #include "common/BusyCursor.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
-#include "shell/ui/frmMain.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 
 namespace orisande {
@@ -33,7 +33,7 @@ QFont ListFont(const QFont& base)
 
 } // namespace
 
-frmHeaders::frmHeaders(QWidget* parent) : QDialog(parent)
+frmHeaders::frmHeaders(ReaderWindow& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmHeaders"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -74,10 +74,7 @@ frmHeaders::frmHeaders(QWidget* parent) : QDialog(parent)
 
 void frmHeaders::SetupScreen()
 {
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    const HeaderListing listing = ListHeaders(main->datMain());
+    const HeaderListing listing = ListHeaders(m_reader.datMain());
     CenterForm(this);
     m_lstAll->addItems(listing.lines);
     std::copy(listing.ids.cbegin(), listing.ids.cend(), m_headerIDs.begin());
@@ -91,10 +88,7 @@ void frmHeaders::chooseLine()
     const int line = m_lstAll->currentRow();
     if (line < 0 || !m_lstAll->item(line)->isSelected())
         return;
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    main->datMain().FindFirst(SectionCriteria(m_headerIDs[line]));
+    m_reader.datMain().FindFirst(SectionCriteria(m_headerIDs[line]));
     close();
 }
 
@@ -106,16 +100,11 @@ void frmHeaders::otherWindowActivated()
     dialogs().beep();
 }
 
-frmHeaders* ShowHeadersIndex()
+frmHeaders* ShowHeadersIndex(ReaderWindow& reader)
 {
-    static QPointer<frmHeaders> open;
-    if (open)
-        open->close();
-    open = new frmHeaders(MainWindow());
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    return reader.windows().show<frmHeaders>(OpenWindows::Policy::Recreate, [&reader] {
+        return new frmHeaders(reader, reader.asWidget());
+    });
 }
 
 } // namespace orisande

@@ -4,6 +4,7 @@
 #include "common/Titles.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
 #include "common/ui/TwipsGeometry.h"
 #include "output/OutputTexts.h"
 #include "settings/DisplayFont.h"
@@ -13,20 +14,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace orisande {
-namespace {
-
-QPointer<frmTempWindow>& openWindow()
-{
-    static QPointer<frmTempWindow> window;
-    return window;
-}
-
-} // namespace
-
 frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTempWindow"));
@@ -126,17 +116,10 @@ void frmTempWindow::cmdTempClick(int index)
     }
 }
 
-frmTempWindow* ShowTempWindow(const QString& pageText)
+frmTempWindow* ShowTempWindow(OpenWindows& windows, const QString& pageText)
 {
-    QPointer<frmTempWindow>& window = openWindow();
-    if (window) {
-        window->close();
-        delete window.data(); // at once, so that only the fresh copy is ever seen
-    }
-    window = new frmTempWindow(pageText);
-    window->show();
-    window->activateWindow();
-    return window.data();
+    return windows.show<frmTempWindow>(OpenWindows::Policy::Recreate,
+                                       [&pageText] { return new frmTempWindow(pageText); });
 }
 
 } // namespace orisande

@@ -7,6 +7,8 @@ class QPushButton;
 
 namespace orisande {
 
+class OpenWindows;
+
 // A separate window with a copy of the page, in the reader's typeface and the
 // text box's own colours, from which a selection can be copied. Enter (the
 // keypad's too) presses "&Copy" wherever the focus is in the window.
@@ -36,6 +38,6 @@ private:
 
 // View, This text in new window: closes a text window that is open and shows
 // a fresh one holding pageText.
-frmTempWindow* ShowTempWindow(const QString& pageText);
+frmTempWindow* ShowTempWindow(OpenWindows& windows, const QString& pageText);
 
 } // namespace orisande

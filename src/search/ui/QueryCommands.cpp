@@ -5,21 +5,15 @@
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
-#include "search/ui/frmQuery.h"
-#include "shell/ui/frmMain.h"
+#include "common/ui/ReaderWindow.h"
 
 namespace orisande {
 
-void ShowQueryDialog()
-{
-    frmQuery::Show();
-}
-
-void UnQuery(frmMain& window)
+void UnQuery(ReaderWindow& reader)
 {
     const bool wasActive = QueryActive;
     QueryActive = false;
-    RecordSet& records = window.datMain();
+    RecordSet& records = reader.datMain();
     records.setRecordSource(BookTableName);
     if (records.Refresh())
         return;
@@ -28,12 +22,11 @@ void UnQuery(frmMain& window)
         QueryActive = wasActive;
         return;
     }
-    ShowQueryError(&window, records.lastError());
+    ShowQueryError(reader.asWidget(), records.lastError());
 }
 
-void ShowNumberFound(frmMain& window, const QString& choice, QWidget* parent)
+void ShowNumberFound(const RecordSet& records, const QString& choice, QWidget* parent)
 {
-    const RecordSet& records = window.datMain();
     if (records.recordSource() == BookTableName)
         return;
     if (choice == QLatin1String("Clear"))
@@ -52,12 +45,6 @@ void ShowQueryError(QWidget* parent, const QString& error)
 {
     dialogs().message(parent, QueryErrorPrefix + QStringLiteral("\n\n") + error, ApplicationTitle,
                       MessageIcon::None, MessageButtons::Ok);
-}
-
-std::function<void()>& HeadersIndexOpener()
-{
-    static std::function<void()> opener;
-    return opener;
 }
 
 } // namespace orisande

@@ -3,7 +3,6 @@
 #include "common/ui/TextBox.h"
 #include "settings/DisplayFont.h"
 #include "settings/SettingsStore.h"
-#include "shell/ui/frmMain.h"
 
 #include <QColor>
 #include <QPalette>
@@ -21,16 +20,6 @@ void ApplyDisplayFont(QWidget* box, const SettingsRecord& settings)
     palette.setColor(QPalette::Text, QColor(ColourToRgb(settings.ForeColor)));
     palette.setColor(QPalette::Base, QColor(ColourToRgb(settings.BackColor)));
     box->setPalette(palette);
-}
-
-void ApplyDisplaySettings()
-{
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    ApplyDisplayFont(main->txtMain(), Settings);
-    ApplyDisplayFont(main->txtNote(), Settings);
-    main->WriteTextToScreen();
 }
 
 } // namespace orisande

@@ -10,9 +10,4 @@ namespace orisande {
 // colour and its background colour.
 void ApplyDisplayFont(QWidget* box, const SettingsRecord& settings);
 
-// Gives the main window's page and note boxes the font and colours of
-// Settings and redraws the page, so that a new number of sections per page
-// takes effect as well.
-void ApplyDisplaySettings();
-
 } // namespace orisande

@@ -2,18 +2,18 @@
 
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/FontChoiceConversion.h"
-#include "shell/ui/frmMain.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace orisande {
@@ -37,7 +37,7 @@ qint32 ColourValue(const QColor& colour)
 
 } // namespace
 
-frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
+frmOptions::frmOptions(ReaderWindow& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -154,21 +154,17 @@ void frmOptions::cmdOptions_Click(int index)
 {
     if (index == 0) {
         Settings = WorkingSettings;
-        ApplyDisplaySettings();
-        CheckSectionsPerPageEntry();
+        m_reader.ApplyDisplaySettings();
+        CheckSectionsPerPageEntry(m_reader);
     }
     close();
 }
 
-frmOptions* ShowOptions()
+frmOptions* ShowOptions(ReaderWindow& reader)
 {
-    static QPointer<frmOptions> open;
-    if (!open || !open->isVisible()) // a closed one is on its way out
-        open = new frmOptions(MainWindow());
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    return reader.windows().show<frmOptions>(OpenWindows::Policy::BringToFront, [&reader] {
+        return new frmOptions(reader, reader.asWidget());
+    });
 }
 
 } // namespace orisande

@@ -13,7 +13,7 @@ bool endRequested = false;
 
 } // namespace
 
-void EndAsExit()
+void EndAsExit(const QPointer<frmMain>& window)
 {
     endRequested = true;
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -23,10 +23,10 @@ void EndAsExit()
             dialog->reject();
         else
             modal->close();
-        QTimer::singleShot(0, QCoreApplication::instance(), &EndAsExit);
+        QTimer::singleShot(0, QCoreApplication::instance(), [window] { EndAsExit(window); });
         return;
     }
-    if (frmMain* window = MainWindow(); window && window->isStarted())
+    if (window && window->isStarted())
         window->EndQuietly();
 }
 

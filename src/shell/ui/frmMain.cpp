@@ -16,10 +16,11 @@
 #include "common/ui/Dialogs.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
+#include "navigation/ui/GotoList.h"
 #include "navigation/ui/NavigatorBar.h"
-#include "navigation/ui/frmHeaders.h"
-#include "search/ui/QueryCommands.h"
-#include "search/ui/SearchFeatures.h"
+#include "search/ui/FindTextController.h"
+#include "search/ui/NotePane.h"
+#include "search/ui/PageHighlighter.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <cmath>
@@ -36,33 +38,31 @@
 namespace orisande {
 namespace {
 
-frmMain* TheMainWindow = nullptr;
-
 const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not be saved in ");
 
 } // namespace
 
-frmMain* MainWindow()
-{
-    return TheMainWindow;
-}
-
 frmMain::frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash)
     : m_store(store), m_folders(std::move(folders)), m_splash(splash)
 {
-    TheMainWindow = this;
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
     buildControls();
     connectControls();
-    AttachSearch(*this);
-    // The query dialog's "View results in a header index" opens the index.
-    HeadersIndexOpener() = [] { ShowHeadersIndex(); };
+    m_findText = std::make_unique<FindTextController>(*this, m_txtFind, m_txtMain);
+    m_notePane = std::make_unique<NotePane>(
+        *this, NotePane::Controls{m_txtMain, m_txtNote, m_cmdBar, m_famPirsel});
+    m_highlighter = std::make_unique<PageHighlighter>(*this, m_txtFind, m_txtMain);
 }
 
 frmMain::~frmMain()
 {
+    // The controls' helpers go before the controls, which are still sending
+    // them events as they go.
+    m_highlighter.reset();
+    m_notePane.reset();
+    m_findText.reset();
     // The binding goes before the record set it hooks into; the lock goes
     // once the book is closed.
     m_noteBinding.reset();
@@ -70,8 +70,6 @@ frmMain::~frmMain()
     m_dailyBackup.reset();
     m_database.reset();
     m_bookLock.reset();
-    if (TheMainWindow == this)
-        TheMainWindow = nullptr;
 }
 
 RecordSet& frmMain::datMain()
@@ -243,7 +241,7 @@ void frmMain::WriteTextToScreen()
             m_txtMain->setFocus();
         }
     }
-    HighlightPage(*this, page.sections);
+    m_highlighter->showPage(page.sections);
     Q_EMIT pageShown();
 }
 

@@ -2,7 +2,8 @@
 
 #include "book/DatabaseLocator.h"
 #include "book/RecordChangeHandling.h"
-#include "navigation/ui/GotoList.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -22,11 +23,15 @@ namespace orisande {
 class BookDatabase;
 class BookLock;
 class DailyBackup;
+class FindTextController;
+class GotoList;
 enum class MessageIcon;
 class NavigatorBar;
 class NoteBinding;
 struct NoteConflict;
 enum class NoteConflictChoice;
+class NotePane;
+class PageHighlighter;
 class UnsavedNotes;
 class RecordSet;
 class SettingsStore;
@@ -41,7 +46,10 @@ class TextBox;
 // must not be shown), Start() (shows the window and draws the first page).
 // Closing it (or File, Exit) writes the pending note and the settings, closes
 // every other window and emits unloaded().
-class frmMain final : public QMainWindow, public RecordChangeView
+//
+// The other windows of the program see it as a ReaderWindow; tests find its
+// controls by their objectNames.
+class frmMain final : public QMainWindow, public RecordChangeView, public ReaderWindow
 {
     Q_OBJECT
 
@@ -63,8 +71,8 @@ public:
     void CommitData();
 
     // Valid after a successful Load().
-    RecordSet& datMain();
-    NoteBinding& noteBinding();
+    RecordSet& datMain() override;
+    NoteBinding& noteBinding() override;
     BookDatabase& database();
     SettingsStore& settingsStore() { return m_store; }
 
@@ -82,15 +90,26 @@ public:
     // the caption and selects the find text; the record set stays on the
     // first section of the page.
     void WriteTextToScreen() override;
+    void ApplyDisplaySettings() override;
     void AssignCaption(const QVariant& fromPage, const QString& toPage);
 
     // The layout in twips: frames, page, splitter bar and note.
     void MainFormResize();
     // The resize handling: nothing while minimised, at least 1000 x 1000
     // twips, then MainFormResize.
-    void relayout();
+    void relayout() override;
     // Rebuilds the bookmark entries (BookMark menu positions 3 to 11).
-    void CreateMenu();
+    void CreateMenu() override;
+
+    // ReaderWindow
+    QWidget* asWidget() override { return this; }
+    OpenWindows& windows() override { return m_windows; }
+    QString findText() const override;
+    void setFindText(const QString& text) override;
+    QString noteText() const override;
+    void selectInNote(int start, int length) override;
+    void checkMenuEntry(const QString& objectName, bool checked) override;
+    void showHeadersIndex() override;
 
     // RecordChangeView
     void showInformation(const QString& text) override;
@@ -114,26 +133,6 @@ public:
     void cmbGoto_Click(int index);
     void hsbMain_Change();
     void hsbMain_Scroll();
-
-    // The controls, each named by its objectName.
-    TextBox* txtMain() const { return m_txtMain; }
-    TextBox* txtNote() const { return m_txtNote; }
-    QLineEdit* txtFind() const { return m_txtFind; }
-    QComboBox* cmbGoto() const { return m_cmbGoto; }
-    QScrollBar* hsbMain() const { return m_hsbMain; }
-    QPushButton* cmdLocate() const { return m_cmdLocate; }
-    QPushButton* cmdFind(int index) const { return m_cmdFind[index]; }
-    QPushButton* cmdQuery(int index) const { return m_cmdQuery[index]; }
-    QPushButton* cmdGoTo() const { return m_cmdGoTo; }
-    QPushButton* cmdBar() const { return m_cmdBar; }
-    NavigatorBar* navigator() const { return m_navigator; } // the control datMain
-    QGroupBox* famPirsel() const { return m_famPirsel; }
-    QGroupBox* famTextToLookFor() const { return m_famTextToLookFor; }
-    QGroupBox* famMove() const { return m_famMove; }
-    QGroupBox* famQuery() const { return m_famQuery; }
-    QGroupBox* famGoTo() const { return m_famGoTo; }
-    // A menu entry by its objectName ("mnuFile_4", "mnuPara_10", "mnuMain_0").
-    QAction* menuEntry(const QString& objectName) const;
 
 Q_SIGNALS:
     // A page has been composed and shown (every WriteTextToScreen that ran).
@@ -165,6 +164,7 @@ private:
     void guardNotes();
     bool writePendingNote();
     void closeSplash();
+    QAction* menuEntry(const QString& objectName) const;
 
     SettingsStore& m_store;
     DatabaseFolders m_folders;
@@ -180,6 +180,11 @@ private:
     bool m_started = false;
     bool m_quiet = false; // the run ends without a reader to ask
     bool m_showingNote = false;
+
+    OpenWindows m_windows;
+    std::unique_ptr<FindTextController> m_findText;
+    std::unique_ptr<NotePane> m_notePane;
+    std::unique_ptr<PageHighlighter> m_highlighter;
 
     QHash<QString, QAction*> m_menuEntries;
     QGroupBox* m_famPirsel = nullptr;
@@ -199,8 +204,5 @@ private:
     QPushButton* m_cmdGoTo = nullptr;
     QPushButton* m_cmdLocate = nullptr;
 };
-
-// The program's main window, or null when there is none.
-frmMain* MainWindow();
 
 } // namespace orisande

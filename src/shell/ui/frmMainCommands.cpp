@@ -11,14 +11,14 @@
 #include "navigation/ui/frmAddBookMark.h"
 #include "navigation/ui/frmBookMark.h"
 #include "navigation/ui/frmGoto.h"
-#include "navigation/ui/frmHeaders.h"
 #include "output/ExportFile.h"
 #include "output/ui/ExportText.h"
 #include "output/ui/PrintText.h"
 #include "output/ui/frmTempWindow.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/QueryCommands.h"
-#include "search/ui/SearchFeatures.h"
+#include "search/ui/frmNoteSearch.h"
+#include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/frmOptions.h"
@@ -38,17 +38,6 @@ namespace orisande {
 namespace {
 
 const QString HighlightFirstMessage = QStringLiteral("Please highlight some text first");
-
-template <typename Window> Window* openWindow(QWidget* parent)
-{
-    if (auto* existing = parent->findChild<Window*>(QString(), Qt::FindDirectChildrenOnly))
-        existing->close();
-    auto* window = new Window(parent);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
-}
 
 } // namespace
 
@@ -111,13 +100,13 @@ void frmMain::mnuView_Click(int index)
     Q_EMIT commandRouted(QStringLiteral("mnuView"), index);
     switch (index) {
     case 0:
-        ShowTempWindow(m_txtMain->text());
+        ShowTempWindow(m_windows, m_txtMain->text());
         break;
     case 1:
-        ShowHeadersIndex();
+        showHeadersIndex();
         break;
     case 2:
-        NoteWindowCommand();
+        NoteWindowCommand(*this);
         break;
     default:
         break;
@@ -127,13 +116,13 @@ void frmMain::mnuView_Click(int index)
 void frmMain::mnuPara_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuPara"), index);
-    SectionsPerPageCommand(index);
+    SectionsPerPageCommand(*this, index);
 }
 
 void frmMain::mnuFont_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuFont"), index);
-    FontSizeCommand(index);
+    FontSizeCommand(*this, index);
 }
 
 void frmMain::mnuTools_Click(int index)
@@ -141,27 +130,20 @@ void frmMain::mnuTools_Click(int index)
     Q_EMIT commandRouted(QStringLiteral("mnuTools"), index);
     switch (index) {
     case 1:
-        ShowOptions();
+        ShowOptions(*this);
         break;
     case 3:
         // The note search works on the note pane: show it first.
         if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
             mnuView_Click(2);
-        ShowNoteSearch();
+        ShowNoteSearch(*this);
         break;
     case 4:
-        if (auto* open = findChild<frmGoto*>(QString(), Qt::FindDirectChildrenOnly)) {
-            open->raise();
-            open->activateWindow();
-        } else {
-            auto* dialog = new frmGoto(*m_datMain, this);
-            dialog->show();
-            dialog->raise();
-            dialog->activateWindow();
-        }
+        m_windows.show<frmGoto>(OpenWindows::Policy::BringToFront,
+                                [this] { return new frmGoto(*m_datMain, this); });
         break;
     case 6:
-        OpenFeastWizard(m_datMain->databaseName());
+        OpenFeastWizard(m_windows, m_datMain->databaseName());
         break;
     default:
         break;
@@ -172,9 +154,9 @@ void frmMain::mnuBookMark_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuBookMark"), index);
     if (index == 0)
-        ShowAddBookmark();
+        ShowAddBookmark(*this);
     else if (index == 1)
-        ShowBookmarkEditor();
+        ShowBookmarkEditor(*this);
     if (index < 3 || index > 11)
         return;
     const QString id = BookMarkID[std::size_t(index - 3)].trimmed();
@@ -189,7 +171,8 @@ void frmMain::mnuHelp_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("mnuHelp"), index);
     if (index == 2)
-        openWindow<frmAbout>(this);
+        m_windows.show<frmAbout>(OpenWindows::Policy::Recreate,
+                                 [this] { return new frmAbout(this); });
 }
 
 void frmMain::CreateMenu()
@@ -207,20 +190,20 @@ void frmMain::CreateMenu()
 void frmMain::cmdFind_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("cmdFind"), index);
-    FindText(*this).cmdFind_Click(index);
+    m_findText->cmdFind_Click(index);
 }
 
 void frmMain::txtFind_Enter()
 {
     Q_EMIT commandRouted(QStringLiteral("txtFind"), 0);
-    FindText(*this).txtFind_KeyDown(Qt::Key_Return);
+    m_findText->txtFind_KeyDown(Qt::Key_Return);
 }
 
 void frmMain::cmdQuery_Click(int index)
 {
     Q_EMIT commandRouted(QStringLiteral("cmdQuery"), index);
     if (index == 0)
-        ShowQueryDialog();
+        frmQuery::Show(*this);
     else if (index == 1)
         UnQuery(*this);
 }
@@ -228,7 +211,7 @@ void frmMain::cmdQuery_Click(int index)
 void frmMain::cmdGoTo_Click()
 {
     Q_EMIT commandRouted(QStringLiteral("cmdGoTo"), 0);
-    ShowHeadersIndex();
+    showHeadersIndex();
 }
 
 void frmMain::cmbGoto_Click(int index)

@@ -1,0 +1,56 @@
+// The main window's operations as the program's other windows see them.
+#include "common/ui/TextBox.h"
+#include "navigation/ui/frmHeaders.h"
+#include "settings/SettingsRecord.h"
+#include "settings/ui/ApplyDisplaySettings.h"
+#include "shell/ui/frmMain.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+namespace orisande {
+
+QString frmMain::findText() const
+{
+    return m_txtFind->text();
+}
+
+void frmMain::setFindText(const QString& text)
+{
+    m_txtFind->setText(text);
+}
+
+QString frmMain::noteText() const
+{
+    return m_txtNote->text();
+}
+
+void frmMain::selectInNote(int start, int length)
+{
+    activateWindow();
+    m_txtNote->setFocus();
+    m_txtNote->setSelStart(start);
+    m_txtNote->setSelLength(length);
+}
+
+void frmMain::ApplyDisplaySettings()
+{
+    ApplyDisplayFont(m_txtMain, Settings);
+    ApplyDisplayFont(m_txtNote, Settings);
+    WriteTextToScreen();
+}
+
+void frmMain::checkMenuEntry(const QString& objectName, bool checked)
+{
+    if (QAction* entry = menuEntry(objectName)) {
+        entry->setCheckable(true);
+        entry->setChecked(checked);
+    }
+}
+
+void frmMain::showHeadersIndex()
+{
+    ShowHeadersIndex(*this);
+}
+
+} // namespace orisande
