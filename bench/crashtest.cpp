@@ -150,7 +150,6 @@ int runChild(int argc, char* argv[])
     QApplication app(argc, argv);
     QRandomGenerator random(quint32(QByteArray(argv[2]).toUInt()));
     setDialogs(std::make_unique<ReportingDialogs>());
-    LoadTables();
     SettingsStore store;
     LoadSettings(store);
     frmMain window(store, CurrentDatabaseFolders());

@@ -131,7 +131,6 @@ void benchMainWindow(const QString& root)
     SettingsStore store(root + QStringLiteral("/settings/Veldrona.ini"));
     LoadSettings(store);
     Settings.ParagraphsPerPage = SectionsPerPage;
-    LoadTables();
     std::unique_ptr<Dialogs> previous = setDialogs(std::make_unique<SilentDialogs>());
     auto* window = new frmMain(store, folders);
     if (!window->Load()) {

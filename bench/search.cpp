@@ -335,7 +335,6 @@ void MeasureMainWindow(const Book& book)
     QDir::setCurrent(book.folders.workingDirectory);
     SettingsStore store(book.folder + QStringLiteral("/settings/Veldrona.ini"));
     LoadSettings(store);
-    LoadTables();
     Settings.ParagraphsPerPage = 10;
     auto* window = new frmMain(store, book.folders);
     if (!window->Load()) {

@@ -116,7 +116,6 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(ProgramIcon());
     InstallProgramFonts();
 
-    LoadTables();
     SettingsStore store;
     const QStringList badSettings = LoadSettingsReportingBadKeys(store);
 

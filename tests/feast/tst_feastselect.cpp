@@ -67,7 +67,6 @@ private:
 void FeastSelectTest::initTestCase()
 {
     PrepareTestEnvironment();
-    LoadTables();
     QVERIFY(m_dir.isValid());
     m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
     QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());

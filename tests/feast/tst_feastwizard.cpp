@@ -83,7 +83,6 @@ private:
 void FeastWizardTest::initTestCase()
 {
     PrepareTestEnvironment();
-    LoadTables();
     QVERIFY(m_dir.isValid());
     m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
     QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());

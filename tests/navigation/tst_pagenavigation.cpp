@@ -88,7 +88,6 @@ private Q_SLOTS:
 
     void indicatorRidesOverTheFrame()
     {
-        LoadTables();
         QCOMPARE(LocateIndicatorPosition({3570, 5000}, 1380, 330, 255, 165, 165),
                  QPoint(3570 + 1587, 5000 - 55));
         QCOMPARE(LocateIndicatorPosition({3570, 5000}, 1380, 330, 255, 1, 165),

@@ -80,7 +80,6 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
     m_store = std::make_unique<SettingsStore>(settingsPath());
     LoadSettings(*m_store);
     ResetProgramFlags();
-    LoadTables();
     // As the program does before it makes its first window (the splash a
     // test may make between prepare() and show() included).
     InstallProgramFonts();

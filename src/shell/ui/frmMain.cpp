@@ -102,7 +102,6 @@ void frmMain::closeSplash()
 
 bool frmMain::Load()
 {
-    LoadTables();
     if (!LoadDataBase())
         return false;
     CenterForm(this);
