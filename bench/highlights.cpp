@@ -103,12 +103,12 @@ Timing overPages(std::vector<double> perPage)
     return {perPage[perPage.size() / 2], perPage.back()};
 }
 
-std::vector<ComposedPage> composeEveryPage(RecordSet& records)
+std::vector<ComposedPage> composeEveryPage(RecordSet& records, ProgramFlags& flags)
 {
     std::vector<ComposedPage> pages;
     records.MoveFirst();
     while (!records.EOF()) {
-        pages.push_back(ComposePage(records, SectionsPerPage));
+        pages.push_back(ComposePage(records, SectionsPerPage, flags));
         records.MoveNext();
     }
     records.MoveFirst();
@@ -142,7 +142,7 @@ void benchMainWindow(const QString& root)
     window->Start();
     // Shown and drawn once, so that a repaint draws the page box.
     QCoreApplication::processEvents();
-    const std::vector<ComposedPage> pages = composeEveryPage(window->datMain());
+    const std::vector<ComposedPage> pages = composeEveryPage(window->datMain(), window->flags());
     auto* findBox = window->findChild<QLineEdit*>(QStringLiteral("txtFind"));
     TextBox* box = window->findChild<TextBox*>(QStringLiteral("txtMain"));
     // The same work as the window's own highlighter after a page composition.
@@ -159,9 +159,9 @@ void benchMainWindow(const QString& root)
 
     for (const Case& c : cases()) {
         // The query in force and the find text, as the page display sees them.
-        QueryActive = c.query.has_value();
+        window->flags().QueryActive = c.query.has_value();
         if (c.query)
-            AppliedQuery = *c.query;
+            window->queryState().AppliedQuery = *c.query;
         const QString recordSource =
             c.query ? QuerySql(c.query->boxes, c.query->connectors) : BookTableName;
         window->datMain().setRecordSource(recordSource);
@@ -202,7 +202,7 @@ void benchMainWindow(const QString& root)
                     spans.medianMs, spans.slowestMs, step.medianMs, step.slowestMs, added.medianMs,
                     added.slowestMs, static_cast<long long>(spanCount / Repeats));
     }
-    QueryActive = false;
+    window->flags().QueryActive = false;
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setDialogs(std::move(previous));

@@ -225,6 +225,7 @@ void MeasureRecordSet(const Book& book)
     }
     BookDatabase& database = *opened.database;
     RecordSet records(database);
+    ProgramFlags flags;
     const int s = book.scale;
     const QString query = QuerySql(QueryBoxes, QueryJoins);
 
@@ -285,7 +286,8 @@ void MeasureRecordSet(const Book& book)
 
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
     measure(
-        "headers index (500 lines)", s, [&] { return qint64(ListHeaders(records).lines.size()); },
+        "headers index (500 lines)", s,
+        [&] { return qint64(ListHeaders(records, flags).lines.size()); },
         [&] {
             qint64 count = 0;
             for (int i = 0; i < lines; ++i)
@@ -319,7 +321,7 @@ void MeasureRecordSet(const Book& book)
         nullptr, [&] { records.MoveFirst(); });
     measure(
         "compose a page of 10 sections", s,
-        [&] { return ComposePage(records, 10).text.isEmpty() ? qint64(0) : qint64(10); },
+        [&] { return ComposePage(records, 10, flags).text.isEmpty() ? qint64(0) : qint64(10); },
         [&] {
             qint64 count = 0;
             for (qsizetype i = middle - 1; i < middle + 9; ++i)
@@ -374,7 +376,7 @@ void MeasureMainWindow(const Book& book)
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
     measure(
         "window: headers index (500 lines)", s,
-        [&] { return qint64(ListHeaders(records).lines.size()); },
+        [&] { return qint64(ListHeaders(records, window->flags()).lines.size()); },
         [&] {
             qint64 count = 0;
             for (int i = 0; i < lines; ++i)
@@ -394,7 +396,7 @@ void MeasureMainWindow(const Book& book)
 
     records.setRecordSource(query);
     records.Refresh();
-    QueryActive = true;
+    window->flags().QueryActive = true;
     measure(
         "window: find in a query (no hit)", s,
         [&] {
@@ -403,7 +405,7 @@ void MeasureMainWindow(const Book& book)
                                                                   : records.Bookmark().id;
         },
         [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); }, first);
-    QueryActive = false;
+    window->flags().QueryActive = false;
     window->setFindText(QString());
 
     window->close();

@@ -15,6 +15,7 @@
 #include "book/RecordSet.h"
 #include "book/ReferenceTables.h"
 #include "book/SampleBook.h"
+#include "common/ProgramFlags.h"
 
 #include <QApplication>
 #include <QDir>
@@ -231,11 +232,12 @@ bool compare(const char* name, int sections, int runs)
     }
     RecordSet records(*opened.database);
     records.Refresh();
+    ProgramFlags flags;
     // The first page as the program shows it, for the bare window.
     const QString textPath = home.path() + QStringLiteral("/first-page.txt");
     QFile textFile(textPath);
     if (!textFile.open(QIODevice::WriteOnly) ||
-        textFile.write(ComposePage(records, 1).text.toUtf8()) < 0)
+        textFile.write(ComposePage(records, 1, flags).text.toUtf8()) < 0)
         return false;
     textFile.close();
 

@@ -6,6 +6,7 @@
 
 namespace orisande {
 
+struct ProgramFlags;
 class RecordSet;
 
 inline constexpr int HeaderLineLimit = 500;
@@ -31,6 +32,6 @@ QString HeadersCountCaption(int count, bool queryActive);
 // numeral, an ID outside 16 bits) the listing ends there, the record source
 // goes back to the whole book, QueryActive is cleared, the record set is
 // refreshed and the caption stays the design caption.
-HeaderListing ListHeaders(RecordSet& records);
+HeaderListing ListHeaders(RecordSet& records, ProgramFlags& flags);
 
 } // namespace orisande

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/BookDatabase.h"
+#include "feast/FeastWritings.h"
 #include "feast/ui/frmFeast.h"
 #include "feast/ui/frmFeastSelect.h"
 
@@ -25,13 +26,14 @@ inline void DeleteTopLevelWindows()
         delete window.data();
 }
 
-// Opens the wizard on the book at path as if on the given day.
-inline frmFeast* OpenWizardOn(const QString& path, const QDate& day)
+// Opens the wizard on the book at path as if on the given day; the chosen
+// writings go to selection.
+inline frmFeast* OpenWizardOn(const QString& path, const QDate& day, FeastSelection& selection)
 {
     BookOpenResult opened = BookDatabase::open(path);
     if (!opened.database)
         return nullptr;
-    auto* wizard = new frmFeast(std::move(opened.database), day);
+    auto* wizard = new frmFeast(std::move(opened.database), selection, day);
     wizard->show();
     return wizard;
 }

@@ -66,6 +66,7 @@ private:
     frmFeast* wizardOnStepFive();
 
     ScriptedDialogs* m_dialogs = nullptr;
+    FeastSelection m_selection;
     QTemporaryDir m_dir;
     QString m_book;
 };
@@ -83,7 +84,7 @@ void FeastOutputTest::init()
 {
     m_dialogs = &ScriptedDialogs::install();
     CommunityName = QStringLiteral("Centre of Lyon");
-    ClearSelectedWritings();
+    m_selection.clear();
 }
 
 void FeastOutputTest::cleanup()
@@ -93,7 +94,7 @@ void FeastOutputTest::cleanup()
 
 frmFeast* FeastOutputTest::wizardOnStepFive()
 {
-    frmFeast* wizard = OpenWizardOn(m_book, QDate(2023, 4, 10));
+    frmFeast* wizard = OpenWizardOn(m_book, QDate(2023, 4, 10), m_selection);
     GoToTheme(wizard, QStringLiteral("light"));
     PressNextOnTheme(wizard);
     ClickLines(SelectionList(wizard), {1, 4});
@@ -106,7 +107,7 @@ void FeastOutputTest::savesTheProgramme()
 {
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
-    QCOMPARE(SelectedWritings, (QStringList{QString(), BlockOne, BlockTwo}));
+    QCOMPARE(m_selection.SelectedWritings, (QStringList{QString(), BlockOne, BlockTwo}));
     const QString target = m_dir.filePath(QStringLiteral("feast"));
     m_dialogs->saveFileAnswers.enqueue(target);
     Button(wizard, QStringLiteral("cmdOutput_1"))->click();
@@ -126,7 +127,7 @@ void FeastOutputTest::savesTheProgramme()
     QCOMPARE(done.icon, MessageIcon::Information);
     QTRY_VERIFY(wizard.isNull());
     // The list outlives the wizard.
-    QCOMPARE(SelectedWritingCount(), 2);
+    QCOMPARE(m_selection.count(), 2);
 }
 
 void FeastOutputTest::saveAsksInTheHomeFolder()
@@ -190,7 +191,7 @@ void FeastOutputTest::emptyListGivesAnEmptyFileAndTheMessage()
 {
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
-    ClearSelectedWritings();
+    m_selection.clear();
     const QString target = m_dir.filePath(QStringLiteral("empty.txt"));
     QVERIFY(WriteFileBytes(target, "something before"));
     m_dialogs->saveFileAnswers.enqueue(target);
@@ -206,8 +207,9 @@ void FeastOutputTest::replacedCharactersAreCountedAfterTheDoneMessage()
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
     // A community name typed with letters Windows-1252 does not hold.
-    SelectedWritings = {QString(), QStringLiteral("\u015aw\u0119ty  -  The Feast of Beauty (April "
-                                                  "28)\r\n\r\nIII  Text.\r\n\r\nOrisande p.7")};
+    m_selection.SelectedWritings = {QString(),
+                                    QStringLiteral("\u015aw\u0119ty  -  The Feast of Beauty (April "
+                                                   "28)\r\n\r\nIII  Text.\r\n\r\nOrisande p.7")};
     const QString target = m_dir.filePath(QStringLiteral("counted.txt"));
     m_dialogs->saveFileAnswers.enqueue(target);
     Button(wizard, QStringLiteral("cmdOutput_1"))->click();

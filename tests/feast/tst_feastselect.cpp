@@ -53,12 +53,13 @@ private Q_SLOTS:
 private:
     frmFeast* open(const QString& path = QString())
     {
-        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10);
+        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10, m_selection);
         m_wizard = wizard;
         return wizard;
     }
 
     ScriptedDialogs* m_dialogs = nullptr;
+    FeastSelection m_selection;
     QTemporaryDir m_dir;
     QString m_book;
     QPointer<frmFeast> m_wizard;
@@ -76,7 +77,7 @@ void FeastSelectTest::init()
 {
     m_dialogs = &ScriptedDialogs::install();
     CommunityName = Community;
-    ClearSelectedWritings();
+    m_selection.clear();
 }
 
 void FeastSelectTest::cleanup()
@@ -196,7 +197,7 @@ void FeastSelectTest::choosingLinesTwoAndFive()
     const QStringList expected = {
         QString(), head + QStringLiteral("III  The light of knowledge shines.\r\n\r\nOrisande p.7"),
         head + QStringLiteral("XX  The UNITY of the world is its light.\r\n\r\nOrisande p.40")};
-    QCOMPARE(SelectedWritings, expected);
+    QCOMPARE(m_selection.SelectedWritings, expected);
     QCOMPARE(wizard->CurrentStep(), 5);
     QCOMPARE(stepLabel(wizard), QStringLiteral("5 of 5"));
     QTRY_VERIFY(dialog.isNull());
@@ -232,7 +233,7 @@ void FeastSelectTest::cancelEmptiesTheWritings_data()
 void FeastSelectTest::cancelEmptiesTheWritings()
 {
     QFETCH(bool, escape);
-    SelectedWritings << QStringLiteral("left from an earlier choice");
+    m_selection.SelectedWritings << QStringLiteral("left from an earlier choice");
     frmFeast* wizard = open();
     GoToTheme(wizard, QStringLiteral("light"));
     PressNextOnTheme(wizard);
@@ -243,7 +244,7 @@ void FeastSelectTest::cancelEmptiesTheWritings()
     else
         Button(dialog, QStringLiteral("cmdFeastSelect_0"))->click();
     QTRY_VERIFY(dialog.isNull());
-    QCOMPARE(SelectedWritings, QStringList{QString()});
+    QCOMPARE(m_selection.SelectedWritings, QStringList{QString()});
     QCOMPARE(wizard->CurrentStep(), 4);
     QVERIFY(m_dialogs->messages.isEmpty());
 }
@@ -261,7 +262,7 @@ void FeastSelectTest::previousFromStepFiveKeepsTheTheme()
     QCOMPARE(stepLabel(wizard), QStringLiteral("4 of 5"));
     QCOMPARE(Control<QLineEdit>(wizard, QStringLiteral("txtConcept"))->text(),
              QStringLiteral("light"));
-    QCOMPARE(SelectedWritingCount(), 1);
+    QCOMPARE(m_selection.count(), 1);
 }
 
 QTEST_MAIN(FeastSelectTest)

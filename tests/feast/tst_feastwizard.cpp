@@ -68,12 +68,13 @@ private Q_SLOTS:
 private:
     frmFeast* open(const QString& path = QString())
     {
-        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10);
+        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10, m_selection);
         m_wizard = wizard;
         return wizard;
     }
 
     ScriptedDialogs* m_dialogs = nullptr;
+    FeastSelection m_selection;
     QTemporaryDir m_dir;
     QString m_book;
     QPointer<frmFeast> m_wizard;
@@ -92,7 +93,7 @@ void FeastWizardTest::init()
 {
     m_dialogs = &ScriptedDialogs::install();
     CommunityName = Community;
-    ClearSelectedWritings();
+    m_selection.clear();
 }
 
 void FeastWizardTest::cleanup()
@@ -156,13 +157,13 @@ void FeastWizardTest::opensOnStepOne()
 
 void FeastWizardTest::opensOnTodaysFeast()
 {
-    QPointer<frmFeast> wizard = OpenFeastWizard(m_windows, m_book);
+    QPointer<frmFeast> wizard = OpenFeastWizard(m_windows, m_book, m_selection);
     QVERIFY(wizard);
     QVERIFY(wizard->isVisible());
     QCOMPARE(Control<QComboBox>(wizard, QStringLiteral("cmbFeastname"))->currentIndex(),
              CurrentFeastIndex(QDate::currentDate()) - 1);
     // A second opening brings the same wizard forward.
-    QCOMPARE(OpenFeastWizard(m_windows, m_book), wizard.data());
+    QCOMPARE(OpenFeastWizard(m_windows, m_book, m_selection), wizard.data());
     wizard->close();
     QTRY_VERIFY(wizard.isNull());
 }
@@ -265,7 +266,7 @@ void FeastWizardTest::noMatchReturnsToTheWholeBook()
 void FeastWizardTest::unopenableBookIsReported()
 {
     const QString missing = m_dir.filePath(QStringLiteral("nowhere/Veldrona.mdb"));
-    QVERIFY(!OpenFeastWizard(m_windows, missing));
+    QVERIFY(!OpenFeastWizard(m_windows, missing, m_selection));
     QCOMPARE(m_dialogs->messages.size(), 1);
     QVERIFY(m_dialogs->messages.constFirst().text.startsWith(
         QStringLiteral("Unable to open the book for the Feast wizard: ")));

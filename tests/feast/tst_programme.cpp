@@ -138,11 +138,14 @@ void ProgrammeTest::savedMessageNamesTheFullPath()
 
 void ProgrammeTest::selectedWritingsKeepTheEmptyEntry()
 {
-    SelectedWritings.append(QStringLiteral("a block"));
-    QCOMPARE(SelectedWritingCount(), 1);
-    ClearSelectedWritings();
-    QCOMPARE(SelectedWritings, QStringList{QString()});
-    QCOMPARE(SelectedWritingCount(), 0);
+    FeastSelection selection;
+    QCOMPARE(selection.SelectedWritings, QStringList{QString()});
+    QCOMPARE(selection.count(), 0);
+    selection.SelectedWritings.append(QStringLiteral("a block"));
+    QCOMPARE(selection.count(), 1);
+    selection.clear();
+    QCOMPARE(selection.SelectedWritings, QStringList{QString()});
+    QCOMPARE(selection.count(), 0);
 }
 
 QTEST_APPLESS_MAIN(ProgrammeTest)

@@ -60,7 +60,7 @@ private Q_SLOTS:
     void refusesNumeral();
 
     // The listing over a record set.
-    void init() { ResetProgramFlags(); }
+    void init() { m_flags = {}; }
     void listsFromCurrentRecordOnward_data();
     void listsFromCurrentRecordOnward();
     void walksWithoutRedrawing();
@@ -86,6 +86,7 @@ private Q_SLOTS:
 
 private:
     frmHeaders* openHeaders();
+    ProgramFlags m_flags; // the listing's own, away from a main window
     MainWindowFixture m_fixture;
 };
 
@@ -212,7 +213,7 @@ void HeadersTest::listsFromCurrentRecordOnward()
     RecordSet& records = *book.records;
     QVERIFY(records.FindFirst(QStringLiteral("ID = %1").arg(start)));
 
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QVERIFY(!listing.failed);
     QCOMPARE(listing.limitReached, limit);
     QCOMPARE(listing.ids, IdRange(start, last));
@@ -222,8 +223,8 @@ void HeadersTest::listsFromCurrentRecordOnward()
     const BookRow& lastRow = bookRows[last - 1];
     QCOMPARE(listing.lines.last(), *HeaderLine(lastRow.roman, lastRow.page, lastRow.body));
     QCOMPARE(CurrentId(records), qint64(start));
-    QVERIFY(!WritingText);
-    QVERIFY(!UpdatingGotoList);
+    QVERIFY(!m_flags.WritingText);
+    QVERIFY(!m_flags.UpdatingGotoList);
 }
 
 void HeadersTest::walksWithoutRedrawing()
@@ -236,10 +237,10 @@ void HeadersTest::walksWithoutRedrawing()
     int redraws = 0;
     records.setAfterChange([&] {
         ++changes;
-        if (!WritingText)
+        if (!m_flags.WritingText)
             ++redraws;
     });
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QCOMPARE(listing.lines.size(), 6);
     QCOMPARE(listing.lines.first(),
              *HeaderLine(QStringLiteral("CLX"), records.field(QStringLiteral("page")),
@@ -255,7 +256,7 @@ void HeadersTest::listsNullPage()
     QVERIFY2(book.ok(), qPrintable(book.error));
     RecordSet& records = *book.records;
     QVERIFY(records.FindFirst(QStringLiteral("ID = 6")));
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QCOMPARE(listing.ids, IdRange(6, 12));
     QVERIFY2(listing.lines[0].startsWith(QStringLiteral("           Page: 6    ")),
              qPrintable(listing.lines[0]));
@@ -272,16 +273,16 @@ void HeadersTest::queryListsFromItsFirstRow()
     records.setRecordSource(
         QStringLiteral("SELECT * FROM tblMain WHERE body LIKE '*light*' ORDER BY ID"));
     QVERIFY(records.Refresh());
-    QueryActive = true;
+    m_flags.QueryActive = true;
     records.MoveNext();
     records.MoveNext();
     QCOMPARE(CurrentId(records), qint64(10));
 
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QCOMPARE(listing.ids, (QVector<qint16>{2, 3, 10, 11}));
     QCOMPARE(listing.caption, QStringLiteral("Headers from your 'Query' (4 displayed)"));
     QCOMPARE(CurrentId(records), qint64(10));
-    QVERIFY(QueryActive);
+    QVERIFY(m_flags.QueryActive);
 }
 
 void HeadersTest::failureReopensWholeBook_data()
@@ -301,18 +302,18 @@ void HeadersTest::failureReopensWholeBook()
     if (query) {
         records.setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE ID >= 380"));
         QVERIFY(records.Refresh());
-        QueryActive = true;
+        m_flags.QueryActive = true;
         records.MoveLast();
     } else {
         QVERIFY(records.FindFirst(QStringLiteral("ID = 380")));
     }
     int redraws = 0;
     records.setAfterChange([&] {
-        if (!WritingText)
+        if (!m_flags.WritingText)
             ++redraws;
     });
 
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QVERIFY(listing.failed);
     QCOMPARE(listing.ids, IdRange(380, 387));
     QCOMPARE(listing.caption, HeadersDesignCaption);
@@ -320,9 +321,9 @@ void HeadersTest::failureReopensWholeBook()
     QCOMPARE(CurrentId(records), qint64(1));
     QCOMPARE(records.RecordCount() > 0, true);
     QVERIFY(redraws >= 1); // the refresh shows the first page of the book
-    QVERIFY(!WritingText);
-    QVERIFY(!UpdatingGotoList);
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_flags.WritingText);
+    QVERIFY(!m_flags.UpdatingGotoList);
+    QVERIFY(!m_flags.QueryActive);
 }
 
 void HeadersTest::opensFromEachPlace_data()
@@ -409,7 +410,7 @@ void HeadersTest::windowFollowsQuery()
     RecordSet& records = window->datMain();
     records.setRecordSource(
         QStringLiteral("SELECT * FROM tblMain WHERE ID IN (8, 19, 33, 47) ORDER BY ID"));
-    QueryActive = true;
+    window->flags().QueryActive = true;
     QVERIFY(records.Refresh());
     records.MoveNext();
     records.MoveNext();
@@ -423,7 +424,7 @@ void HeadersTest::windowFollowsQuery()
     QVERIFY(headers->lstAll()->item(0)->text().startsWith(QStringLiteral("VIII ")));
     QCOMPARE(CurrentId(records), qint64(33));
     QCOMPARE(test::txtMain(window)->text(), page);
-    QVERIFY(QueryActive);
+    QVERIFY(window->flags().QueryActive);
 }
 
 void HeadersTest::queryDialogOpensIndex()
@@ -442,7 +443,7 @@ void HeadersTest::queryDialogOpensIndex()
     auto* headers = test::OpenWindow<frmHeaders>(QStringLiteral("frmHeaders"));
     QCOMPARE(headers->windowTitle(), QStringLiteral("Headers from your 'Query' (10 displayed)"));
     QCOMPARE(ListedIds(headers), IdRange(30, 39));
-    QVERIFY(QueryActive);
+    QVERIFY(window->flags().QueryActive);
     QVERIFY(m_fixture.dialogs().messages.isEmpty()); // no count message with the index
     QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 }
@@ -543,7 +544,7 @@ void HeadersTest::windowFailurePath()
     QVERIFY(window);
     RecordSet& records = window->datMain();
     records.setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE ID >= 385 ORDER BY ID"));
-    QueryActive = true;
+    window->flags().QueryActive = true;
     QVERIFY(records.Refresh());
     frmHeaders* headers = openHeaders();
     QVERIFY(headers);
@@ -551,7 +552,7 @@ void HeadersTest::windowFailurePath()
     QCOMPARE(headers->windowTitle(), QStringLiteral("All Headers"));
     QVERIFY(headers->lstAll()->selectedItems().isEmpty());
     QCOMPARE(records.recordSource(), QStringLiteral("tblMain"));
-    QVERIFY(!QueryActive);
+    QVERIFY(!window->flags().QueryActive);
     QCOMPARE(CurrentId(records), qint64(1));
     QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("I. ")));
     QVERIFY(m_fixture.dialogs().messages.isEmpty());

@@ -218,9 +218,9 @@ private Q_SLOTS:
     void goToListIgnoresTheProgramsOwnMoves()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(), 1);
-        UpdatingGotoList = true;
+        window->flags().UpdatingGotoList = true;
         window->cmbGoto_Click(40);
-        UpdatingGotoList = false;
+        window->flags().UpdatingGotoList = false;
         QCOMPARE(currentId(window), 1);
         window->cmbGoto_Click(40);
         QCOMPARE(currentId(window), 41);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         // The message box takes the mouse release from the scroll bar; the arrow
         // must not go on repeating behind it and stack further messages.
         frmMain* window = open(MainWindowFixture::SimpleRows(20), 1);
-        QueryActive = true;
+        window->flags().QueryActive = true;
         window->datMain().setRecordSource(
             QStringLiteral("SELECT * FROM tblMain WHERE ID IN (2, 5, 9) ORDER BY ID"));
         window->datMain().Refresh();
@@ -250,13 +250,12 @@ private Q_SLOTS:
         QVERIFY(!repeated);
         QCOMPARE(dialogs.messageTexts(), QStringList{UnQueryFirstMessage});
         QCOMPARE(currentId(window), 2);
-        QueryActive = false;
     }
 
     void queryResultsRefuseScrollBarAndList()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(20), 1);
-        QueryActive = true;
+        window->flags().QueryActive = true;
         window->datMain().setRecordSource(
             QStringLiteral("SELECT * FROM tblMain WHERE ID IN (2, 5, 9) ORDER BY ID"));
         window->datMain().Refresh();
@@ -366,7 +365,7 @@ private Q_SLOTS:
         type(dialog, typed);
         QTest::mouseClick(dialog->cmdGoto(0), Qt::LeftButton);
         QTRY_VERIFY(!dialog);
-        QVERIFY(!GoingToPage);
+        QVERIFY(!window->flags().GoingToPage);
         QVERIFY(!QGuiApplication::overrideCursor());
         const auto& messages = m_fixture.dialogs().messages;
         if (section == 0) {

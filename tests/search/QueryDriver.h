@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SearchFixtureBook.h"
-#include "search/QueryTexts.h"
 #include "search/ui/QueryCommands.h"
 #include "search/ui/frmQuery.h"
 #include "shell/ui/frmMain.h"
@@ -30,17 +29,12 @@ class QueryDriver
 public:
     frmMain* start()
     {
-        QueryTexts = {};
         m_window = m_fixture.start(SearchFixtureRows());
         if (m_window)
             m_fixture.dialogs().clear();
         return m_window;
     }
-    void stop()
-    {
-        m_fixture.tearDown();
-        QueryTexts = {};
-    }
+    void stop() { m_fixture.tearDown(); }
 
     // "&Query" in the main window.
     frmQuery* openQuery()

@@ -3,7 +3,6 @@
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
-#include "search/QueryTexts.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsStore.h"
@@ -76,7 +75,6 @@ private:
 
 frmMain* FindTextTest::start(int paragraphsPerPage)
 {
-    QueryTexts = {};
     m_fixture.prepare(SearchFixtureRows());
     m_fixture.store().setValue(QStringLiteral("ParagraphsPerPage"),
                                QString::number(paragraphsPerPage));
@@ -346,7 +344,7 @@ void FindTextTest::walksOnlyTheQueryRows()
     QVERIFY(dialog);
     dialog->txtQuery(0)->setText(QStringLiteral("justice"));
     QTest::mouseClick(dialog->cmdQuery(0), Qt::LeftButton);
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QTRY_VERIFY(QApplication::activeWindow() == m_window);
     m_fixture.dialogs().clear();
 
@@ -359,7 +357,7 @@ void FindTextTest::walksOnlyTheQueryRows()
     press(Previous);
     expectOnlyNoMoreMessage();
     QCOMPARE(CurrentId(m_window), 3);
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
 }
 
 QTEST_MAIN(FindTextTest)

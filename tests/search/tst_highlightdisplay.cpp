@@ -268,7 +268,7 @@ void HighlightDisplayTest::queryShowsWhatMadeEachSectionMatch()
     fill(dialog, {QStringLiteral("light"), QStringLiteral("mercy"), QStringLiteral("just?ce")},
          QStringLiteral("OA"));
     pressOk(dialog);
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QCOMPARE(RowsOf(m_window), (IdList{1, 2, 7, 8, 11}));
 
     TextBox* page = test::txtMain(m_window);
@@ -294,14 +294,14 @@ void HighlightDisplayTest::unQueryLeavesTheFindTextOnly()
     QVERIFY(dialog);
     fill(dialog, {QStringLiteral("grace")});
     pressOk(dialog);
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     test::txtFind(m_window)->setText(QStringLiteral("book"));
     TextBox* page = test::txtMain(m_window);
     // "I. Grace opens the book. Light and grace."
     QCOMPARE(pairs(page->highlights()), (Spans{{3, 5}, {19, 4}, {35, 5}}));
 
     QTest::mouseClick(test::cmdQuery(m_window, 1), Qt::LeftButton);
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(CurrentId(m_window), qint64(1));
     QCOMPARE(pairs(page->highlights()), (Spans{{19, 4}}));
 }

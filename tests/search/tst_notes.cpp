@@ -4,7 +4,6 @@
 #include "common/Twips.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
-#include "search/QueryTexts.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
 #include "support/MainWindowFixture.h"
@@ -54,7 +53,6 @@ private:
 
 void NotesTest::init()
 {
-    QueryTexts = {};
     m_window = m_fixture.start(SearchFixtureRows());
     QVERIFY(m_window);
     QVERIFY(Settings.ViewNote);

@@ -4,7 +4,6 @@
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
-#include "search/QueryTexts.h"
 #include "search/ui/frmNoteSearch.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
@@ -66,7 +65,6 @@ private:
 
 frmMain* NoteSearchTest::start(bool viewNote)
 {
-    QueryTexts = {};
     m_fixture.prepare(SearchFixtureRows());
     m_fixture.store().setValue(QStringLiteral("ViewNote"),
                                viewNote ? QStringLiteral("True") : QStringLiteral("False"));
@@ -270,7 +268,7 @@ void NoteSearchTest::searchesOnlyTheQueryRows()
     QCOMPARE(CurrentId(m_window), 4);
     QCOMPARE(m_fixture.dialogs().messageTexts(),
              QStringList{QStringLiteral("No more notes contain the text: \n\nunity")});
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
 }
 
 void NoteSearchTest::findsTheNoteBeingEdited()

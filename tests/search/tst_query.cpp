@@ -72,13 +72,13 @@ void QueryTest::appliesTheQueryOfTheBoxes()
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
     QVERIFY(SameMessage(m_fixture.dialogs().messages.first(), QueryCountMessage(int(rows.size())),
                         ProductTitle, MessageIcon::Information));
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QVERIFY(m_window->datMain().recordSource() != QStringLiteral("tblMain"));
     QCOMPARE(RowsOf(m_window), rows);
     QCOMPARE(CurrentId(m_window), rows.first());
     QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     for (int i = 0; i < QueryBoxCount; ++i)
-        QCOMPARE(QueryTexts[i], i < boxes.size() ? boxes.at(i) : QString());
+        QCOMPARE(m_window->queryState().QueryTexts[i], i < boxes.size() ? boxes.at(i) : QString());
 }
 
 void QueryTest::reportsOneRowInOneLine()
@@ -107,7 +107,7 @@ void QueryTest::emptyFirstBoxOnlyPrompts()
     QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
     QTRY_VERIFY(dialog->txtQuery(0)->hasFocus());
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(CurrentId(m_window), 5);
     QCOMPARE(dialog->cboAndOr(0)->currentText(), QStringLiteral("OR"));
 }
@@ -123,7 +123,7 @@ void QueryTest::queryMatchingNothingGivesTheBookBack()
     QVERIFY(SameMessage(m_fixture.dialogs().messages.first(), NoParagraphsMessage, ProductTitle,
                         MessageIcon::Information));
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(CurrentId(m_window), 1);
     QCOMPARE(RowsOf(m_window).size(), SearchFixtureRows().size());
     QVERIFY(test::txtMain(m_window)->text().startsWith(QStringLiteral("I. ")));
@@ -157,7 +157,7 @@ void QueryTest::unQueryWithoutAQueryReloadsTheFirstPage()
     QTest::mouseClick(test::cmdQuery(m_window, 1), Qt::LeftButton);
     QCOMPARE(CurrentId(m_window), 1);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_window->flags().QueryActive);
     QVERIFY(test::txtMain(m_window)->text().startsWith(QStringLiteral("I. ")));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 }
@@ -167,10 +167,10 @@ void QueryTest::unQueryEndsTheQuery()
     frmQuery* dialog = openQuery();
     fill(dialog, {QStringLiteral("justice")});
     pressOk(dialog);
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QVERIFY(GoToSection(m_window, 8));
     QTest::mouseClick(test::cmdQuery(m_window, 1), Qt::LeftButton);
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
     QCOMPARE(RowsOf(m_window).size(), SearchFixtureRows().size());
     QCOMPARE(CurrentId(m_window), 1);
@@ -195,7 +195,7 @@ void QueryTest::engineErrorKeepsTheDialogOpen()
     QCOMPARE(call.buttons, MessageButtons::Ok);
     QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
     QCOMPARE(dialog->txtQuery(0)->text(), QStringLiteral("grace"));
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QVERIFY(m_window->datMain().recordSource().contains(QStringLiteral("'*grace*'")));
 
     // With the table back, UnQuery gives the whole book again.
@@ -203,7 +203,7 @@ void QueryTest::engineErrorKeepsTheDialogOpen()
              QString());
     QTest::mouseClick(dialog->cmdQuery(2), Qt::LeftButton);
     QTest::mouseClick(test::cmdQuery(m_window, 1), Qt::LeftButton);
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
     QCOMPARE(CurrentId(m_window), 1);
     QCOMPARE(RowsOf(m_window).size(), SearchFixtureRows().size());

@@ -134,7 +134,8 @@ void QueryDialogTest::clearFormEmptiesTheBoxesAndShowsOr()
     for (int i = 0; i < QueryConnectorCount; ++i)
         QCOMPARE(dialog->cboAndOr(i)->currentText(), QStringLiteral("OR"));
     QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
-    QCOMPARE(QueryTexts[0], QString()); // the texts of the run change when it closes
+    QCOMPARE(m_window->queryState().QueryTexts[0],
+             QString()); // the texts of the run change when it closes
 }
 
 void QueryDialogTest::reopeningKeepsTheTextsOnly()

@@ -469,8 +469,8 @@ void OptionsTest::sectionsPerPageMenu()
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{sections});
     QCOMPARE(test::cmbGoto(window)->currentIndex(), gotoEntry);
     QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 5);
-    QVERIFY(!UpdatingGotoList);
-    QVERIFY(!WritingText);
+    QVERIFY(!window->flags().UpdatingGotoList);
+    QVERIFY(!window->flags().WritingText);
 }
 
 void OptionsTest::noteWindowTwice()

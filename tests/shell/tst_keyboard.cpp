@@ -6,7 +6,6 @@
 #include "common/ui/TextBox.h"
 #include "navigation/ui/frmGoto.h"
 #include "output/ui/frmTempWindow.h"
-#include "search/QueryTexts.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
@@ -82,15 +81,10 @@ private Q_SLOTS:
     void initTestCase() { PrepareTestEnvironment(); }
     void init()
     {
-        QueryTexts = {};
         m_window = m_fixture.start(MainWindowFixture::SimpleRows());
         QVERIFY(m_window);
     }
-    void cleanup()
-    {
-        m_fixture.tearDown();
-        QueryTexts = {};
-    }
+    void cleanup() { m_fixture.tearDown(); }
 
     void keyboardJourney();
     void tabWalksEveryControlBothWays();
@@ -156,7 +150,7 @@ void KeyboardTest::keyboardJourney()
     type(QStringLiteral("justice"));
     press(Qt::Key_Return);
     QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
     QVERIFY(m_fixture.dialogs().messages.at(0).text.contains(QStringLiteral(" 55 paragraph")));
     QCOMPARE(currentSection(m_window), 2);
@@ -165,7 +159,7 @@ void KeyboardTest::keyboardJourney()
     QVERIFY(activatedByWindowManager(m_window));
     QCOMPARE(focusName(), QStringLiteral("txtMain"));
     press(Qt::Key_U, Qt::AltModifier);
-    QTRY_VERIFY(!QueryActive);
+    QTRY_VERIFY(!m_window->flags().QueryActive);
     press(Qt::Key_F5);
     auto* gotoPage = m_window->findChild<frmGoto*>();
     QVERIFY(gotoPage);

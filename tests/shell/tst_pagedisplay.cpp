@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 164);
         QCOMPARE(test::txtNote(window)->text(), QStringLiteral("note on CLXIV"));
         QCOMPARE(test::cmbGoto(window)->currentIndex(), 163);
-        QVERIFY(!WritingText);
+        QVERIFY(!window->flags().WritingText);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
     {
         const QVector<BookRow> rows = MainWindowFixture::SimpleRows(120);
         frmMain* window = open(rows, 3);
-        QueryActive = true;
+        window->flags().QueryActive = true;
         window->datMain().setRecordSource(
             QStringLiteral("SELECT * FROM tblMain WHERE ID IN (2, 50, 100) ORDER BY ID"));
         window->datMain().Refresh();
@@ -182,10 +182,10 @@ private Q_SLOTS:
         frmMain* window = open(MainWindowFixture::SimpleRows(5), 1);
         QSignalSpy pages(window, &frmMain::pageShown);
         const QString before = test::txtMain(window)->text();
-        WritingText = true;
+        window->flags().WritingText = true;
         window->WriteTextToScreen();
         window->datMain().MoveNext();
-        WritingText = false;
+        window->flags().WritingText = false;
         QCOMPARE(pages.count(), 0);
         QCOMPARE(test::txtMain(window)->text(), before);
         QCOMPARE(test::cmbGoto(window)->currentIndex(), 0);
@@ -204,9 +204,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         frmMain* window = open(MainWindowFixture::SimpleRows(5), 1);
         window->datMain().FindFirst(QStringLiteral("ID = 3"));
-        GoingToPage = goingToPage;
+        window->flags().GoingToPage = goingToPage;
         window->datMain().FindFirst(QStringLiteral("ID = 999"));
-        GoingToPage = false;
+        window->flags().GoingToPage = false;
         const auto& messages = m_fixture.dialogs().messages;
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, message);
@@ -220,7 +220,7 @@ private Q_SLOTS:
         const QVector<BookRow> rows = MainWindowFixture::SimpleRows(5);
         frmMain* window = open(rows, 1);
         window->datMain().FindFirst(QStringLiteral("ID = 4"));
-        QueryActive = true;
+        window->flags().QueryActive = true;
         window->datMain().setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE ID > 100"));
         window->datMain().Refresh();
         QCOMPARE(m_fixture.dialogs().messageTexts(), QStringList{NoParagraphsMessage});

@@ -79,7 +79,6 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
     QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
     m_store = std::make_unique<SettingsStore>(settingsPath());
     LoadSettings(*m_store);
-    ResetProgramFlags();
     // As the program does before it makes its first window (the splash a
     // test may make between prepare() and show() included).
     InstallProgramFonts();
@@ -137,7 +136,6 @@ void MainWindowFixture::tearDown()
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ResetProgramFlags();
 }
 
 QVector<BookRow> MainWindowFixture::SimpleRows(int count)

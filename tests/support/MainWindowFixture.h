@@ -51,7 +51,7 @@ public:
     // candidate 1 of the test home (an empty list writes no book at all), makes
     // the test home's working directory current, empties the settings file and
     // reads it (so Settings, CommunityName and the bookmarks hold their
-    // defaults), clears the four flags, installs
+    // defaults), installs
     // the program's fonts and fresh ScriptedDialogs.
     void prepare(const QVector<BookRow>& rows);
     // Creates frmMain, loads it and starts it (the first page is drawn), waits

@@ -8,6 +8,8 @@ namespace orisande {
 
 class NoteBinding;
 class OpenWindows;
+struct ProgramFlags;
+struct QueryState;
 class RecordSet;
 
 // What the program's other windows see of the main window, the one the
@@ -25,6 +27,10 @@ public:
     // of the note box to its current section; valid once the book is loaded.
     virtual RecordSet& datMain() = 0;
     virtual NoteBinding& noteBinding() = 0;
+    // What the program is doing with the record set, and the query
+    // dialog's memory; both kept for the window's whole run.
+    virtual ProgramFlags& flags() = 0;
+    virtual QueryState& queryState() = 0;
 
     // The text of the find box.
     virtual QString findText() const = 0;

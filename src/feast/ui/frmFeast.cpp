@@ -46,10 +46,12 @@ const QString PreviousCaption = QStringLiteral("<< Previous");
 
 } // namespace
 
-frmFeast::frmFeast(std::unique_ptr<BookDatabase> database, const QDate& today, QWidget* parent)
+frmFeast::frmFeast(std::unique_ptr<BookDatabase> database, FeastSelection& selection,
+                   const QDate& today, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_database(std::move(database)), datFeast(std::make_unique<RecordSet>(*m_database))
+      m_database(std::move(database)), m_selection(selection),
+      datFeast(std::make_unique<RecordSet>(*m_database))
 {
     setObjectName(QStringLiteral("frmFeast"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -301,7 +303,7 @@ void frmFeast::cmdOutputClick(int index)
     QPrinter& printer = ProgramPrinter();
     if (!dialogs().print(this, printer))
         return;
-    const QStringList blocks = SelectedWritings.mid(1);
+    const QStringList blocks = m_selection.SelectedWritings.mid(1);
     if (blocks.isEmpty())
         return;
     QPointer<frmFeast> self(this);
@@ -312,7 +314,7 @@ void frmFeast::cmdOutputClick(int index)
 
 void frmFeast::savetofile()
 {
-    const Cp1252Encoding file = ProgrammeFileEncoding(SelectedWritings);
+    const Cp1252Encoding file = ProgrammeFileEncoding(m_selection.SelectedWritings);
     const SaveResult saved = SaveTextFile(this, FeastSaveTitle, file.bytes);
     if (saved.outcome != SaveOutcome::Written)
         return;
@@ -326,10 +328,11 @@ void frmFeast::cmdcancelClick()
     close();
 }
 
-frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath)
+frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath,
+                          FeastSelection& selection)
 {
     return windows.show<frmFeast>(
-        OpenWindows::Policy::BringToFront, [&databasePath]() -> frmFeast* {
+        OpenWindows::Policy::BringToFront, [&databasePath, &selection]() -> frmFeast* {
             BookOpenResult opened = BookDatabase::open(databasePath);
             if (!opened.database) {
                 dialogs().message(nullptr,
@@ -338,7 +341,7 @@ frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath)
                                   ProductTitle, MessageIcon::Exclamation);
                 return nullptr;
             }
-            return new frmFeast(std::move(opened.database), QDate::currentDate());
+            return new frmFeast(std::move(opened.database), selection, QDate::currentDate());
         });
 }
 

@@ -17,6 +17,7 @@ class QPushButton;
 namespace orisande {
 
 class BookDatabase;
+struct FeastSelection;
 class RecordSet;
 
 // The 19-Day Feast Preparation Wizard: community name, Feast, number of
@@ -29,8 +30,10 @@ class frmFeast final : public QWidget
 public:
     static constexpr int StepCount = 5;
 
-    // today chooses the Feast the list opens on.
-    frmFeast(std::unique_ptr<BookDatabase> database, const QDate& today, QWidget* parent = nullptr);
+    // today chooses the Feast the list opens on; selection receives the
+    // writings the reader chooses.
+    frmFeast(std::unique_ptr<BookDatabase> database, FeastSelection& selection, const QDate& today,
+             QWidget* parent = nullptr);
     ~frmFeast() override;
     Q_DISABLE_COPY_MOVE(frmFeast)
 
@@ -46,6 +49,7 @@ public:
     RecordSet& records() { return *datFeast; }
     QString communityNameText() const;
     QString feastLineText() const;
+    FeastSelection& selection() { return m_selection; }
     void selectionConfirmed();
     frmFeastSelect* selectDialog() const { return m_windows.current<frmFeastSelect>(); }
 
@@ -64,6 +68,7 @@ private:
     void focusStepInput();
 
     std::unique_ptr<BookDatabase> m_database;
+    FeastSelection& m_selection;
     std::unique_ptr<RecordSet> datFeast;
     int m_currentStep = 1;
     OpenWindows m_windows; // the selection dialog, once the theme search has found writings
@@ -83,6 +88,7 @@ private:
 // Tools, Feast Preparation Wizard: opens the wizard on the book at
 // databasePath (or brings an open one to the front). Null when the book
 // cannot be opened; the reader is told why.
-frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath);
+frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath,
+                          FeastSelection& selection);
 
 } // namespace orisande

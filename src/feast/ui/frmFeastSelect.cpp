@@ -79,7 +79,8 @@ void frmFeastSelect::keyPressEvent(QKeyEvent* event)
 
 void frmFeastSelect::cmdFeastSelectClick(int index)
 {
-    ClearSelectedWritings();
+    FeastSelection& selection = m_wizard.selection();
+    selection.clear();
     if (index == 0) {
         reject();
         return;
@@ -97,7 +98,7 @@ void frmFeastSelect::cmdFeastSelectClick(int index)
         // A row that can no longer be found gives no block rather than another row's.
         if (!records.FindFirst(SectionCriteria(ListIDs.at(k))) || records.NoMatch())
             continue;
-        SelectedWritings.append(ComposeFeastBlock(
+        selection.SelectedWritings.append(ComposeFeastBlock(
             community, feastLine, records.field(QStringLiteral("roman")),
             records.field(QStringLiteral("body")), records.field(QStringLiteral("page"))));
     }

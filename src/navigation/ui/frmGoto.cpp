@@ -5,6 +5,7 @@
 #include "common/ProgramFlags.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/PageNavigation.h"
 
@@ -14,7 +15,7 @@
 
 namespace orisande {
 
-frmGoto::frmGoto(RecordSet& datMain, QWidget* parent) : QDialog(parent), m_datMain(datMain)
+frmGoto::frmGoto(ReaderWindow& reader) : QDialog(reader.asWidget()), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmGoto"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,7 +62,7 @@ void frmGoto::returnToFront()
 
 void frmGoto::reject()
 {
-    GoingToPage = false;
+    m_reader.flags().GoingToPage = false;
     QDialog::reject();
 }
 
@@ -79,10 +80,10 @@ void frmGoto::cmdGoto_Click(int index)
     }
     {
         const BusyCursor busy;
-        GoingToPage = true;
-        m_datMain.FindFirst(*criteria);
+        m_reader.flags().GoingToPage = true;
+        m_reader.datMain().FindFirst(*criteria);
     }
-    GoingToPage = false;
+    m_reader.flags().GoingToPage = false;
     close();
 }
 

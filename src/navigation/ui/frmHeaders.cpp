@@ -2,6 +2,7 @@
 
 #include "book/RecordSet.h"
 #include "common/BusyCursor.h"
+#include "common/ProgramFlags.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
@@ -74,7 +75,7 @@ frmHeaders::frmHeaders(ReaderWindow& reader, QWidget* parent) : QDialog(parent),
 
 void frmHeaders::SetupScreen()
 {
-    const HeaderListing listing = ListHeaders(m_reader.datMain());
+    const HeaderListing listing = ListHeaders(m_reader.datMain(), m_reader.flags());
     CenterForm(this);
     m_lstAll->addItems(listing.lines);
     std::copy(listing.ids.cbegin(), listing.ids.cend(), m_headerIDs.begin());

@@ -2,6 +2,7 @@
 
 #include "book/RecordSet.h"
 #include "common/HighlightColour.h"
+#include "common/ProgramFlags.h"
 #include "common/ui/ReaderWindow.h"
 #include "common/ui/TextBox.h"
 #include "search/PageHighlights.h"
@@ -21,7 +22,8 @@ PageHighlighter::PageHighlighter(ReaderWindow& reader, QLineEdit* txtFind, TextB
 void PageHighlighter::showPage(const QList<PageSection>& sections)
 {
     m_sections = sections;
-    m_query = QueryInForce(m_reader.datMain().recordSource());
+    m_query = QueryInForce(m_reader.queryState(), m_reader.flags().QueryActive,
+                           m_reader.datMain().recordSource());
     refresh();
 }
 

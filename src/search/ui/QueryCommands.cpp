@@ -11,15 +11,16 @@ namespace orisande {
 
 void UnQuery(ReaderWindow& reader)
 {
-    const bool wasActive = QueryActive;
-    QueryActive = false;
+    bool& queryActive = reader.flags().QueryActive;
+    const bool wasActive = queryActive;
+    queryActive = false;
     RecordSet& records = reader.datMain();
     records.setRecordSource(BookTableName);
     if (records.Refresh())
         return;
     if (records.changeRefused()) {
         // The note could not be saved (the reader has been told): the query stays.
-        QueryActive = wasActive;
+        queryActive = wasActive;
         return;
     }
     ShowQueryError(reader.asWidget(), records.lastError());

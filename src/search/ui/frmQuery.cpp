@@ -11,8 +11,7 @@
 #include "common/ui/ReaderWindow.h"
 #include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
-#include "search/QueryInForce.h"
-#include "search/QueryTexts.h"
+#include "search/QueryState.h"
 #include "search/ui/FrontReturnGuard.h"
 #include "search/ui/QueryCommands.h"
 
@@ -102,7 +101,7 @@ frmQuery::frmQuery(ReaderWindow& reader) : m_reader(reader)
     // Load: the texts of the run come back, every connector shows "AND" and
     // the check box is unticked.
     for (int i = 0; i < QueryBoxCount; ++i)
-        m_txtQuery[i]->setText(QueryTexts[i]);
+        m_txtQuery[i]->setText(m_reader.queryState().QueryTexts[i]);
     for (QComboBox* connector : m_cboAndOr)
         connector->setCurrentIndex(0);
 
@@ -195,16 +194,17 @@ void frmQuery::DisplaySQLResults()
     const QScopedValueRollback applying(m_applying, true);
 
     std::optional<BusyCursor> busy(std::in_place);
-    const bool wasActive = QueryActive;
-    QueryActive = true;
-    AppliedQuery = ParagraphQuery{boxTexts(), connectors()};
+    bool& queryActive = m_reader.flags().QueryActive;
+    const bool wasActive = queryActive;
+    queryActive = true;
+    m_reader.queryState().AppliedQuery = ParagraphQuery{boxTexts(), connectors()};
     records.setRecordSource(sql);
     if (!records.Refresh()) {
         busy.reset();
         if (records.changeRefused()) {
             // The note could not be saved (the reader has been told):
             // nothing changes, and the dialog stays open.
-            QueryActive = wasActive;
+            queryActive = wasActive;
             return;
         }
         // The dialog stays open; QueryActive and the record source stay as
@@ -214,7 +214,7 @@ void frmQuery::DisplaySQLResults()
     }
     const bool matchedNothing = records.recordSource() == BookTableName;
     if (matchedNothing)
-        QueryActive = false;
+        queryActive = false;
 
     if (m_chkHeader->isChecked()) {
         ShowNumberFound(QStringLiteral("Clear"));
@@ -244,7 +244,7 @@ void frmQuery::closeEvent(QCloseEvent* event)
 {
     if (!m_unloaded) {
         m_unloaded = true;
-        QueryTexts = boxTexts();
+        m_reader.queryState().QueryTexts = boxTexts();
     }
     event->accept();
 }

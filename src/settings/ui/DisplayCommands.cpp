@@ -34,13 +34,14 @@ void SectionsPerPageCommand(ReaderWindow& reader, int sections)
 {
     if (sections < 1 || sections > SectionsPerPageEntries)
         return;
-    UpdatingGotoList = true;
+    bool& updatingGotoList = reader.flags().UpdatingGotoList;
+    updatingGotoList = true;
     for (int other = 1; other <= SectionsPerPageEntries; ++other)
         reader.checkMenuEntry(ParaEntryName(other), false);
     Settings.ParagraphsPerPage = qint16(sections);
     reader.checkMenuEntry(ParaEntryName(sections), true);
     reader.ApplyDisplaySettings();
-    UpdatingGotoList = false;
+    updatingGotoList = false;
 }
 
 void NoteWindowCommand(ReaderWindow& reader)

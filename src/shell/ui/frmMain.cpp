@@ -188,9 +188,9 @@ void frmMain::afterRecordChange()
     m_noteBinding->reload();
     // A walk through the book (WritingText) comes back to the row it started
     // from, whose note the box shows already.
-    if (!WritingText)
+    if (!m_flags.WritingText)
         showCurrentNote();
-    HandleRecordChange(*m_datMain, *this);
+    HandleRecordChange(*m_datMain, *this, m_flags);
 }
 
 void frmMain::showCurrentNote()
@@ -220,13 +220,13 @@ void frmMain::selectGotoEntry(int index)
 
 void frmMain::WriteTextToScreen()
 {
-    if (WritingText || !m_datMain)
+    if (m_flags.WritingText || !m_datMain)
         return;
     const BusyCursor busy;
     m_txtMain->setText(QString());
     ComposedPage page;
     if (m_datMain->hasCurrentRecord()) {
-        page = ComposePage(*m_datMain, Settings.ParagraphsPerPage);
+        page = ComposePage(*m_datMain, Settings.ParagraphsPerPage, m_flags);
         m_txtMain->setText(page.text);
         AssignCaption(page.fromPage, page.toPage.toString());
     }
@@ -247,7 +247,7 @@ void frmMain::WriteTextToScreen()
 void frmMain::AssignCaption(const QVariant& fromPage, const QString& toPage)
 {
     setWindowTitle(orisande::AssignCaption(m_datMain->field(QStringLiteral("roman")), fromPage,
-                                           toPage, QueryActive));
+                                           toPage, m_flags.QueryActive));
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -2,8 +2,11 @@
 
 #include "book/DatabaseLocator.h"
 #include "book/RecordChangeHandling.h"
+#include "common/ProgramFlags.h"
 #include "common/ui/OpenWindows.h"
 #include "common/ui/ReaderWindow.h"
+#include "feast/FeastWritings.h"
+#include "search/QueryState.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -73,6 +76,9 @@ public:
     // Valid after a successful Load().
     RecordSet& datMain() override;
     NoteBinding& noteBinding() override;
+    ProgramFlags& flags() override { return m_flags; }
+    QueryState& queryState() override { return m_queryState; }
+    FeastSelection& feastSelection() { return m_feastSelection; }
     BookDatabase& database();
     SettingsStore& settingsStore() { return m_store; }
 
@@ -180,6 +186,9 @@ private:
     bool m_started = false;
     bool m_quiet = false; // the run ends without a reader to ask
     bool m_showingNote = false;
+    ProgramFlags m_flags;
+    QueryState m_queryState;
+    FeastSelection m_feastSelection;
 
     OpenWindows m_windows;
     std::unique_ptr<FindTextController> m_findText;

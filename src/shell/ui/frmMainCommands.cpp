@@ -140,10 +140,10 @@ void frmMain::mnuTools_Click(int index)
         break;
     case 4:
         m_windows.show<frmGoto>(OpenWindows::Policy::BringToFront,
-                                [this] { return new frmGoto(*m_datMain, this); });
+                                [this] { return new frmGoto(*this); });
         break;
     case 6:
-        OpenFeastWizard(m_windows, m_datMain->databaseName());
+        OpenFeastWizard(m_windows, m_datMain->databaseName(), m_feastSelection);
         break;
     default:
         break;
@@ -216,9 +216,9 @@ void frmMain::cmdGoTo_Click()
 
 void frmMain::cmbGoto_Click(int index)
 {
-    if (UpdatingGotoList)
+    if (m_flags.UpdatingGotoList)
         return;
-    if (QueryActive) {
+    if (m_flags.QueryActive) {
         dialogs().message(this, NotInQueryMessage, ProductTitle, MessageIcon::Exclamation,
                           MessageButtons::Ok);
         return;
