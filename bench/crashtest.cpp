@@ -151,8 +151,9 @@ int runChild(int argc, char* argv[])
     QRandomGenerator random(quint32(QByteArray(argv[2]).toUInt()));
     setDialogs(std::make_unique<ReportingDialogs>());
     SettingsStore store;
-    LoadSettings(store);
-    frmMain window(store, CurrentDatabaseFolders());
+    ProgramSettings settings;
+    LoadSettings(store, settings);
+    frmMain window(settings, store, CurrentDatabaseFolders());
     if (!window.Load())
         return 3;
     window.Start();

@@ -19,7 +19,7 @@
 #include "search/PageHighlights.h"
 #include "search/QueryInForce.h"
 #include "search/ui/PageHighlighter.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 #include "support/SilentDialogs.h"
@@ -129,10 +129,11 @@ void benchMainWindow(const QString& root)
     }
     QDir::setCurrent(folders.workingDirectory);
     SettingsStore store(root + QStringLiteral("/settings/Veldrona.ini"));
-    LoadSettings(store);
-    Settings.ParagraphsPerPage = SectionsPerPage;
+    ProgramSettings settings;
+    LoadSettings(store, settings);
+    settings.Settings.ParagraphsPerPage = SectionsPerPage;
     std::unique_ptr<Dialogs> previous = setDialogs(std::make_unique<SilentDialogs>());
-    auto* window = new frmMain(store, folders);
+    auto* window = new frmMain(settings, store, folders);
     if (!window->Load()) {
         std::printf("the main window did not load\n");
         delete window;

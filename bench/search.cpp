@@ -26,7 +26,7 @@
 #include "search/QueryBuilder.h"
 #include "search/RecordSearch.h"
 #include "search/ui/frmNoteSearch.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 #include "support/SilentDialogs.h"
@@ -336,9 +336,10 @@ void MeasureMainWindow(const Book& book)
 {
     QDir::setCurrent(book.folders.workingDirectory);
     SettingsStore store(book.folder + QStringLiteral("/settings/Veldrona.ini"));
-    LoadSettings(store);
-    Settings.ParagraphsPerPage = 10;
-    auto* window = new frmMain(store, book.folders);
+    ProgramSettings settings;
+    LoadSettings(store, settings);
+    settings.Settings.ParagraphsPerPage = 10;
+    auto* window = new frmMain(settings, store, book.folders);
     if (!window->Load()) {
         std::printf("the main window did not load the %dx book\n", book.scale);
         delete window;

@@ -117,14 +117,15 @@ int main(int argc, char* argv[])
     InstallProgramFonts();
 
     SettingsStore store;
-    const QStringList badSettings = LoadSettingsReportingBadKeys(store);
+    ProgramSettings settings;
+    const QStringList badSettings = LoadSettingsReportingBadKeys(store, settings);
 
     auto* splash = new frmSplash;
     splash->show();
     splash->raise();
     QCoreApplication::processEvents();
 
-    auto* window = new frmMain(store, CurrentDatabaseFolders(), splash);
+    auto* window = new frmMain(settings, store, CurrentDatabaseFolders(), splash);
     mainWindow = window;
     if (!window->Load()) {
         delete window;

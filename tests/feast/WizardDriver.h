@@ -4,6 +4,8 @@
 #include "feast/FeastWritings.h"
 #include "feast/ui/frmFeast.h"
 #include "feast/ui/frmFeastSelect.h"
+#include "settings/ProgramSettings.h"
+#include "settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,14 +28,28 @@ inline void DeleteTopLevelWindows()
         delete window.data();
 }
 
-// Opens the wizard on the book at path as if on the given day; the chosen
-// writings go to selection.
-inline frmFeast* OpenWizardOn(const QString& path, const QDate& day, FeastSelection& selection)
+// What the program gives a wizard, made by a test: the settings in memory,
+// a settings store in a file of the test's own, and the list of the chosen
+// writings.
+struct WizardHost
+{
+    explicit WizardHost(const QString& storePath) : store(storePath) {}
+
+    FeastWizardContext context() { return {settings, store, selection}; }
+
+    ProgramSettings settings;
+    SettingsStore store;
+    FeastSelection selection;
+};
+
+// Opens the wizard on the book at path as if on the given day.
+inline frmFeast* OpenWizardOn(const QString& path, const QDate& day,
+                              const FeastWizardContext& context)
 {
     BookOpenResult opened = BookDatabase::open(path);
     if (!opened.database)
         return nullptr;
-    auto* wizard = new frmFeast(std::move(opened.database), selection, day);
+    auto* wizard = new frmFeast(std::move(opened.database), context, day);
     wizard->show();
     return wizard;
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -66,7 +67,7 @@ private:
     frmFeast* wizardOnStepFive();
 
     ScriptedDialogs* m_dialogs = nullptr;
-    FeastSelection m_selection;
+    std::unique_ptr<WizardHost> m_host; // fresh for each test
     QTemporaryDir m_dir;
     QString m_book;
 };
@@ -82,9 +83,11 @@ void FeastOutputTest::initTestCase()
 
 void FeastOutputTest::init()
 {
+    m_host.reset();
+    QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
+    m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
     m_dialogs = &ScriptedDialogs::install();
-    CommunityName = QStringLiteral("Centre of Lyon");
-    m_selection.clear();
+    m_host->settings.CommunityName = QStringLiteral("Centre of Lyon");
 }
 
 void FeastOutputTest::cleanup()
@@ -94,7 +97,7 @@ void FeastOutputTest::cleanup()
 
 frmFeast* FeastOutputTest::wizardOnStepFive()
 {
-    frmFeast* wizard = OpenWizardOn(m_book, QDate(2023, 4, 10), m_selection);
+    frmFeast* wizard = OpenWizardOn(m_book, QDate(2023, 4, 10), m_host->context());
     GoToTheme(wizard, QStringLiteral("light"));
     PressNextOnTheme(wizard);
     ClickLines(SelectionList(wizard), {1, 4});
@@ -107,7 +110,7 @@ void FeastOutputTest::savesTheProgramme()
 {
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
-    QCOMPARE(m_selection.SelectedWritings, (QStringList{QString(), BlockOne, BlockTwo}));
+    QCOMPARE(m_host->selection.SelectedWritings, (QStringList{QString(), BlockOne, BlockTwo}));
     const QString target = m_dir.filePath(QStringLiteral("feast"));
     m_dialogs->saveFileAnswers.enqueue(target);
     Button(wizard, QStringLiteral("cmdOutput_1"))->click();
@@ -127,7 +130,7 @@ void FeastOutputTest::savesTheProgramme()
     QCOMPARE(done.icon, MessageIcon::Information);
     QTRY_VERIFY(wizard.isNull());
     // The list outlives the wizard.
-    QCOMPARE(m_selection.count(), 2);
+    QCOMPARE(m_host->selection.count(), 2);
 }
 
 void FeastOutputTest::saveAsksInTheHomeFolder()
@@ -191,7 +194,7 @@ void FeastOutputTest::emptyListGivesAnEmptyFileAndTheMessage()
 {
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
-    m_selection.clear();
+    m_host->selection.clear();
     const QString target = m_dir.filePath(QStringLiteral("empty.txt"));
     QVERIFY(WriteFileBytes(target, "something before"));
     m_dialogs->saveFileAnswers.enqueue(target);
@@ -207,9 +210,9 @@ void FeastOutputTest::replacedCharactersAreCountedAfterTheDoneMessage()
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
     // A community name typed with letters Windows-1252 does not hold.
-    m_selection.SelectedWritings = {QString(),
-                                    QStringLiteral("\u015aw\u0119ty  -  The Feast of Beauty (April "
-                                                   "28)\r\n\r\nIII  Text.\r\n\r\nOrisande p.7")};
+    m_host->selection.SelectedWritings = {
+        QString(), QStringLiteral("\u015aw\u0119ty  -  The Feast of Beauty (April "
+                                  "28)\r\n\r\nIII  Text.\r\n\r\nOrisande p.7")};
     const QString target = m_dir.filePath(QStringLiteral("counted.txt"));
     m_dialogs->saveFileAnswers.enqueue(target);
     Button(wizard, QStringLiteral("cmdOutput_1"))->click();

@@ -430,7 +430,7 @@ private:
     frmMain* open(const QVector<BookRow>& rows, int perPage)
     {
         m_fixture.prepare(rows);
-        Settings.ParagraphsPerPage = qint16(perPage);
+        m_fixture.settings().Settings.ParagraphsPerPage = qint16(perPage);
         frmMain* window = m_fixture.show();
         if (!window)
             qFatal("the main window did not start");

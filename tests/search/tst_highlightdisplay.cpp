@@ -313,8 +313,8 @@ void HighlightDisplayTest::optionsGiveTheHighlightTheNewColours()
     const QColor onBlue = drawnColour(page);
     QCOMPARE(onBlue, HighlightColour(Qt::blue, Qt::white));
 
-    Settings.ForeColor = 0x000000; // black
-    Settings.BackColor = 0xFFFFFF; // on white
+    m_fixture.settings().Settings.ForeColor = 0x000000; // black
+    m_fixture.settings().Settings.BackColor = 0xFFFFFF; // on white
     m_window->ApplyDisplaySettings();
     const QColor onWhite = drawnColour(page);
     QCOMPARE(onWhite, HighlightColour(Qt::white, Qt::black));

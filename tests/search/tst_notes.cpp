@@ -55,8 +55,8 @@ void NotesTest::init()
 {
     m_window = m_fixture.start(SearchFixtureRows());
     QVERIFY(m_window);
-    QVERIFY(Settings.ViewNote);
-    QCOMPARE(Settings.NoteHeight, qint16(700));
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
+    QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(700));
 }
 
 void NotesTest::cleanup()
@@ -90,7 +90,7 @@ void NotesTest::verifyPaneGeometry()
     TextBox* note = test::txtNote(m_window);
     QPushButton* bar = test::cmdBar(m_window);
     QCOMPARE(T, 150);
-    QCOMPARE(TwipsHeight(note), int(Settings.NoteHeight));
+    QCOMPARE(TwipsHeight(note), int(m_fixture.settings().Settings.NoteHeight));
     QCOMPARE(TwipsHeight(page), H - 225 - TwipsHeight(note) - B);
     QCOMPARE(TwipsLeft(note), TwipsLeft(page));
     QCOMPARE(TwipsWidth(note), TwipsWidth(page));
@@ -209,12 +209,12 @@ void NotesTest::theBarFollowsTheMouseAndSettlesOnRelease()
     QCOMPARE(bar->cursor().shape(), Qt::SizeVerCursor);
     const int letGo = TwipsTop(bar);
     QVERIFY(qAbs(letGo - target) <= 15);
-    QCOMPARE(int(Settings.NoteHeight), H - 150 - letGo);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), H - 150 - letGo);
     // Only the bar moves while the button is held.
     QCOMPARE(TwipsHeight(test::txtNote(m_window)), noteBefore);
 
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
-    QCOMPARE(int(Settings.NoteHeight), H - 150 - letGo);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), H - 150 - letGo);
     verifyPaneGeometry();
     // The bar settles on the note box, B - 75 above where it was let go.
     QCOMPARE(TwipsTop(bar), letGo - (B - 75));
@@ -227,13 +227,13 @@ void NotesTest::draggingToTheTopLeavesHalfAThousandForThePage()
     const int H = TwipsHeight(test::famPirsel(m_window));
     dragBarTo(0);
     QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
-    QCOMPARE(int(Settings.NoteHeight), H - 500);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), H - 500);
     verifyPaneGeometry();
 
     // Far above the window the limit is the same.
     dragBarTo(-40000);
     QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
-    QCOMPARE(int(Settings.NoteHeight), H - 500);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), H - 500);
 }
 
 void NotesTest::draggingToTheBottomLeavesTheSmallestNote()
@@ -241,12 +241,12 @@ void NotesTest::draggingToTheBottomLeavesTheSmallestNote()
     const int H = TwipsHeight(test::famPirsel(m_window));
     dragBarTo(H);
     QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
-    QCOMPARE(int(Settings.NoteHeight), 500);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), 500);
     verifyPaneGeometry();
 
     dragBarTo(H + 40000);
     QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
-    QCOMPARE(int(Settings.NoteHeight), 500);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), 500);
 }
 
 void NotesTest::otherButtonsDoNotDrag()
@@ -260,9 +260,9 @@ void NotesTest::otherButtonsDoNotDrag()
     sendToBar(QEvent::MouseMove, -200, Qt::NoButton, Qt::RightButton);
     sendToBar(QEvent::MouseMove, -200, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
     QCOMPARE(TwipsTop(bar), top);
-    QCOMPARE(Settings.NoteHeight, qint16(700));
+    QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(700));
     sendToBar(QEvent::MouseButtonRelease, -200, Qt::RightButton, Qt::NoButton);
-    QCOMPARE(Settings.NoteHeight, qint16(700));
+    QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(700));
     QCOMPARE(TwipsTop(bar), top);
     QTRY_VERIFY(test::txtNote(m_window)->hasFocus());
     verifyPaneGeometry();
@@ -272,14 +272,15 @@ void NotesTest::thePaneKeepsItsHeightWhenTurnedOffAndOn()
 {
     dragBarTo(TwipsTop(test::cmdBar(m_window)) - 900);
     QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
-    const qint16 height = Settings.NoteHeight;
+    const qint16 height = m_fixture.settings().Settings.NoteHeight;
     QVERIFY(height > 700);
 
     QAction* entry = test::menuEntry(m_window, QStringLiteral("mnuView_2"));
     QVERIFY(entry);
     QVERIFY(entry->isChecked());
     m_window->mnuView_Click(2);
-    QVERIFY2(!Settings.ViewNote, "the Note Window command did not turn the pane off");
+    QVERIFY2(!m_fixture.settings().Settings.ViewNote,
+             "the Note Window command did not turn the pane off");
     QVERIFY(!entry->isChecked());
     const int H = TwipsHeight(test::famPirsel(m_window));
     QCOMPARE(TwipsHeight(test::txtMain(m_window)), H - 225);
@@ -291,9 +292,9 @@ void NotesTest::thePaneKeepsItsHeightWhenTurnedOffAndOn()
     QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("Garden of unity"));
 
     m_window->mnuView_Click(2);
-    QVERIFY(Settings.ViewNote);
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
     QVERIFY(entry->isChecked());
-    QCOMPARE(Settings.NoteHeight, height);
+    QCOMPARE(m_fixture.settings().Settings.NoteHeight, height);
     verifyPaneGeometry();
     QVERIFY(test::txtNote(m_window)->isVisible());
 }

@@ -295,7 +295,8 @@ void NoteSearchTest::turnsThePaneOnFirst()
     QVERIFY(!entry->isChecked());
     QVERIFY(!test::txtNote(m_window)->isVisible());
     QVERIFY(openSearch());
-    QVERIFY2(Settings.ViewNote, "Find Your Note did not turn the note pane on");
+    QVERIFY2(m_fixture.settings().Settings.ViewNote,
+             "Find Your Note did not turn the note pane on");
     QVERIFY(entry->isChecked());
     QVERIFY(test::txtNote(m_window)->isVisible());
     QCOMPARE(TwipsLeft(test::txtNote(m_window)), TwipsLeft(test::txtMain(m_window)));
@@ -304,7 +305,7 @@ void NoteSearchTest::turnsThePaneOnFirst()
     test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch"))->close();
     QVERIFY(openSearch());
     QVERIFY(entry->isChecked());
-    QVERIFY(Settings.ViewNote);
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
 }
 
 void NoteSearchTest::closingDiscardsTheDialog()

@@ -119,7 +119,7 @@ frmOptions* FontFormTest::openOptions()
 
 QByteArray FontFormTest::savedSettings()
 {
-    if (!SaveSettings(m_fixture.store()))
+    if (!SaveSettings(m_fixture.store(), m_fixture.settings()))
         return {};
     return ReadFileBytes(m_fixture.settingsPath());
 }
@@ -166,13 +166,13 @@ void FontFormTest::fontFormOpensOnTheFontInUse()
     if (family.isEmpty())
         family = QFontInfo(QFont(stored)).family(); // what the system shows for the name
 
-    Settings.FontName = stored;
-    Settings.FontSize = 12;
-    Settings.FontBold = bold ? -1 : 0;
-    Settings.FontItalic = italic ? -1 : 0;
+    m_fixture.settings().Settings.FontName = stored;
+    m_fixture.settings().Settings.FontSize = 12;
+    m_fixture.settings().Settings.FontBold = bold ? -1 : 0;
+    m_fixture.settings().Settings.FontItalic = italic ? -1 : 0;
     const QByteArray before = savedSettings();
     QVERIFY(before.contains("FontName=" + stored.toUtf8()));
-    const SettingsRecord record = Settings;
+    const SettingsRecord record = m_fixture.settings().Settings;
 
     frmOptions* options = openOptions();
     QVERIFY(options);
@@ -188,7 +188,7 @@ void FontFormTest::fontFormOpensOnTheFontInUse()
     QVERIFY(options->WorkingSettings == record);
 
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
-    QVERIFY(Settings == record);
+    QVERIFY(m_fixture.settings().Settings == record);
     QCOMPARE(savedSettings(), before);
     const QFont page = test::txtMain(m_window)->font();
     QCOMPARE(page.family(), stored);
@@ -209,10 +209,10 @@ void FontFormTest::colourFormsKeepTheColours()
 {
     QFETCH(qint32, fore);
     QFETCH(qint32, back);
-    Settings.ForeColor = fore;
-    Settings.BackColor = back;
+    m_fixture.settings().Settings.ForeColor = fore;
+    m_fixture.settings().Settings.BackColor = back;
     const QByteArray before = savedSettings();
-    const SettingsRecord record = Settings;
+    const SettingsRecord record = m_fixture.settings().Settings;
 
     frmOptions* options = openOptions();
     QVERIFY(options);
@@ -225,7 +225,7 @@ void FontFormTest::colourFormsKeepTheColours()
         QVERIFY(options->WorkingSettings == record);
     }
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
-    QVERIFY(Settings == record);
+    QVERIFY(m_fixture.settings().Settings == record);
     QCOMPARE(savedSettings(), before);
 }
 

@@ -257,15 +257,16 @@ void OptionsTest::opensWithFourOkWithSeven()
     QCOMPARE(options->windowTitle(), QStringLiteral("Options"));
     QCOMPARE(options->cboParagraphsPerPage()->currentText(), QStringLiteral("4"));
     QCOMPARE(options->cboParagraphsPerPage()->count(), 10);
-    QCOMPARE(options->WorkingSettings, Settings);
+    QCOMPARE(options->WorkingSettings, m_fixture.settings().Settings);
 
     options->cboParagraphsPerPage()->setCurrentIndex(6);
     QCOMPARE(options->WorkingSettings.ParagraphsPerPage, qint16(7));
-    QCOMPARE(Settings.ParagraphsPerPage, qint16(4)); // nothing applied before "&Ok"
+    QCOMPARE(m_fixture.settings().Settings.ParagraphsPerPage,
+             qint16(4)); // nothing applied before "&Ok"
     QPointer<frmOptions> closing(options);
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
 
-    QCOMPARE(Settings.ParagraphsPerPage, qint16(7));
+    QCOMPARE(m_fixture.settings().Settings.ParagraphsPerPage, qint16(7));
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{7});
     QTRY_VERIFY(closing.isNull());
@@ -284,7 +285,7 @@ void OptionsTest::discardsChanges()
     QFETCH(QString, how);
     frmMain* window = startWith(2);
     QVERIFY(window);
-    const SettingsRecord before = Settings;
+    const SettingsRecord before = m_fixture.settings().Settings;
     const BoxLook page = LookOf(test::txtMain(window));
     const BoxLook note = LookOf(test::txtNote(window));
     frmOptions* options = openOptions();
@@ -315,7 +316,7 @@ void OptionsTest::discardsChanges()
         QVERIFY(test::WaitUntilFocused(window));
     }
     QTRY_VERIFY(closing.isNull());
-    QCOMPARE(Settings, before);
+    QCOMPARE(m_fixture.settings().Settings, before);
     QCOMPARE(LookOf(test::txtMain(window)), page);
     QCOMPARE(LookOf(test::txtNote(window)), note);
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2}));
@@ -328,13 +329,13 @@ void OptionsTest::okWithoutChangeRedrawsAndResetsMarks()
     test::menuEntry(window, QStringLiteral("mnuPara_3"))->setChecked(false);
     test::menuEntry(window, QStringLiteral("mnuPara_9"))->setChecked(true);
     test::txtMain(window)->setText(QStringLiteral("scribbled over"));
-    const SettingsRecord before = Settings;
+    const SettingsRecord before = m_fixture.settings().Settings;
     frmOptions* options = openOptions();
     QVERIFY(options);
     QSignalSpy pages(window, &frmMain::pageShown);
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
     QCOMPARE(pages.count(), 1);
-    QCOMPARE(Settings, before);
+    QCOMPARE(m_fixture.settings().Settings, before);
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3}));
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{3});
 }
@@ -362,11 +363,12 @@ void OptionsTest::readsFontSizeBackRounded()
     QTest::mouseClick(options->cmdChangeFont(), Qt::LeftButton);
     // The form opened on the working font.
     QCOMPARE(m_fixture.dialogs().fontRequests.size(), 1);
-    QCOMPARE(m_fixture.dialogs().fontRequests[0].family, Settings.FontName);
-    QCOMPARE(m_fixture.dialogs().fontRequests[0].pointSize, double(Settings.FontSize));
+    QCOMPARE(m_fixture.dialogs().fontRequests[0].family, m_fixture.settings().Settings.FontName);
+    QCOMPARE(m_fixture.dialogs().fontRequests[0].pointSize,
+             double(m_fixture.settings().Settings.FontSize));
     QCOMPARE(int(options->WorkingSettings.FontSize), stored);
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
-    QCOMPARE(int(Settings.FontSize), stored);
+    QCOMPARE(int(m_fixture.settings().Settings.FontSize), stored);
     QCOMPARE(test::txtMain(window)->font().pointSize(), stored);
     QCOMPARE(test::txtNote(window)->font().pointSize(), stored);
 }
@@ -416,7 +418,8 @@ void OptionsTest::staysOpenWhileItsFormsAreShown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(open);
     QVERIFY(open->isVisible());
-    QVERIFY(options->WorkingSettings != Settings); // the form's answer was taken
+    QVERIFY(options->WorkingSettings !=
+            m_fixture.settings().Settings); // the form's answer was taken
 }
 
 void OptionsTest::fontSizeMenu()
@@ -425,13 +428,13 @@ void OptionsTest::fontSizeMenu()
     QVERIFY(window);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{});
     test::menuEntry(window, QStringLiteral("mnuFont_4"))->trigger();
-    QCOMPARE(Settings.FontSize, qint16(30));
+    QCOMPARE(m_fixture.settings().Settings.FontSize, qint16(30));
     QCOMPARE(test::txtMain(window)->font().pointSize(), 30);
     QCOMPARE(test::txtNote(window)->font().pointSize(), 30);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{4});
 
     test::menuEntry(window, QStringLiteral("mnuFont_0"))->trigger();
-    QCOMPARE(Settings.FontSize, qint16(10));
+    QCOMPARE(m_fixture.settings().Settings.FontSize, qint16(10));
     QCOMPARE(test::txtMain(window)->font().pointSize(), 10);
     QCOMPARE(test::txtNote(window)->font().pointSize(), 10);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{0});
@@ -461,7 +464,7 @@ void OptionsTest::sectionsPerPageMenu()
     const int gotoEntry = test::cmbGoto(window)->currentIndex();
     QCOMPARE(gotoEntry, 4);
     QTest::keyClick(window, Qt::Key(key), Qt::ShiftModifier);
-    QCOMPARE(int(Settings.ParagraphsPerPage), sections);
+    QCOMPARE(int(m_fixture.settings().Settings.ParagraphsPerPage), sections);
     QList<int> expected;
     for (int n = 5; n < 5 + sections; ++n)
         expected.append(n);
@@ -478,20 +481,20 @@ void OptionsTest::noteWindowTwice()
     frmMain* window = startWith(1);
     QVERIFY(window);
     QAction* noteEntry = test::menuEntry(window, QStringLiteral("mnuView_2"));
-    QVERIFY(Settings.ViewNote);
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
     QVERIFY(noteEntry->isChecked());
     const QRect pageBefore = TwipsGeometry(test::txtMain(window));
     const QRect noteBefore = TwipsGeometry(test::txtNote(window));
     QVERIFY(TwipsLeft(test::txtNote(window)) >= 0);
 
     noteEntry->trigger();
-    QVERIFY(!Settings.ViewNote);
+    QVERIFY(!m_fixture.settings().Settings.ViewNote);
     QVERIFY(!noteEntry->isChecked());
     QCOMPARE(TwipsLeft(test::txtNote(window)), -20000);
     QVERIFY(TwipsHeight(test::txtMain(window)) > pageBefore.height());
 
     noteEntry->trigger();
-    QVERIFY(Settings.ViewNote);
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
     QVERIFY(noteEntry->isChecked());
     QCOMPARE(TwipsGeometry(test::txtMain(window)), pageBefore);
     QCOMPARE(TwipsGeometry(test::txtNote(window)), noteBefore);

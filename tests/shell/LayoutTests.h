@@ -125,11 +125,11 @@ private Q_SLOTS:
         frmMain* window = start(true);
         const QRect page = TwipsGeometry(test::txtMain(window));
         const QRect note = TwipsGeometry(test::txtNote(window));
-        Settings.ViewNote = false;
+        m_fixture.settings().Settings.ViewNote = false;
         window->relayout();
         QCOMPARE(TwipsHeight(test::txtMain(window)), TwipsHeight(test::famPirsel(window)) - 225);
         QVERIFY(!test::txtNote(window)->isVisible());
-        Settings.ViewNote = true;
+        m_fixture.settings().Settings.ViewNote = true;
         window->relayout();
         QCOMPARE(TwipsGeometry(test::txtMain(window)), page);
         QCOMPARE(TwipsGeometry(test::txtNote(window)), note);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         const QRect page = TwipsGeometry(test::txtMain(window));
         window->showMinimized();
         QTRY_VERIFY(window->isMinimized());
-        Settings.ViewNote = false;
+        m_fixture.settings().Settings.ViewNote = false;
         window->relayout();
         window->MainFormResize();
         QCOMPARE(TwipsGeometry(test::txtMain(window)), page);
@@ -247,7 +247,7 @@ private:
     frmMain* start(bool viewNote)
     {
         m_fixture.prepare(MainWindowFixture::SimpleRows(12));
-        Settings.ViewNote = viewNote;
+        m_fixture.settings().Settings.ViewNote = viewNote;
         frmMain* window = m_fixture.show();
         if (!window)
             qFatal("the main window did not start");

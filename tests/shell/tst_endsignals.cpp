@@ -88,7 +88,7 @@ void EndSignalsTest::aSignalEndsTheRunAsExitDoes()
     QFETCH(int, signalNumber);
     typeNote(QStringLiteral("pending at the end"));
     QTest::keyClick(m_window, Qt::Key_F3, Qt::ShiftModifier); // three sections per page
-    QCOMPARE(Settings.ParagraphsPerPage, qint16(3));
+    QCOMPARE(m_fixture.settings().Settings.ParagraphsPerPage, qint16(3));
     QSignalSpy unloaded(m_window.data(), &frmMain::unloaded);
 
     QCOMPARE(::kill(::getpid(), signalNumber), 0);

@@ -186,13 +186,13 @@ void KeyboardTest::keyboardJourney()
 
     // Ctrl+O and Enter: the options dialog's OK, nothing changed.
     QVERIFY(activatedByWindowManager(m_window));
-    const SettingsRecord before = Settings;
+    const SettingsRecord before = m_fixture.settings().Settings;
     press(Qt::Key_O, Qt::ControlModifier);
     QTRY_VERIFY(qobject_cast<frmOptions*>(QApplication::activeWindow()));
     QPointer<QWidget> options = QApplication::activeWindow();
     press(Qt::Key_Return);
     QTRY_VERIFY(!options || !options->isVisible());
-    QVERIFY(Settings == before);
+    QVERIFY(m_fixture.settings().Settings == before);
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
 }
 

@@ -186,7 +186,7 @@ private Q_SLOTS:
     void ctrlYShowsThePaneFirst()
     {
         m_fixture.prepare(MainWindowFixture::SimpleRows(5));
-        Settings.ViewNote = false;
+        m_fixture.settings().Settings.ViewNote = false;
         frmMain* window = m_fixture.show();
         QVERIFY(window);
         QSignalSpy routed(window, &frmMain::commandRouted);
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QFETCH(int, length);
         QFETCH(QString, copied);
         m_fixture.prepare(MainWindowFixture::SimpleRows(5));
-        Settings.ParagraphsPerPage = 2;
+        m_fixture.settings().Settings.ParagraphsPerPage = 2;
         frmMain* window = m_fixture.show();
         QVERIFY(window);
         TextBox* page = test::txtMain(window);
@@ -335,7 +335,7 @@ private Q_SLOTS:
     {
         frmMain* window = start();
         QSignalSpy unloaded(window, &frmMain::unloaded);
-        Settings.FontSize = 24;
+        m_fixture.settings().Settings.FontSize = 24;
         QTest::keyClick(test::txtMain(window), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(unloaded.count(), 1);
         QTRY_VERIFY(!test::MainWindowExists());
@@ -346,12 +346,12 @@ private Q_SLOTS:
     void bookmarkEntriesFollowTheTable()
     {
         frmMain* window = start();
-        BookMarkText[0] = QStringLiteral("Light & unity");
-        BookMarkSection[0] = QStringLiteral("XII");
-        BookMarkID[0] = QStringLiteral("12");
-        BookMarkText[1] = QStringLiteral("Mercy");
-        BookMarkSection[1] = QStringLiteral("IV");
-        BookMarkID[1] = QStringLiteral(" 4 ");
+        m_fixture.settings().BookMarkText[0] = QStringLiteral("Light & unity");
+        m_fixture.settings().BookMarkSection[0] = QStringLiteral("XII");
+        m_fixture.settings().BookMarkID[0] = QStringLiteral("12");
+        m_fixture.settings().BookMarkText[1] = QStringLiteral("Mercy");
+        m_fixture.settings().BookMarkSection[1] = QStringLiteral("IV");
+        m_fixture.settings().BookMarkID[1] = QStringLiteral(" 4 ");
         window->CreateMenu();
         QAction* first = test::menuEntry(window, QStringLiteral("mnuBookMark_3"));
         QAction* second = test::menuEntry(window, QStringLiteral("mnuBookMark_4"));
@@ -371,8 +371,8 @@ private Q_SLOTS:
         QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 12);
 
         // Removing a bookmark hides its entry again.
-        BookMarkText[0].clear();
-        BookMarkText[1].clear();
+        m_fixture.settings().BookMarkText[0].clear();
+        m_fixture.settings().BookMarkText[1].clear();
         window->CreateMenu();
         QVERIFY(!first->isVisible());
         QVERIFY(first->text().isEmpty());
@@ -383,12 +383,12 @@ private Q_SLOTS:
         frmMain* window = start();
         // Slots 0 and 2 are described, slot 1 is free: two described slots
         // show the positions 3 to 5, and the free one stays out of sight.
-        BookMarkText[0] = QStringLiteral("first");
-        BookMarkSection[0] = QStringLiteral("I");
-        BookMarkID[0] = QStringLiteral("1");
-        BookMarkText[2] = QStringLiteral("third");
-        BookMarkSection[2] = QStringLiteral("III");
-        BookMarkID[2] = QStringLiteral("3");
+        m_fixture.settings().BookMarkText[0] = QStringLiteral("first");
+        m_fixture.settings().BookMarkSection[0] = QStringLiteral("I");
+        m_fixture.settings().BookMarkID[0] = QStringLiteral("1");
+        m_fixture.settings().BookMarkText[2] = QStringLiteral("third");
+        m_fixture.settings().BookMarkSection[2] = QStringLiteral("III");
+        m_fixture.settings().BookMarkID[2] = QStringLiteral("3");
         window->CreateMenu();
         QVERIFY(test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->isVisible());
         QVERIFY(!test::menuEntry(window, QStringLiteral("mnuBookMark_4"))->isVisible());
@@ -402,11 +402,11 @@ private Q_SLOTS:
         frmMain* window = start();
         window->datMain().FindFirst(QStringLiteral("ID = 3"));
         QSignalSpy pages(window, &frmMain::pageShown);
-        BookMarkText[0] = QStringLiteral("no number");
-        BookMarkID[0] = QString();
+        m_fixture.settings().BookMarkText[0] = QStringLiteral("no number");
+        m_fixture.settings().BookMarkID[0] = QString();
         window->CreateMenu();
         test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
-        BookMarkID[0] = QStringLiteral("3 OR 1 = 1");
+        m_fixture.settings().BookMarkID[0] = QStringLiteral("3 OR 1 = 1");
         test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
         QCOMPARE(pages.count(), 0);
         QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 3);

@@ -131,10 +131,10 @@ private Q_SLOTS:
         m_fixture.prepare(MainWindowFixture::SimpleRows(5));
         m_fixture.store().setValue(QStringLiteral("NoteHeight"), QStringLiteral("900"));
         m_fixture.reloadSettings();
-        QCOMPARE(Settings.NoteHeight, qint16(900));
+        QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(900));
         frmMain* window = m_fixture.show();
         QVERIFY(window);
-        QCOMPARE(Settings.NoteHeight, qint16(700));
+        QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(700));
         QCOMPARE(TwipsHeight(test::txtNote(window)), 700);
     }
 
@@ -264,7 +264,8 @@ private Q_SLOTS:
         m_fixture.prepare(MainWindowFixture::SimpleRows(3));
         m_fixture.store().setValue(QStringLiteral("FontSize"), QStringLiteral("large"));
         m_fixture.store().setValue(QStringLiteral("ViewNote"), QStringLiteral("Perhaps"));
-        const QStringList bad = LoadSettingsReportingBadKeys(m_fixture.store());
+        const QStringList bad =
+            LoadSettingsReportingBadKeys(m_fixture.store(), m_fixture.settings());
         frmMain* window = m_fixture.show();
         QVERIFY(window);
         window->ReportSettingsProblems(bad);
@@ -274,8 +275,8 @@ private Q_SLOTS:
         QCOMPARE(messages[0].title, ProductTitle);
         QVERIFY2(messages[0].text.contains(QStringLiteral("FontSize, ViewNote")),
                  qPrintable(messages[0].text));
-        QCOMPARE(Settings.FontSize, qint16(12));
-        QVERIFY(Settings.ViewNote);
+        QCOMPARE(m_fixture.settings().Settings.FontSize, qint16(12));
+        QVERIFY(m_fixture.settings().Settings.ViewNote);
 
         m_fixture.dialogs().clear();
         window->ReportSettingsProblems({});

@@ -78,7 +78,8 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
     QFile::remove(settingsPath());
     QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
     m_store = std::make_unique<SettingsStore>(settingsPath());
-    LoadSettings(*m_store);
+    m_settings = {};
+    LoadSettings(*m_store, m_settings);
     // As the program does before it makes its first window (the splash a
     // test may make between prepare() and show() included).
     InstallProgramFonts();
@@ -87,12 +88,12 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
 
 void MainWindowFixture::reloadSettings()
 {
-    LoadSettings(*m_store);
+    LoadSettings(*m_store, m_settings);
 }
 
 frmMain* MainWindowFixture::show(QWidget* splash)
 {
-    auto* window = new frmMain(*m_store, m_folders, splash);
+    auto* window = new frmMain(m_settings, *m_store, m_folders, splash);
     if (!window->Load()) {
         delete window;
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "book/DatabaseLocator.h"
 #include "book/SampleBook.h"
+#include "settings/ProgramSettings.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowControls.h"
 
@@ -69,6 +70,8 @@ public:
     frmMain* window() const { return m_window; }
     ScriptedDialogs& dialogs() const { return *m_dialogs; }
     SettingsStore& store() const { return *m_store; }
+    // The settings in memory the window is made with.
+    ProgramSettings& settings() { return m_settings; }
     QString settingsPath() const;
     QString bookPath() const;
     const DatabaseFolders& folders() const { return m_folders; }
@@ -81,6 +84,7 @@ public:
 private:
     DatabaseFolders m_folders;
     std::unique_ptr<SettingsStore> m_store;
+    ProgramSettings m_settings;
     ScriptedDialogs* m_dialogs = nullptr;
     QPointer<frmMain> m_window;
 };

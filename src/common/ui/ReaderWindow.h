@@ -9,6 +9,7 @@ namespace orisande {
 class NoteBinding;
 class OpenWindows;
 struct ProgramFlags;
+struct ProgramSettings;
 struct QueryState;
 class RecordSet;
 
@@ -31,6 +32,9 @@ public:
     // dialog's memory; both kept for the window's whole run.
     virtual ProgramFlags& flags() = 0;
     virtual QueryState& queryState() = 0;
+    // The settings in memory, written to the settings store when the window
+    // closes.
+    virtual ProgramSettings& settings() = 0;
 
     // The text of the find box.
     virtual QString findText() const = 0;

@@ -17,7 +17,7 @@
 #include "output/ui/PrintText.h"
 #include "output/ui/ReplacedCharactersNotice.h"
 #include "output/ui/SaveTextFile.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 
 #include <QComboBox>
@@ -46,11 +46,11 @@ const QString PreviousCaption = QStringLiteral("<< Previous");
 
 } // namespace
 
-frmFeast::frmFeast(std::unique_ptr<BookDatabase> database, FeastSelection& selection,
+frmFeast::frmFeast(std::unique_ptr<BookDatabase> database, const FeastWizardContext& context,
                    const QDate& today, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_database(std::move(database)), m_selection(selection),
+      m_database(std::move(database)), m_context(context),
       datFeast(std::make_unique<RecordSet>(*m_database))
 {
     setObjectName(QStringLiteral("frmFeast"));
@@ -159,7 +159,7 @@ void frmFeast::Load(const QDate& today)
     datFeast->setRecordSource(BookTableName);
     datFeast->Refresh();
     m_currentStep = 1;
-    txtCommunityName->setPlainText(CommunityName);
+    txtCommunityName->setPlainText(m_context.settings.CommunityName);
     txtCommunityName->moveCursor(QTextCursor::End);
     cmbFeastname->addItems(FeastListLines());
     for (int n = 1; n <= 19; ++n)
@@ -203,9 +203,9 @@ QString frmFeast::feastLineText() const
 
 void frmFeast::saveCommunityName()
 {
-    CommunityName = communityNameText();
-    SettingsStore store;
-    store.setValue(QStringLiteral("Communityname"), CommunityName);
+    m_context.settings.CommunityName = communityNameText();
+    SettingsStore& store = m_context.store;
+    store.setValue(QStringLiteral("Communityname"), m_context.settings.CommunityName);
     if (!store.sync()) {
         dialogs().message(this,
                           QStringLiteral("The community name could not be saved in ") +
@@ -303,7 +303,7 @@ void frmFeast::cmdOutputClick(int index)
     QPrinter& printer = ProgramPrinter();
     if (!dialogs().print(this, printer))
         return;
-    const QStringList blocks = m_selection.SelectedWritings.mid(1);
+    const QStringList blocks = m_context.selection.SelectedWritings.mid(1);
     if (blocks.isEmpty())
         return;
     QPointer<frmFeast> self(this);
@@ -314,7 +314,7 @@ void frmFeast::cmdOutputClick(int index)
 
 void frmFeast::savetofile()
 {
-    const Cp1252Encoding file = ProgrammeFileEncoding(m_selection.SelectedWritings);
+    const Cp1252Encoding file = ProgrammeFileEncoding(m_context.selection.SelectedWritings);
     const SaveResult saved = SaveTextFile(this, FeastSaveTitle, file.bytes);
     if (saved.outcome != SaveOutcome::Written)
         return;
@@ -329,10 +329,10 @@ void frmFeast::cmdcancelClick()
 }
 
 frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath,
-                          FeastSelection& selection)
+                          const FeastWizardContext& context)
 {
     return windows.show<frmFeast>(
-        OpenWindows::Policy::BringToFront, [&databasePath, &selection]() -> frmFeast* {
+        OpenWindows::Policy::BringToFront, [&databasePath, &context]() -> frmFeast* {
             BookOpenResult opened = BookDatabase::open(databasePath);
             if (!opened.database) {
                 dialogs().message(nullptr,
@@ -341,7 +341,7 @@ frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath,
                                   ProductTitle, MessageIcon::Exclamation);
                 return nullptr;
             }
-            return new frmFeast(std::move(opened.database), selection, QDate::currentDate());
+            return new frmFeast(std::move(opened.database), context, QDate::currentDate());
         });
 }
 

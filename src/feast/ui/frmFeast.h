@@ -18,7 +18,19 @@ namespace orisande {
 
 class BookDatabase;
 struct FeastSelection;
+struct ProgramSettings;
 class RecordSet;
+class SettingsStore;
+
+// What the wizard uses of the program besides its own book: the settings
+// with the community name it opens on, the store it saves a new name to at
+// once, and the list that receives the writings the reader chooses.
+struct FeastWizardContext
+{
+    ProgramSettings& settings;
+    SettingsStore& store;
+    FeastSelection& selection;
+};
 
 // The 19-Day Feast Preparation Wizard: community name, Feast, number of
 // writings, theme, then the output of the chosen writings. It searches the
@@ -30,10 +42,9 @@ class frmFeast final : public QWidget
 public:
     static constexpr int StepCount = 5;
 
-    // today chooses the Feast the list opens on; selection receives the
-    // writings the reader chooses.
-    frmFeast(std::unique_ptr<BookDatabase> database, FeastSelection& selection, const QDate& today,
-             QWidget* parent = nullptr);
+    // today chooses the Feast the list opens on.
+    frmFeast(std::unique_ptr<BookDatabase> database, const FeastWizardContext& context,
+             const QDate& today, QWidget* parent = nullptr);
     ~frmFeast() override;
     Q_DISABLE_COPY_MOVE(frmFeast)
 
@@ -49,7 +60,7 @@ public:
     RecordSet& records() { return *datFeast; }
     QString communityNameText() const;
     QString feastLineText() const;
-    FeastSelection& selection() { return m_selection; }
+    FeastSelection& selection() { return m_context.selection; }
     void selectionConfirmed();
     frmFeastSelect* selectDialog() const { return m_windows.current<frmFeastSelect>(); }
 
@@ -68,7 +79,7 @@ private:
     void focusStepInput();
 
     std::unique_ptr<BookDatabase> m_database;
-    FeastSelection& m_selection;
+    FeastWizardContext m_context;
     std::unique_ptr<RecordSet> datFeast;
     int m_currentStep = 1;
     OpenWindows m_windows; // the selection dialog, once the theme search has found writings
@@ -89,6 +100,6 @@ private:
 // databasePath (or brings an open one to the front). Null when the book
 // cannot be opened; the reader is told why.
 frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath,
-                          FeastSelection& selection);
+                          const FeastWizardContext& context);
 
 } // namespace orisande

@@ -7,6 +7,7 @@
 #include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/Bookmarks.h"
+#include "settings/ProgramSettings.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -56,8 +57,8 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
         return;
     }
     const RecordSet& records = m_reader.datMain();
-    switch (AddBookmark(m_txtAddBookMark->text(), records.field(QStringLiteral("ID")),
-                        records.field(QStringLiteral("roman")),
+    switch (AddBookmark(m_reader.settings(), m_txtAddBookMark->text(),
+                        records.field(QStringLiteral("ID")), records.field(QStringLiteral("roman")),
                         records.field(QStringLiteral("page")))) {
     case AddBookmarkOutcome::EmptyDescription:
         ShowInformation(this, EmptyBookmarkDescriptionMessage);

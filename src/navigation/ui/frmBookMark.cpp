@@ -86,7 +86,7 @@ frmBookMark::frmBookMark(ReaderWindow& reader, QWidget* parent) : QDialog(parent
 
 void frmBookMark::SetupScreen()
 {
-    const BookmarkEditorRows rows = BookmarkEditorRowsFromTable();
+    const BookmarkEditorRows rows = BookmarkEditorRowsFromTable(m_reader.settings());
     bool anyShown = false;
     for (int row = 0; row < UsableBookmarkSlots; ++row) {
         const Row& controls = m_rows[row];
@@ -128,7 +128,7 @@ void frmBookMark::cmdBookmark_Click(int index)
                          controls.lblSection->text(), controls.Label1->text(),
                          controls.txtID->text()};
         }
-        CompactBookmarks(rows);
+        CompactBookmarks(m_reader.settings(), rows);
         m_reader.CreateMenu();
     }
     close();

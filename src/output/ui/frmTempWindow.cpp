@@ -17,7 +17,9 @@
 #include <QPushButton>
 
 namespace orisande {
-frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog(parent)
+frmTempWindow::frmTempWindow(const QString& pageText, const SettingsRecord& display,
+                             QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTempWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -54,13 +56,13 @@ frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog
     }
     cmdTemp[1]->setDefault(true);
     // Esc rejects the dialog, which closes it as "Cl&ose" does.
-    ScreenSetup(pageText);
+    ScreenSetup(pageText, display);
 }
 
-void frmTempWindow::ScreenSetup(const QString& pageText)
+void frmTempWindow::ScreenSetup(const QString& pageText, const SettingsRecord& display)
 {
     CenterForm(this);
-    txtTempWindow->setFont(DisplayFont(txtTempWindow->font(), Settings));
+    txtTempWindow->setFont(DisplayFont(txtTempWindow->font(), display));
     txtTempWindow->setPlainText(pageText);
 }
 
@@ -116,10 +118,12 @@ void frmTempWindow::cmdTempClick(int index)
     }
 }
 
-frmTempWindow* ShowTempWindow(OpenWindows& windows, const QString& pageText)
+frmTempWindow* ShowTempWindow(OpenWindows& windows, const QString& pageText,
+                              const SettingsRecord& display)
 {
-    return windows.show<frmTempWindow>(OpenWindows::Policy::Recreate,
-                                       [&pageText] { return new frmTempWindow(pageText); });
+    return windows.show<frmTempWindow>(OpenWindows::Policy::Recreate, [&pageText, &display] {
+        return new frmTempWindow(pageText, display);
+    });
 }
 
 } // namespace orisande

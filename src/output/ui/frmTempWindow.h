@@ -8,6 +8,7 @@ class QPushButton;
 namespace orisande {
 
 class OpenWindows;
+struct SettingsRecord;
 
 // A separate window with a copy of the page, in the reader's typeface and the
 // text box's own colours, from which a selection can be copied. Enter (the
@@ -17,7 +18,9 @@ class frmTempWindow final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmTempWindow(const QString& pageText, QWidget* parent = nullptr);
+    // display gives the text its typeface.
+    frmTempWindow(const QString& pageText, const SettingsRecord& display,
+                  QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(frmTempWindow)
 
     // The window's text as CR LF text.
@@ -29,7 +32,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ScreenSetup(const QString& pageText);
+    void ScreenSetup(const QString& pageText, const SettingsRecord& display);
     void cmdTempClick(int index);
 
     QPlainTextEdit* txtTempWindow = nullptr;
@@ -37,7 +40,8 @@ private:
 };
 
 // View, This text in new window: closes a text window that is open and shows
-// a fresh one holding pageText.
-frmTempWindow* ShowTempWindow(OpenWindows& windows, const QString& pageText);
+// a fresh one holding pageText in the typeface of the display settings.
+frmTempWindow* ShowTempWindow(OpenWindows& windows, const QString& pageText,
+                              const SettingsRecord& display);
 
 } // namespace orisande

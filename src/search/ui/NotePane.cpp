@@ -6,7 +6,7 @@
 #include "common/ui/ReaderWindow.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -55,7 +55,7 @@ void NotePane::cmdBar_MouseMove(Qt::MouseButtons buttons, int y)
     const long height = std::lround(double(TwipsGeometry(m_controls.famPirsel).height()) -
                                     TwipsGeometry(m_controls.txtMain).top() - top);
     // The bar can be dragged far outside the window; NoteHeight is 16 bits.
-    Settings.NoteHeight = qint16(std::clamp<long>(height, -32768, 32767));
+    m_reader.settings().Settings.NoteHeight = qint16(std::clamp<long>(height, -32768, 32767));
     bar->setCursor(Qt::SizeVerCursor);
 }
 
@@ -63,10 +63,11 @@ void NotePane::cmdBar_MouseUp(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
         const int frameHeight = TwipsGeometry(m_controls.famPirsel).height();
-        if (Settings.NoteHeight < MinimumNoteHeight)
-            Settings.NoteHeight = MinimumNoteHeight;
-        if (Settings.NoteHeight > frameHeight - MinimumNoteHeight)
-            Settings.NoteHeight = qint16(frameHeight - MinimumNoteHeight);
+        qint16& noteHeight = m_reader.settings().Settings.NoteHeight;
+        if (noteHeight < MinimumNoteHeight)
+            noteHeight = MinimumNoteHeight;
+        if (noteHeight > frameHeight - MinimumNoteHeight)
+            noteHeight = qint16(frameHeight - MinimumNoteHeight);
         m_controls.cmdBar->unsetCursor();
         m_reader.relayout();
     }

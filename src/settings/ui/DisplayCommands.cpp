@@ -2,7 +2,7 @@
 
 #include "common/ProgramFlags.h"
 #include "common/ui/ReaderWindow.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 
 namespace orisande {
 namespace {
@@ -25,7 +25,7 @@ void FontSizeCommand(ReaderWindow& reader, int entry)
         return;
     for (int other = 0; other < int(FontSizeEntrySizes.size()); ++other)
         reader.checkMenuEntry(FontEntryName(other), false);
-    Settings.FontSize = FontSizeEntrySizes[entry];
+    reader.settings().Settings.FontSize = FontSizeEntrySizes[entry];
     reader.checkMenuEntry(FontEntryName(entry), true);
     reader.ApplyDisplaySettings();
 }
@@ -38,7 +38,7 @@ void SectionsPerPageCommand(ReaderWindow& reader, int sections)
     updatingGotoList = true;
     for (int other = 1; other <= SectionsPerPageEntries; ++other)
         reader.checkMenuEntry(ParaEntryName(other), false);
-    Settings.ParagraphsPerPage = qint16(sections);
+    reader.settings().Settings.ParagraphsPerPage = qint16(sections);
     reader.checkMenuEntry(ParaEntryName(sections), true);
     reader.ApplyDisplaySettings();
     updatingGotoList = false;
@@ -46,15 +46,17 @@ void SectionsPerPageCommand(ReaderWindow& reader, int sections)
 
 void NoteWindowCommand(ReaderWindow& reader)
 {
-    Settings.ViewNote = !Settings.ViewNote;
-    reader.checkMenuEntry(QStringLiteral("mnuView_2"), Settings.ViewNote);
+    bool& viewNote = reader.settings().Settings.ViewNote;
+    viewNote = !viewNote;
+    reader.checkMenuEntry(QStringLiteral("mnuView_2"), viewNote);
     reader.relayout();
 }
 
 void CheckSectionsPerPageEntry(ReaderWindow& reader)
 {
+    const int chosen = reader.settings().Settings.ParagraphsPerPage;
     for (int sections = 1; sections <= SectionsPerPageEntries; ++sections)
-        reader.checkMenuEntry(ParaEntryName(sections), sections == Settings.ParagraphsPerPage);
+        reader.checkMenuEntry(ParaEntryName(sections), sections == chosen);
 }
 
 } // namespace orisande

@@ -5,6 +5,7 @@
 #include "common/ui/OpenWindows.h"
 #include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
@@ -104,7 +105,7 @@ frmOptions::frmOptions(ReaderWindow& reader, QWidget* parent) : QDialog(parent),
 
 void frmOptions::SetControls()
 {
-    WorkingSettings = Settings;
+    WorkingSettings = m_reader.settings().Settings;
     m_cboParagraphsPerPage->setCurrentIndex(
         qBound(1, int(WorkingSettings.ParagraphsPerPage), SectionsPerPageEntries) - 1);
     FormatSample();
@@ -153,7 +154,7 @@ void frmOptions::cmdBackColor_Click()
 void frmOptions::cmdOptions_Click(int index)
 {
     if (index == 0) {
-        Settings = WorkingSettings;
+        m_reader.settings().Settings = WorkingSettings;
         m_reader.ApplyDisplaySettings();
         CheckSectionsPerPageEntry(m_reader);
     }

@@ -26,7 +26,7 @@ public:
     explicit frmOptions(ReaderWindow& reader, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(frmOptions)
 
-    // Settings copied into WorkingSettings and shown on the controls.
+    // The display settings copied into WorkingSettings and shown on the controls.
     void SetControls();
     // Shows WorkingSettings' font and colours on txtSample.
     void FormatSample();

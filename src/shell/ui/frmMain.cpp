@@ -21,7 +21,7 @@
 #include "search/ui/FindTextController.h"
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "shell/StartupNotices.h"
@@ -42,8 +42,9 @@ const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not 
 
 } // namespace
 
-frmMain::frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash)
-    : m_store(store), m_folders(std::move(folders)), m_splash(splash)
+frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, DatabaseFolders folders,
+                 QWidget* splash)
+    : m_settings(settings), m_store(store), m_folders(std::move(folders)), m_splash(splash)
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -113,14 +114,15 @@ bool frmMain::Load()
             m_cmbGoto->addItem(RomanNumeral[n]);
         m_cmbGoto->setCurrentIndex(-1);
     }
-    Settings.NoteHeight = 700;
-    SetMenuChecked(menuEntry(QStringLiteral("mnuView_2")), Settings.ViewNote);
+    m_settings.Settings.NoteHeight = 700;
+    SetMenuChecked(menuEntry(QStringLiteral("mnuView_2")), m_settings.Settings.ViewNote);
     CreateMenu();
     {
         const QSignalBlocker quiet(m_hsbMain);
         m_hsbMain->setRange(1, SectionCount);
     }
-    if (QAction* entry = menuEntry(QStringLiteral("mnuPara_%1").arg(Settings.ParagraphsPerPage)))
+    if (QAction* entry =
+            menuEntry(QStringLiteral("mnuPara_%1").arg(m_settings.Settings.ParagraphsPerPage)))
         SetMenuChecked(entry, true);
 
     const QSize screen = ScreenTwips(this);
@@ -129,8 +131,8 @@ bool frmMain::Load()
     SetTwipsTop(this, int(std::lround(0.05 * screen.height())));
     SetTwipsHeight(this, int(std::lround(0.9 * screen.height())));
 
-    ApplyDisplayFont(m_txtMain, Settings);
-    ApplyDisplayFont(m_txtNote, Settings);
+    ApplyDisplayFont(m_txtMain, m_settings.Settings);
+    ApplyDisplayFont(m_txtNote, m_settings.Settings);
     closeSplash();
     return true;
 }
@@ -226,7 +228,7 @@ void frmMain::WriteTextToScreen()
     m_txtMain->setText(QString());
     ComposedPage page;
     if (m_datMain->hasCurrentRecord()) {
-        page = ComposePage(*m_datMain, Settings.ParagraphsPerPage, m_flags);
+        page = ComposePage(*m_datMain, m_settings.Settings.ParagraphsPerPage, m_flags);
         m_txtMain->setText(page.text);
         AssignCaption(page.fromPage, page.toPage.toString());
     }
@@ -258,7 +260,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     m_unloaded = true;
     writePendingNote();
-    if (!SaveSettings(m_store) && !m_quiet) {
+    if (!SaveSettings(m_store, m_settings) && !m_quiet) {
         dialogs().message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
     }

@@ -35,6 +35,7 @@ struct NoteConflict;
 enum class NoteConflictChoice;
 class NotePane;
 class PageHighlighter;
+struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
 class SettingsStore;
@@ -57,8 +58,10 @@ class frmMain final : public QMainWindow, public RecordChangeView, public Reader
     Q_OBJECT
 
 public:
-    // splash, when given, is closed and deleted at the end of the load.
-    frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash = nullptr);
+    // settings, read from store, are written back to it when the window
+    // closes. splash, when given, is closed and deleted at the end of the load.
+    frmMain(ProgramSettings& settings, SettingsStore& store, DatabaseFolders folders,
+            QWidget* splash = nullptr);
     ~frmMain() override;
     Q_DISABLE_COPY_MOVE(frmMain)
 
@@ -78,6 +81,7 @@ public:
     NoteBinding& noteBinding() override;
     ProgramFlags& flags() override { return m_flags; }
     QueryState& queryState() override { return m_queryState; }
+    ProgramSettings& settings() override { return m_settings; }
     FeastSelection& feastSelection() { return m_feastSelection; }
     BookDatabase& database();
     SettingsStore& settingsStore() { return m_store; }
@@ -172,6 +176,7 @@ private:
     void closeSplash();
     QAction* menuEntry(const QString& objectName) const;
 
+    ProgramSettings& m_settings;
     SettingsStore& m_store;
     DatabaseFolders m_folders;
     QPointer<QWidget> m_splash;

@@ -19,7 +19,7 @@
 #include "search/ui/QueryCommands.h"
 #include "search/ui/frmNoteSearch.h"
 #include "search/ui/frmQuery.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/MainMenu.h"
@@ -100,7 +100,7 @@ void frmMain::mnuView_Click(int index)
     Q_EMIT commandRouted(QStringLiteral("mnuView"), index);
     switch (index) {
     case 0:
-        ShowTempWindow(m_windows, m_txtMain->text());
+        ShowTempWindow(m_windows, m_txtMain->text(), m_settings.Settings);
         break;
     case 1:
         showHeadersIndex();
@@ -143,7 +143,8 @@ void frmMain::mnuTools_Click(int index)
                                 [this] { return new frmGoto(*this); });
         break;
     case 6:
-        OpenFeastWizard(m_windows, m_datMain->databaseName(), m_feastSelection);
+        OpenFeastWizard(m_windows, m_datMain->databaseName(),
+                        {m_settings, m_store, m_feastSelection});
         break;
     default:
         break;
@@ -159,7 +160,7 @@ void frmMain::mnuBookMark_Click(int index)
         ShowBookmarkEditor(*this);
     if (index < 3 || index > 11)
         return;
-    const QString id = BookMarkID[std::size_t(index - 3)].trimmed();
+    const QString id = m_settings.BookMarkID[std::size_t(index - 3)].trimmed();
     bool isNumber = false;
     const qlonglong section = id.toLongLong(&isNumber);
     if (!isNumber)
@@ -177,7 +178,7 @@ void frmMain::mnuHelp_Click(int index)
 
 void frmMain::CreateMenu()
 {
-    const auto entries = BookmarkMenuEntries();
+    const auto entries = BookmarkMenuEntries(m_settings);
     for (int position = 3; position <= 11; ++position) {
         const BookmarkMenuEntry& bookmark = entries[std::size_t(position - 3)];
         QAction* entry = menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));

@@ -12,7 +12,7 @@
 #include "common/MessageQuote.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 
@@ -159,7 +159,7 @@ void frmMain::CommitData()
     writePendingNote();
     if (m_noteBinding && !m_noteBinding->isDirty())
         showCurrentNote();
-    SaveSettings(m_store);
+    SaveSettings(m_store, m_settings);
     m_quiet = wasQuiet;
 }
 

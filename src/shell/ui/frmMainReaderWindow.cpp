@@ -1,7 +1,7 @@
 // The main window's operations as the program's other windows see them.
 #include "common/ui/TextBox.h"
 #include "navigation/ui/frmHeaders.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "shell/ui/frmMain.h"
 
@@ -35,8 +35,8 @@ void frmMain::selectInNote(int start, int length)
 
 void frmMain::ApplyDisplaySettings()
 {
-    ApplyDisplayFont(m_txtMain, Settings);
-    ApplyDisplayFont(m_txtNote, Settings);
+    ApplyDisplayFont(m_txtMain, m_settings.Settings);
+    ApplyDisplayFont(m_txtNote, m_settings.Settings);
     WriteTextToScreen();
 }
 
