@@ -149,11 +149,11 @@ int runChild(int argc, char* argv[])
     qInstallMessageHandler(dropOffscreenWarnings);
     QApplication app(argc, argv);
     QRandomGenerator random(quint32(QByteArray(argv[2]).toUInt()));
-    setDialogs(std::make_unique<ReportingDialogs>());
+    ReportingDialogs dialogs;
     SettingsStore store;
     ProgramSettings settings;
     LoadSettings(store, settings);
-    frmMain window(settings, store, CurrentDatabaseFolders());
+    frmMain window(settings, store, dialogs, CurrentDatabaseFolders());
     if (!window.Load())
         return 3;
     window.Start();

@@ -132,12 +132,11 @@ void benchMainWindow(const QString& root)
     ProgramSettings settings;
     LoadSettings(store, settings);
     settings.Settings.ParagraphsPerPage = SectionsPerPage;
-    std::unique_ptr<Dialogs> previous = setDialogs(std::make_unique<SilentDialogs>());
-    auto* window = new frmMain(settings, store, folders);
+    SilentDialogs dialogs;
+    auto* window = new frmMain(settings, store, dialogs, folders);
     if (!window->Load()) {
         std::printf("the main window did not load\n");
         delete window;
-        setDialogs(std::move(previous));
         return;
     }
     window->Start();
@@ -206,7 +205,6 @@ void benchMainWindow(const QString& root)
     window->flags().QueryActive = false;
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setDialogs(std::move(previous));
 }
 
 } // namespace

@@ -339,7 +339,8 @@ void MeasureMainWindow(const Book& book)
     ProgramSettings settings;
     LoadSettings(store, settings);
     settings.Settings.ParagraphsPerPage = 10;
-    auto* window = new frmMain(settings, store, book.folders);
+    SilentDialogs dialogs;
+    auto* window = new frmMain(settings, store, dialogs, book.folders);
     if (!window->Load()) {
         std::printf("the main window did not load the %dx book\n", book.scale);
         delete window;
@@ -459,7 +460,6 @@ int main(int argc, char* argv[])
         std::printf("no temporary folder\n");
         return 1;
     }
-    auto* previous = setDialogs(std::make_unique<SilentDialogs>()).release();
     QVector<Book> books;
     for (const int scale : Scales) {
         books << MakeBook(scale, folder.path());
@@ -474,6 +474,5 @@ int main(int argc, char* argv[])
         MeasureMainWindow(books.last());
     }
     PrintTable(books);
-    delete previous;
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "book/DatabaseLocator.h"
-#include "book/ReferenceTables.h"
+#include "common/ui/QtDialogs.h"
 #include "common/ui/TextBox.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"
@@ -116,6 +116,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(ProgramIcon());
     InstallProgramFonts();
 
+    QtDialogs dialogs;
     SettingsStore store;
     ProgramSettings settings;
     const QStringList badSettings = LoadSettingsReportingBadKeys(store, settings);
@@ -125,7 +126,7 @@ int main(int argc, char* argv[])
     splash->raise();
     QCoreApplication::processEvents();
 
-    auto* window = new frmMain(settings, store, CurrentDatabaseFolders(), splash);
+    auto* window = new frmMain(settings, store, dialogs, CurrentDatabaseFolders(), splash);
     mainWindow = window;
     if (!window->Load()) {
         delete window;

@@ -4,8 +4,10 @@
 #include "feast/FeastWritings.h"
 #include "feast/ui/frmFeast.h"
 #include "feast/ui/frmFeastSelect.h"
+#include "output/ui/ProgramPrinter.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,17 +31,19 @@ inline void DeleteTopLevelWindows()
 }
 
 // What the program gives a wizard, made by a test: the settings in memory,
-// a settings store in a file of the test's own, and the list of the chosen
-// writings.
+// a settings store in a file of the test's own, the list of the chosen
+// writings, a printer and scripted dialogs.
 struct WizardHost
 {
     explicit WizardHost(const QString& storePath) : store(storePath) {}
 
-    FeastWizardContext context() { return {settings, store, selection}; }
+    FeastWizardContext context() { return {settings, store, selection, printer, dialogs}; }
 
     ProgramSettings settings;
     SettingsStore store;
     FeastSelection selection;
+    ProgramPrinter printer;
+    ScriptedDialogs dialogs;
 };
 
 // Opens the wizard on the book at path as if on the given day.

@@ -78,7 +78,6 @@ void FeastOutputTest::initTestCase()
     QVERIFY(m_dir.isValid());
     m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
     QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
-    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
 }
 
 void FeastOutputTest::init()
@@ -86,7 +85,8 @@ void FeastOutputTest::init()
     m_host.reset();
     QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
     m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_dialogs = &ScriptedDialogs::install();
+    m_dialogs = &m_host->dialogs;
+    m_host->printer.printer().setOutputFormat(QPrinter::PdfFormat);
     m_host->settings.CommunityName = QStringLiteral("Centre of Lyon");
 }
 
@@ -233,12 +233,12 @@ void FeastOutputTest::printsOnePagePerWritingAndStaysOpen()
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
     const QString file = m_dir.filePath(QStringLiteral("feast.pdf"));
-    ProgramPrinter().setOutputFileName(file);
+    m_host->printer.printer().setOutputFileName(file);
     m_dialogs->printAnswers.enqueue(2);
     Button(wizard, QStringLiteral("cmdOutput_0"))->click();
     QCOMPARE(m_dialogs->printRequests, 1);
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(ProgramPrinter().copyCount(), 2);
+    QCOMPARE(m_host->printer.printer().copyCount(), 2);
     QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
     const QStringList pageOne = {QStringLiteral("Centre of Lyon - The Feast of Beauty (April 28)"),
                                  QString(), QStringLiteral("III The light of knowledge shines."),
@@ -258,7 +258,7 @@ void FeastOutputTest::cancelledPrintPrintsNothing()
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
     const QString file = m_dir.filePath(QStringLiteral("never.pdf"));
-    ProgramPrinter().setOutputFileName(file);
+    m_host->printer.printer().setOutputFileName(file);
     m_dialogs->printAnswers.enqueue(std::nullopt);
     Button(wizard, QStringLiteral("cmdOutput_0"))->click();
     QVERIFY(!QFile::exists(file));

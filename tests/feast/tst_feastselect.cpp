@@ -79,7 +79,7 @@ void FeastSelectTest::init()
     m_host.reset();
     QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
     m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_dialogs = &ScriptedDialogs::install();
+    m_dialogs = &m_host->dialogs;
     m_host->settings.CommunityName = Community;
 }
 

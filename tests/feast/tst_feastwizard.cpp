@@ -95,7 +95,7 @@ void FeastWizardTest::init()
     m_host.reset();
     QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
     m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_dialogs = &ScriptedDialogs::install();
+    m_dialogs = &m_host->dialogs;
     m_host->settings.CommunityName = Community;
 }
 

@@ -50,7 +50,7 @@ private Q_SLOTS:
     void initTestCase() { orisande::test::PrepareTestEnvironment(); }
     void init()
     {
-        m_dialogs = &ScriptedDialogs::install();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
         m_display.FontName = QStringLiteral("Courier New");
         m_display.FontSize = 14;
         m_display.FontBold = -1;
@@ -81,14 +81,14 @@ private Q_SLOTS:
     void tabLeavesTheText();
 
 private:
-    ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<ScriptedDialogs> m_dialogs; // fresh for each test
     SettingsRecord m_display; // the display settings the window takes its typeface from
     OpenWindows m_windows;
 };
 
 void TempWindowTest::showsTheDesignedWindow()
 {
-    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     QVERIFY(window);
     QCOMPARE(window->objectName(), QStringLiteral("frmTempWindow"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Temporary Window"));
@@ -115,7 +115,7 @@ void TempWindowTest::showsTheDesignedWindow()
 
 void TempWindowTest::usesTheReadersFontButNotTheColours()
 {
-    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     const QFont font = textBox(window)->font();
     QCOMPARE(font.family(), QStringLiteral("Courier New"));
     QCOMPARE(font.pointSize(), 14);
@@ -131,7 +131,7 @@ void TempWindowTest::usesTheReadersFontButNotTheColours()
 
 void TempWindowTest::selectAllThenCopyPutsTheWholeText()
 {
-    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     button(window, 2)->click();
     QCOMPARE(window->selectedText(), PageText);
     QVERIFY(textBox(window)->hasFocus() || QApplication::focusWidget() == textBox(window) ||
@@ -151,7 +151,7 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter_data()
 void TempWindowTest::copyNeedsMoreThanOneCharacter()
 {
     QFETCH(int, length);
-    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     selectRange(textBox(window), 4, length);
     button(window, 1)->click();
     QCOMPARE(m_dialogs->messages.size(), 1);
@@ -165,7 +165,7 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter()
 
 void TempWindowTest::copiesAPartOfTheText()
 {
-    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     selectRange(textBox(window), 4, 2);
     QTest::keyClick(window, Qt::Key_Return); // Copy is the default button
     QVERIFY(m_dialogs->messages.isEmpty());
@@ -174,10 +174,10 @@ void TempWindowTest::copiesAPartOfTheText()
 
 void TempWindowTest::reopeningGivesAFreshCopy()
 {
-    QPointer<frmTempWindow> first = ShowTempWindow(m_windows, PageText, m_display);
+    QPointer<frmTempWindow> first = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     textBox(first)->setPlainText(QStringLiteral("edited by the reader"));
     const QString second = QStringLiteral("XII. Another page.\r\n\r\n");
-    QPointer<frmTempWindow> fresh = ShowTempWindow(m_windows, second, m_display);
+    QPointer<frmTempWindow> fresh = ShowTempWindow(m_windows, second, m_display, *m_dialogs);
     QVERIFY(first.isNull());
     QVERIFY(fresh);
     QCOMPARE(fresh->text(), second);
@@ -189,11 +189,11 @@ void TempWindowTest::reopeningGivesAFreshCopy()
 
 void TempWindowTest::closeAndEscapeRemoveTheWindow()
 {
-    QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText, m_display);
+    QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     button(window, 0)->click();
     QTRY_VERIFY(window.isNull());
 
-    window = ShowTempWindow(m_windows, PageText, m_display);
+    window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(window.isNull());
 }
@@ -220,7 +220,7 @@ void TempWindowTest::enterPressesCopyWhereverTheFocusIs()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, focus);
-    QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText, m_display);
+    QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -239,7 +239,7 @@ void TempWindowTest::enterPressesCopyWhereverTheFocusIs()
 
 void TempWindowTest::tabLeavesTheText()
 {
-    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -369,7 +369,7 @@ void HighlightDisplayTest::printingShowsNoHighlight()
     test::txtFind(m_window)->setText(QStringLiteral("grace"));
     QVERIFY(!test::txtMain(m_window)->extraSelections().isEmpty());
     QTemporaryDir dir;
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = m_window->printer().printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
     m_fixture.dialogs().printAnswers.enqueue(1);

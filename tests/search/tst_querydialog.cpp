@@ -187,12 +187,12 @@ void QueryDialogTest::itsOwnMessageBoxesDoNotRebuildIt()
 {
     frmQuery* dialog = openQuery();
     fill(dialog, {QString(), QStringLiteral("grace")}, QStringLiteral("OO"));
-    auto* boxes = new RealMessageBoxes;
-    std::unique_ptr<Dialogs> scripted = setDialogs(std::unique_ptr<Dialogs>(boxes));
+    RealMessageBoxes boxes;
+    m_fixture.dialogs().handOver = &boxes;
     pressOk(dialog);
-    const int shown = boxes->shown;
-    const bool wasActive = boxes->shownActive;
-    setDialogs(std::move(scripted));
+    const int shown = boxes.shown;
+    const bool wasActive = boxes.shownActive;
+    m_fixture.dialogs().handOver = nullptr;
     QCOMPARE(shown, 1);
     QVERIFY(wasActive);
     QTest::qWait(0);

@@ -92,7 +92,7 @@ private:
 
     MainWindowFixture m_fixture;
     frmMain* m_window = nullptr;
-    std::unique_ptr<Dialogs> m_scripted;
+    QtDialogs m_qtDialogs; // the real forms, once the options dialog is open
 };
 
 void FontFormTest::init()
@@ -103,8 +103,7 @@ void FontFormTest::init()
 
 void FontFormTest::cleanup()
 {
-    if (m_scripted)
-        setDialogs(std::move(m_scripted));
+    m_fixture.dialogs().handOver = nullptr;
     m_fixture.tearDown();
 }
 
@@ -113,7 +112,7 @@ frmOptions* FontFormTest::openOptions()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
     if (!QTest::qWaitFor([] { return qobject_cast<frmOptions*>(QApplication::activeWindow()); }))
         return nullptr;
-    m_scripted = setDialogs(std::make_unique<QtDialogs>());
+    m_fixture.dialogs().handOver = &m_qtDialogs;
     return qobject_cast<frmOptions*>(QApplication::activeWindow());
 }
 

@@ -407,9 +407,9 @@ void OptionsTest::staysOpenWhileItsFormsAreShown()
     QVERIFY(startWith(1));
     frmOptions* options = openOptions();
     QVERIFY(options);
-    auto* forms = new ModalFormDialogs;
-    std::unique_ptr<Dialogs> scripted = setDialogs(std::unique_ptr<Dialogs>(forms));
-    const auto restore = qScopeGuard([&scripted] { setDialogs(std::move(scripted)); });
+    auto forms = std::make_unique<ModalFormDialogs>();
+    m_fixture.dialogs().handOver = forms.get();
+    const auto restore = qScopeGuard([this] { m_fixture.dialogs().handOver = nullptr; });
     QPointer<frmOptions> open(options);
     QTest::mouseClick(options->findChild<QPushButton*>(button), Qt::LeftButton);
     QCOMPARE(forms->formsFocused, 1);

@@ -101,7 +101,8 @@ void EndSignalsTest::aSignalEndsTheRunAsExitDoes()
 
 void EndSignalsTest::aSignalDismissesAnOpenMessageBox()
 {
-    std::unique_ptr<Dialogs> scripted = setDialogs(std::make_unique<QtDialogs>());
+    QtDialogs qtDialogs;
+    m_fixture.dialogs().handOver = &qtDialogs;
     typeNote(QStringLiteral("saved past the box"));
     QSignalSpy unloaded(m_window.data(), &frmMain::unloaded);
     // If the signal did not dismiss it, the box would wait for ever: this
@@ -125,7 +126,7 @@ void EndSignalsTest::aSignalDismissesAnOpenMessageBox()
     QVERIFY(!dismissedByTheTest);
     QTRY_COMPARE(unloaded.count(), 1);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("saved past the box")));
-    setDialogs(std::move(scripted));
+    m_fixture.dialogs().handOver = nullptr;
 }
 
 void EndSignalsTest::anEndWithoutAReaderAsksNothingAndLosesNothing()

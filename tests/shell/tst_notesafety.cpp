@@ -303,7 +303,8 @@ void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
 {
     QFETCH(QString, press);
     QFETCH(QString, stored);
-    std::unique_ptr<Dialogs> scripted = setDialogs(std::make_unique<QtDialogs>());
+    QtDialogs qtDialogs;
+    m_fixture.dialogs().handOver = &qtDialogs;
     typeNote(QStringLiteral("mine"));
     {
         LockingProgram other(m_fixture.bookPath(),
@@ -343,7 +344,7 @@ void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
                     button->click();
     });
     pressNext();
-    setDialogs(std::move(scripted));
+    m_fixture.dialogs().handOver = nullptr;
     QVERIFY(!rescued);
     captions.sort();
     QCOMPARE(captions, QStringList({QStringLiteral("Keep &both"), QStringLiteral("Keep &mine"),

@@ -36,7 +36,7 @@ bool MainWindowExists()
                        [](const QWidget* window) { return qobject_cast<const frmMain*>(window); });
 }
 
-MainWindowFixture::MainWindowFixture()
+MainWindowFixture::MainWindowFixture() : m_dialogs(std::make_unique<ScriptedDialogs>())
 {
     m_folders.userDataFolder = homePath(QStringLiteral("fixture-user"));
     m_folders.appDataFolder = homePath(QStringLiteral("fixture-app"));
@@ -83,7 +83,7 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
     // As the program does before it makes its first window (the splash a
     // test may make between prepare() and show() included).
     InstallProgramFonts();
-    m_dialogs = &ScriptedDialogs::install();
+    m_dialogs->reset();
 }
 
 void MainWindowFixture::reloadSettings()
@@ -93,7 +93,7 @@ void MainWindowFixture::reloadSettings()
 
 frmMain* MainWindowFixture::show(QWidget* splash)
 {
-    auto* window = new frmMain(m_settings, *m_store, m_folders, splash);
+    auto* window = new frmMain(m_settings, *m_store, *m_dialogs, m_folders, splash);
     if (!window->Load()) {
         delete window;
         return nullptr;

@@ -5,6 +5,7 @@
 #include "settings/ProgramSettings.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowControls.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QPointer>
 #include <QVector>
@@ -16,8 +17,6 @@ class SettingsStore;
 } // namespace orisande
 
 namespace orisande::test {
-
-class ScriptedDialogs;
 
 // Waits until window is the application's active window. (QTest's
 // qWaitForWindowActive also counts a dialog as active while its parent
@@ -51,9 +50,9 @@ public:
     // Tears down what a previous test left, writes rows as the book at
     // candidate 1 of the test home (an empty list writes no book at all), makes
     // the test home's working directory current, empties the settings file and
-    // reads it (so Settings, CommunityName and the bookmarks hold their
-    // defaults), installs
-    // the program's fonts and fresh ScriptedDialogs.
+    // reads it into settings() (so Settings, CommunityName and the bookmarks
+    // hold their defaults), installs the program's fonts and resets the
+    // scripted dialogs.
     void prepare(const QVector<BookRow>& rows);
     // Creates frmMain, loads it and starts it (the first page is drawn), waits
     // until it is exposed and active and returns it. Null when the load
@@ -85,7 +84,7 @@ private:
     DatabaseFolders m_folders;
     std::unique_ptr<SettingsStore> m_store;
     ProgramSettings m_settings;
-    ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
     QPointer<frmMain> m_window;
 };
 

@@ -6,6 +6,7 @@ class QWidget;
 
 namespace orisande {
 
+class Dialogs;
 class NoteBinding;
 class OpenWindows;
 struct ProgramFlags;
@@ -24,6 +25,8 @@ public:
     virtual QWidget* asWidget() = 0;
     // The windows of the program that are shown one at a time.
     virtual OpenWindows& windows() = 0;
+    // Where every message box and common dialog of the program goes.
+    virtual Dialogs& dialogs() = 0;
     // The record set behind the page (the control datMain) and the binding
     // of the note box to its current section; valid once the book is loaded.
     virtual RecordSet& datMain() = 0;

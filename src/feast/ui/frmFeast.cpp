@@ -15,6 +15,7 @@
 #include "feast/FeastWritings.h"
 #include "feast/ui/frmFeastSelect.h"
 #include "output/ui/PrintText.h"
+#include "output/ui/ProgramPrinter.h"
 #include "output/ui/ReplacedCharactersNotice.h"
 #include "output/ui/SaveTextFile.h"
 #include "settings/ProgramSettings.h"
@@ -207,10 +208,10 @@ void frmFeast::saveCommunityName()
     SettingsStore& store = m_context.store;
     store.setValue(QStringLiteral("Communityname"), m_context.settings.CommunityName);
     if (!store.sync()) {
-        dialogs().message(this,
-                          QStringLiteral("The community name could not be saved in ") +
-                              store.fileName() + QLatin1Char('.'),
-                          ProductTitle, MessageIcon::Exclamation);
+        m_context.dialogs.message(this,
+                                  QStringLiteral("The community name could not be saved in ") +
+                                      store.fileName() + QLatin1Char('.'),
+                                  ProductTitle, MessageIcon::Exclamation);
     }
 }
 
@@ -222,8 +223,8 @@ void frmFeast::cmdNextClick(int index)
         break;
     case 3:
         if (txtConcept->text().trimmed().isEmpty()) {
-            ShowInformation(this,
-                            QStringLiteral("Please enter a concept or theme for this Feast."));
+            m_context.dialogs.ShowInformation(
+                this, QStringLiteral("Please enter a concept or theme for this Feast."));
             txtConcept->setFocus();
             return;
         }
@@ -270,12 +271,12 @@ bool frmFeast::FindFeastWrittings()
     }
     if (!found.error.isEmpty() || found.ids.isEmpty() || datFeast->RecordCount() == 0) {
         if (found.error.isEmpty()) {
-            ShowInformation(this,
-                            QStringLiteral("Sorry, there were no sections containing your text."));
+            m_context.dialogs.ShowInformation(
+                this, QStringLiteral("Sorry, there were no sections containing your text."));
         } else {
-            dialogs().message(this,
-                              QStringLiteral("The book could not be searched: ") + found.error,
-                              ProductTitle, MessageIcon::Exclamation);
+            m_context.dialogs.message(
+                this, QStringLiteral("The book could not be searched: ") + found.error,
+                ProductTitle, MessageIcon::Exclamation);
         }
         datFeast->setRecordSource(BookTableName);
         datFeast->Refresh();
@@ -286,9 +287,9 @@ bool frmFeast::FindFeastWrittings()
     const int count = datFeast->RecordCount();
     const int requested = cmbNumber->currentIndex() + 1;
     if (count < requested) {
-        return dialogs().message(this, OnlyFoundQuestion(count, requested), ProductTitle,
-                                 MessageIcon::Question,
-                                 MessageButtons::YesNo) == MessageAnswer::Yes;
+        return m_context.dialogs.message(this, OnlyFoundQuestion(count, requested), ProductTitle,
+                                         MessageIcon::Question,
+                                         MessageButtons::YesNo) == MessageAnswer::Yes;
     }
     return true;
 }
@@ -300,27 +301,31 @@ void frmFeast::cmdOutputClick(int index)
         close();
         return;
     }
-    QPrinter& printer = ProgramPrinter();
-    if (!dialogs().print(this, printer))
+    QPrinter& printer = m_context.printer.printer();
+    if (!m_context.dialogs.print(this, printer))
         return;
     const QStringList blocks = m_context.selection.SelectedWritings.mid(1);
     if (blocks.isEmpty())
         return;
+    // The wizard may be gone once the pages are printed: what follows needs
+    // only the program's part.
+    Dialogs& dialogs = m_context.dialogs;
     QPointer<frmFeast> self(this);
     const QString error = PrintTexts(printer, printer.copyCount(), blocks);
     if (!error.isEmpty())
-        dialogs().message(self, PrintFailureMessage(error), ProductTitle, MessageIcon::Exclamation);
+        dialogs.message(self, PrintFailureMessage(error), ProductTitle, MessageIcon::Exclamation);
 }
 
 void frmFeast::savetofile()
 {
     const Cp1252Encoding file = ProgrammeFileEncoding(m_context.selection.SelectedWritings);
-    const SaveResult saved = SaveTextFile(this, FeastSaveTitle, file.bytes);
+    const SaveResult saved = SaveTextFile(m_context.dialogs, this, FeastSaveTitle, file.bytes);
     if (saved.outcome != SaveOutcome::Written)
         return;
+    Dialogs& dialogs = m_context.dialogs;
     const QPointer<frmFeast> self(this);
-    ShowInformation(this, ProgrammeSavedMessage(saved.path));
-    ReportReplacedCharacters(self, file.replaced);
+    dialogs.ShowInformation(this, ProgrammeSavedMessage(saved.path));
+    ReportReplacedCharacters(dialogs, self, file.replaced);
 }
 
 void frmFeast::cmdcancelClick()
@@ -335,10 +340,10 @@ frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath,
         OpenWindows::Policy::BringToFront, [&databasePath, &context]() -> frmFeast* {
             BookOpenResult opened = BookDatabase::open(databasePath);
             if (!opened.database) {
-                dialogs().message(nullptr,
-                                  QStringLiteral("Unable to open the book for the Feast wizard: ") +
-                                      opened.error,
-                                  ProductTitle, MessageIcon::Exclamation);
+                context.dialogs.message(
+                    nullptr,
+                    QStringLiteral("Unable to open the book for the Feast wizard: ") + opened.error,
+                    ProductTitle, MessageIcon::Exclamation);
                 return nullptr;
             }
             return new frmFeast(std::move(opened.database), context, QDate::currentDate());

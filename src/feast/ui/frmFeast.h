@@ -17,6 +17,8 @@ class QPushButton;
 namespace orisande {
 
 class BookDatabase;
+class Dialogs;
+class ProgramPrinter;
 struct FeastSelection;
 struct ProgramSettings;
 class RecordSet;
@@ -24,12 +26,15 @@ class SettingsStore;
 
 // What the wizard uses of the program besides its own book: the settings
 // with the community name it opens on, the store it saves a new name to at
-// once, and the list that receives the writings the reader chooses.
+// once, the list that receives the writings the reader chooses, the
+// program's printer and its dialogs.
 struct FeastWizardContext
 {
     ProgramSettings& settings;
     SettingsStore& store;
     FeastSelection& selection;
+    ProgramPrinter& printer;
+    Dialogs& dialogs;
 };
 
 // The 19-Day Feast Preparation Wizard: community name, Feast, number of
@@ -61,6 +66,7 @@ public:
     QString communityNameText() const;
     QString feastLineText() const;
     FeastSelection& selection() { return m_context.selection; }
+    Dialogs& dialogs() { return m_context.dialogs; }
     void selectionConfirmed();
     frmFeastSelect* selectDialog() const { return m_windows.current<frmFeastSelect>(); }
 

@@ -86,7 +86,8 @@ void frmFeastSelect::cmdFeastSelectClick(int index)
         return;
     }
     if (lstFeast->selectedItems().isEmpty()) {
-        ShowInformation(this, QStringLiteral("Please select at least one item please."));
+        m_wizard.dialogs().ShowInformation(
+            this, QStringLiteral("Please select at least one item please."));
         return;
     }
     RecordSet& records = m_wizard.records();

@@ -61,10 +61,10 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
                         records.field(QStringLiteral("ID")), records.field(QStringLiteral("roman")),
                         records.field(QStringLiteral("page")))) {
     case AddBookmarkOutcome::EmptyDescription:
-        ShowInformation(this, EmptyBookmarkDescriptionMessage);
+        m_reader.dialogs().ShowInformation(this, EmptyBookmarkDescriptionMessage);
         return;
     case AddBookmarkOutcome::NoFreeSlot:
-        ShowInformation(this, NoFreeBookmarkSlotMessage, ApplicationTitle);
+        m_reader.dialogs().ShowInformation(this, NoFreeBookmarkSlotMessage, ApplicationTitle);
         return;
     case AddBookmarkOutcome::NoRecord:
         return;

@@ -104,7 +104,7 @@ void frmBookMark::SetupScreen()
         controls.cmdClear->setVisible(content.shown);
     }
     if (!anyShown)
-        ShowInformation(this, NoBookmarksToEditMessage, ApplicationTitle);
+        m_reader.dialogs().ShowInformation(this, NoBookmarksToEditMessage, ApplicationTitle);
 }
 
 void frmBookMark::cmdClear_Click(int row)

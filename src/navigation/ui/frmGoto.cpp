@@ -55,7 +55,7 @@ frmGoto::frmGoto(ReaderWindow& reader) : QDialog(reader.asWidget()), m_reader(re
 
 void frmGoto::returnToFront()
 {
-    dialogs().beep();
+    m_reader.dialogs().beep();
     raise();
     activateWindow();
 }
@@ -74,7 +74,7 @@ void frmGoto::cmdGoto_Click(int index)
     }
     const std::optional<QString> criteria = GotoPageCriteria(m_cmbPage->currentText());
     if (!criteria) {
-        ShowInformation(this, PageRangeMessage());
+        m_reader.dialogs().ShowInformation(this, PageRangeMessage());
         m_cmbPage->setFocus();
         return;
     }

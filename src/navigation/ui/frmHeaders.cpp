@@ -98,7 +98,7 @@ void frmHeaders::otherWindowActivated()
     show();
     raise();
     activateWindow();
-    dialogs().beep();
+    m_reader.dialogs().beep();
 }
 
 frmHeaders* ShowHeadersIndex(ReaderWindow& reader)

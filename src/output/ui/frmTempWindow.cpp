@@ -18,8 +18,8 @@
 
 namespace orisande {
 frmTempWindow::frmTempWindow(const QString& pageText, const SettingsRecord& display,
-                             QWidget* parent)
-    : QDialog(parent)
+                             Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmTempWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -105,7 +105,7 @@ void frmTempWindow::cmdTempClick(int index)
             clipboard->clear();
             clipboard->setText(selection);
         } else {
-            ShowInformation(this, HighlightFirstMessage, ApplicationTitle);
+            m_dialogs.ShowInformation(this, HighlightFirstMessage, ApplicationTitle);
         }
         break;
     }
@@ -119,10 +119,10 @@ void frmTempWindow::cmdTempClick(int index)
 }
 
 frmTempWindow* ShowTempWindow(OpenWindows& windows, const QString& pageText,
-                              const SettingsRecord& display)
+                              const SettingsRecord& display, Dialogs& dialogs)
 {
-    return windows.show<frmTempWindow>(OpenWindows::Policy::Recreate, [&pageText, &display] {
-        return new frmTempWindow(pageText, display);
+    return windows.show<frmTempWindow>(OpenWindows::Policy::Recreate, [&] {
+        return new frmTempWindow(pageText, display, dialogs);
     });
 }
 

@@ -7,6 +7,7 @@ class QPushButton;
 
 namespace orisande {
 
+class Dialogs;
 class OpenWindows;
 struct SettingsRecord;
 
@@ -18,8 +19,8 @@ class frmTempWindow final : public QDialog
     Q_OBJECT
 
 public:
-    // display gives the text its typeface.
-    frmTempWindow(const QString& pageText, const SettingsRecord& display,
+    // display gives the text its typeface; dialogs shows the window's message.
+    frmTempWindow(const QString& pageText, const SettingsRecord& display, Dialogs& dialogs,
                   QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(frmTempWindow)
 
@@ -37,11 +38,12 @@ private:
 
     QPlainTextEdit* txtTempWindow = nullptr;
     QPushButton* cmdTemp[3] = {};
+    Dialogs& m_dialogs;
 };
 
 // View, This text in new window: closes a text window that is open and shows
 // a fresh one holding pageText in the typeface of the display settings.
 frmTempWindow* ShowTempWindow(OpenWindows& windows, const QString& pageText,
-                              const SettingsRecord& display);
+                              const SettingsRecord& display, Dialogs& dialogs);
 
 } // namespace orisande

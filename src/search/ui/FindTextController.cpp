@@ -26,7 +26,7 @@ void FindTextController::cmdFind_Click(int index)
 {
     const QString findText = m_txtFind->text();
     if (findText.isEmpty()) {
-        ShowInformation(m_reader.asWidget(), EmptyFindTextMessage);
+        m_reader.dialogs().ShowInformation(m_reader.asWidget(), EmptyFindTextMessage);
         return;
     }
     RecordSet& records = m_reader.datMain();
@@ -59,16 +59,17 @@ void FindTextController::cmdFind_Click(int index)
         result = SearchRecords(records, direction, FindTextCriteria(findText));
     }
     if (!result.error.isEmpty()) {
-        dialogs().message(m_reader.asWidget(),
-                          FindErrorPrefix + QStringLiteral("\n\n") + result.error, ApplicationTitle,
-                          MessageIcon::Exclamation, MessageButtons::Ok);
+        m_reader.dialogs().message(m_reader.asWidget(),
+                                   FindErrorPrefix + QStringLiteral("\n\n") + result.error,
+                                   ApplicationTitle, MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
     if (!result.found) {
         // The record set never left the saved row and its NoMatch is clear, so
         // going back recomposes the page without a second message.
         records.setBookmark(saved);
-        ShowInformation(m_reader.asWidget(), NoMoreParagraphsMessage, ApplicationTitle);
+        m_reader.dialogs().ShowInformation(m_reader.asWidget(), NoMoreParagraphsMessage,
+                                           ApplicationTitle);
         return;
     }
     records.setBookmark(*result.found);

@@ -23,29 +23,31 @@ void UnQuery(ReaderWindow& reader)
         queryActive = wasActive;
         return;
     }
-    ShowQueryError(reader.asWidget(), records.lastError());
+    ShowQueryError(reader.dialogs(), reader.asWidget(), records.lastError());
 }
 
-void ShowNumberFound(const RecordSet& records, const QString& choice, QWidget* parent)
+void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, const QString& choice,
+                     QWidget* parent)
 {
     if (records.recordSource() == BookTableName)
         return;
     if (choice == QLatin1String("Clear"))
         return;
     const QString crlf2 = QStringLiteral("\r\n\r\n");
-    ShowInformation(parent,
-                    QStringLiteral("Query Results:") + crlf2 + QStringLiteral("There were ") +
-                        QString::number(records.RecordCount()) +
-                        QStringLiteral(" paragraph/sections found.") + crlf2 +
-                        QStringLiteral("To see a nice list of their headers choose the VIEW menu "
-                                       "then the HEADERS INDEX option."),
-                    ProductTitle);
+    dialogs.ShowInformation(
+        parent,
+        QStringLiteral("Query Results:") + crlf2 + QStringLiteral("There were ") +
+            QString::number(records.RecordCount()) + QStringLiteral(" paragraph/sections found.") +
+            crlf2 +
+            QStringLiteral("To see a nice list of their headers choose the VIEW menu "
+                           "then the HEADERS INDEX option."),
+        ProductTitle);
 }
 
-void ShowQueryError(QWidget* parent, const QString& error)
+void ShowQueryError(Dialogs& dialogs, QWidget* parent, const QString& error)
 {
-    dialogs().message(parent, QueryErrorPrefix + QStringLiteral("\n\n") + error, ApplicationTitle,
-                      MessageIcon::None, MessageButtons::Ok);
+    dialogs.message(parent, QueryErrorPrefix + QStringLiteral("\n\n") + error, ApplicationTitle,
+                    MessageIcon::None, MessageButtons::Ok);
 }
 
 } // namespace orisande

@@ -6,6 +6,7 @@ class QWidget;
 
 namespace orisande {
 
+class Dialogs;
 class ReaderWindow;
 class RecordSet;
 
@@ -16,8 +17,9 @@ inline const QString QueryErrorPrefix = QStringLiteral("Error in Displaying Quer
 // The "&UnQuery" button: the whole book again, from its first page.
 void UnQuery(ReaderWindow& reader);
 // The count message of a query in force in records, unless choice is "Clear".
-void ShowNumberFound(const RecordSet& records, const QString& choice, QWidget* parent);
+void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, const QString& choice,
+                     QWidget* parent);
 // "Error in Displaying Query: ", two line feeds and the engine's text.
-void ShowQueryError(QWidget* parent, const QString& error);
+void ShowQueryError(Dialogs& dialogs, QWidget* parent, const QString& error);
 
 } // namespace orisande

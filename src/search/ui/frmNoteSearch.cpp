@@ -116,7 +116,7 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
         return;
     const QString searchText = m_txtNoteSearch->text();
     if (searchText.isEmpty()) {
-        ShowInformation(this, EmptyNoteSearchMessage);
+        m_reader.dialogs().ShowInformation(this, EmptyNoteSearchMessage);
         m_txtNoteSearch->setFocus();
         return;
     }
@@ -137,7 +137,8 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
         return;
     }
     if (!result.found) {
-        ShowInformation(this, NoMoreNotesPrefix + QStringLiteral("\n\n") + searchText);
+        m_reader.dialogs().ShowInformation(this,
+                                           NoMoreNotesPrefix + QStringLiteral("\n\n") + searchText);
         // The record set has not moved and its NoMatch is clear: going back
         // recomposes the page without a second message.
         records.setBookmark(saved);

@@ -173,7 +173,7 @@ QString frmQuery::MakeSQLString()
 {
     const QueryBoxTexts texts = boxTexts();
     if (texts[0].isEmpty()) {
-        ShowInformation(this, EmptyFirstBoxMessage, ApplicationTitle);
+        m_reader.dialogs().ShowInformation(this, EmptyFirstBoxMessage, ApplicationTitle);
         m_txtQuery[0]->setFocus();
         return {};
     }
@@ -182,7 +182,7 @@ QString frmQuery::MakeSQLString()
 
 void frmQuery::ShowNumberFound(const QString& choice)
 {
-    orisande::ShowNumberFound(m_reader.datMain(), choice, this);
+    orisande::ShowNumberFound(m_reader.dialogs(), m_reader.datMain(), choice, this);
 }
 
 void frmQuery::DisplaySQLResults()
@@ -209,7 +209,7 @@ void frmQuery::DisplaySQLResults()
         }
         // The dialog stays open; QueryActive and the record source stay as
         // they are, so UnQuery leads back to the whole book.
-        ShowQueryError(this, records.lastError());
+        ShowQueryError(m_reader.dialogs(), this, records.lastError());
         return;
     }
     const bool matchedNothing = records.recordSource() == BookTableName;

@@ -124,7 +124,8 @@ void frmOptions::cboParagraphsPerPage_Click(int index)
 
 void frmOptions::cmdChangeFont_Click()
 {
-    const std::optional<FontChoice> choice = dialogs().font(this, FontChoiceOf(WorkingSettings));
+    const std::optional<FontChoice> choice =
+        m_reader.dialogs().font(this, FontChoiceOf(WorkingSettings));
     if (!choice)
         return;
     TakeFontChoice(WorkingSettings, *choice);
@@ -134,7 +135,7 @@ void frmOptions::cmdChangeFont_Click()
 void frmOptions::cmdColor_Click()
 {
     const std::optional<QColor> colour =
-        dialogs().colour(this, ColourOf(WorkingSettings.ForeColor));
+        m_reader.dialogs().colour(this, ColourOf(WorkingSettings.ForeColor));
     if (!colour)
         return;
     WorkingSettings.ForeColor = ColourValue(*colour);
@@ -144,7 +145,7 @@ void frmOptions::cmdColor_Click()
 void frmOptions::cmdBackColor_Click()
 {
     const std::optional<QColor> colour =
-        dialogs().colour(this, ColourOf(WorkingSettings.BackColor));
+        m_reader.dialogs().colour(this, ColourOf(WorkingSettings.BackColor));
     if (!colour)
         return;
     WorkingSettings.BackColor = ColourValue(*colour);

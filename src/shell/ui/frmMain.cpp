@@ -42,9 +42,10 @@ const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not 
 
 } // namespace
 
-frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, DatabaseFolders folders,
-                 QWidget* splash)
-    : m_settings(settings), m_store(store), m_folders(std::move(folders)), m_splash(splash)
+frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialogs,
+                 DatabaseFolders folders, QWidget* splash)
+    : m_settings(settings), m_store(store), m_dialogs(dialogs), m_folders(std::move(folders)),
+      m_splash(splash)
 {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -168,7 +169,7 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
     m_database.reset();
     m_bookLock.reset();
     closeSplash();
-    dialogs().message(nullptr, message, ProductTitle, icon, MessageButtons::Ok);
+    m_dialogs.message(nullptr, message, ProductTitle, icon, MessageButtons::Ok);
     return false;
 }
 
@@ -206,12 +207,12 @@ void frmMain::ReportSettingsProblems(const QStringList& badKeys)
 {
     const QString notice = SettingsNotice(m_store.fileState(), m_store.fileName(), badKeys);
     if (!notice.isEmpty())
-        ShowInformation(this, notice);
+        m_dialogs.ShowInformation(this, notice);
 }
 
 void frmMain::showInformation(const QString& text)
 {
-    ShowInformation(this, text);
+    m_dialogs.ShowInformation(this, text);
 }
 
 void frmMain::selectGotoEntry(int index)
@@ -261,7 +262,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     m_unloaded = true;
     writePendingNote();
     if (!SaveSettings(m_store, m_settings) && !m_quiet) {
-        dialogs().message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
+        m_dialogs.message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {

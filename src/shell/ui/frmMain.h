@@ -6,6 +6,7 @@
 #include "common/ui/OpenWindows.h"
 #include "common/ui/ReaderWindow.h"
 #include "feast/FeastWritings.h"
+#include "output/ui/ProgramPrinter.h"
 #include "search/QueryState.h"
 
 #include <QHash>
@@ -26,6 +27,7 @@ namespace orisande {
 class BookDatabase;
 class BookLock;
 class DailyBackup;
+class Dialogs;
 class FindTextController;
 class GotoList;
 enum class MessageIcon;
@@ -59,9 +61,11 @@ class frmMain final : public QMainWindow, public RecordChangeView, public Reader
 
 public:
     // settings, read from store, are written back to it when the window
-    // closes. splash, when given, is closed and deleted at the end of the load.
-    frmMain(ProgramSettings& settings, SettingsStore& store, DatabaseFolders folders,
-            QWidget* splash = nullptr);
+    // closes; every message and common dialog of the program goes to
+    // dialogs. splash, when given, is closed and deleted at the end of the
+    // load.
+    frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialogs,
+            DatabaseFolders folders, QWidget* splash = nullptr);
     ~frmMain() override;
     Q_DISABLE_COPY_MOVE(frmMain)
 
@@ -114,6 +118,8 @@ public:
     // ReaderWindow
     QWidget* asWidget() override { return this; }
     OpenWindows& windows() override { return m_windows; }
+    Dialogs& dialogs() override { return m_dialogs; }
+    ProgramPrinter& printer() { return m_printer; }
     QString findText() const override;
     void setFindText(const QString& text) override;
     QString noteText() const override;
@@ -178,6 +184,7 @@ private:
 
     ProgramSettings& m_settings;
     SettingsStore& m_store;
+    Dialogs& m_dialogs;
     DatabaseFolders m_folders;
     QPointer<QWidget> m_splash;
     std::unique_ptr<BookLock> m_bookLock;
@@ -195,6 +202,7 @@ private:
     QueryState m_queryState;
     FeastSelection m_feastSelection;
 
+    ProgramPrinter m_printer; // outlives the windows that print
     OpenWindows m_windows;
     std::unique_ptr<FindTextController> m_findText;
     std::unique_ptr<NotePane> m_notePane;

@@ -63,11 +63,13 @@ void frmMain::mnuFile_Click(int index)
     Q_EMIT commandRouted(QStringLiteral("mnuFile"), index);
     switch (index) {
     case 0:
-        PrintPage(this, m_txtMain->text(), m_datMain->field(QStringLiteral("page")));
+        PrintPage(m_dialogs, m_printer.printer(), this, m_txtMain->text(),
+                  m_datMain->field(QStringLiteral("page")));
         break;
     case 2:
-        ExportText(this, ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
-                                      m_datMain->field(QStringLiteral("page"))});
+        ExportText(m_dialogs, this,
+                   ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
+                                m_datMain->field(QStringLiteral("page"))});
         break;
     case 4:
         close();
@@ -91,7 +93,7 @@ void frmMain::copyPage()
         clipboard->clear();
         clipboard->setText(m_txtMain->SelText());
     } else {
-        ShowInformation(this, HighlightFirstMessage);
+        m_dialogs.ShowInformation(this, HighlightFirstMessage);
     }
 }
 
@@ -100,7 +102,7 @@ void frmMain::mnuView_Click(int index)
     Q_EMIT commandRouted(QStringLiteral("mnuView"), index);
     switch (index) {
     case 0:
-        ShowTempWindow(m_windows, m_txtMain->text(), m_settings.Settings);
+        ShowTempWindow(m_windows, m_txtMain->text(), m_settings.Settings, m_dialogs);
         break;
     case 1:
         showHeadersIndex();
@@ -144,7 +146,7 @@ void frmMain::mnuTools_Click(int index)
         break;
     case 6:
         OpenFeastWizard(m_windows, m_datMain->databaseName(),
-                        {m_settings, m_store, m_feastSelection});
+                        {m_settings, m_store, m_feastSelection, m_printer, m_dialogs});
         break;
     default:
         break;
@@ -220,7 +222,7 @@ void frmMain::cmbGoto_Click(int index)
     if (m_flags.UpdatingGotoList)
         return;
     if (m_flags.QueryActive) {
-        dialogs().message(this, NotInQueryMessage, ProductTitle, MessageIcon::Exclamation,
+        m_dialogs.message(this, NotInQueryMessage, ProductTitle, MessageIcon::Exclamation,
                           MessageButtons::Ok);
         return;
     }
@@ -236,7 +238,7 @@ void frmMain::hsbMain_Change()
         // it goes on behind the box and stacks further messages.
         m_hsbMain->setEnabled(false);
         m_hsbMain->setEnabled(true);
-        ShowInformation(this, UnQueryFirstMessage);
+        m_dialogs.ShowInformation(this, UnQueryFirstMessage);
         return;
     }
     m_datMain->FindFirst(SectionCriteria(m_hsbMain->value()));
