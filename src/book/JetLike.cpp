@@ -20,6 +20,11 @@ void deletePattern(void* pattern)
     delete static_cast<JetPattern*>(pattern);
 }
 
+void deleteBuffer(void* buffer)
+{
+    delete static_cast<QString*>(buffer);
+}
+
 // like(pattern, text [, escape]): SQLite calls it for `text LIKE pattern`.
 void jetLikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
@@ -62,9 +67,9 @@ void jetLikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         sqlite3_result_int(context, *matched ? 1 : 0);
         return;
     }
-    // Every row of a search passes through here: decode into one reused
-    // buffer instead of a new string per row.
-    thread_local QString buffer;
+    // Every row of a search passes through here: decode into the buffer the
+    // connection keeps for the function instead of a new string per row.
+    QString& buffer = *static_cast<QString*>(sqlite3_user_data(context));
     if (buffer.size() < bytes)
         buffer.resize(qMax<qsizetype>(bytes, 2 * buffer.size()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -83,10 +88,14 @@ bool JetLikeMatch(QStringView pattern, QStringView text)
 bool RegisterJetLike(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    return sqlite3_create_function_v2(db, "like", 2, flags, nullptr, jetLikeFunction, nullptr,
-                                      nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "like", 3, flags, nullptr, jetLikeFunction, nullptr,
-                                      nullptr, nullptr) == SQLITE_OK;
+    // Each form of the function owns its decoding buffer; SQLite deletes it
+    // with the function (when the connection closes, or at once on failure).
+    const auto registerForm = [db, flags](int arguments) {
+        return sqlite3_create_function_v2(db, "like", arguments, flags, new QString,
+                                          jetLikeFunction, nullptr, nullptr,
+                                          deleteBuffer) == SQLITE_OK;
+    };
+    return registerForm(2) && registerForm(3);
 }
 
 QString SqlQuote(const QString& text)

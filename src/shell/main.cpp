@@ -98,8 +98,9 @@ int main(int argc, char* argv[])
     QPointer<frmMain> mainWindow;
     // A logout, a shutdown or Ctrl+C ends the run as File, Exit does.
     const EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::received, &app,
-                     [&mainWindow] { EndAsExit(mainWindow); });
+    ProgramEnd programEnd;
+    QObject::connect(&endSignals, &EndSignals::received, &programEnd,
+                     [&programEnd, &mainWindow] { programEnd.EndAsExit(mainWindow); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&mainWindow](QSessionManager&) {
                          if (mainWindow)
@@ -130,9 +131,9 @@ int main(int argc, char* argv[])
     mainWindow = window;
     if (!window->Load()) {
         delete window;
-        return EndRequested() ? 0 : 1;
+        return programEnd.EndRequested() ? 0 : 1;
     }
-    if (EndRequested()) {
+    if (programEnd.EndRequested()) {
         window->EndQuietly();
         delete window;
         return 0;

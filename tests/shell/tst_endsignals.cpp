@@ -49,14 +49,15 @@ private:
     MainWindowFixture m_fixture;
     QPointer<frmMain> m_window;
     std::unique_ptr<EndSignals> m_signals;
+    std::unique_ptr<ProgramEnd> m_end; // the start-up's, fresh for each test
 };
 
 void EndSignalsTest::init()
 {
-    ResetEndRequest();
+    m_end = std::make_unique<ProgramEnd>();
     m_signals = std::make_unique<EndSignals>();
     QVERIFY(m_signals->isInstalled());
-    connect(m_signals.get(), &EndSignals::received, this, [this] { EndAsExit(m_window); });
+    connect(m_signals.get(), &EndSignals::received, this, [this] { m_end->EndAsExit(m_window); });
     m_window = m_fixture.start(MainWindowFixture::SimpleRows(5));
     QVERIFY(m_window);
 }
@@ -65,7 +66,7 @@ void EndSignalsTest::cleanup()
 {
     m_fixture.tearDown();
     m_signals.reset();
-    ResetEndRequest();
+    m_end.reset();
 }
 
 void EndSignalsTest::typeNote(const QString& text)
@@ -93,7 +94,7 @@ void EndSignalsTest::aSignalEndsTheRunAsExitDoes()
 
     QCOMPARE(::kill(::getpid(), signalNumber), 0);
     QTRY_COMPARE(unloaded.count(), 1);
-    QVERIFY(EndRequested());
+    QVERIFY(m_end->EndRequested());
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("pending at the end")));
     QVERIFY(ReadFileBytes(m_fixture.settingsPath()).contains("ParagraphsPerPage=3"));
     QVERIFY(m_fixture.dialogs().messages.isEmpty());

@@ -7,6 +7,7 @@ class QWidget;
 namespace orisande {
 
 class Dialogs;
+class FrontReturnGuard;
 class NoteBinding;
 class OpenWindows;
 struct ProgramFlags;
@@ -27,6 +28,9 @@ public:
     virtual OpenWindows& windows() = 0;
     // Where every message box and common dialog of the program goes.
     virtual Dialogs& dialogs() = 0;
+    // What keeps the dialogs that come back to the front from taking it
+    // from each other without end.
+    virtual FrontReturnGuard& frontReturns() = 0;
     // The record set behind the page (the control datMain) and the binding
     // of the note box to its current section; valid once the book is loaded.
     virtual RecordSet& datMain() = 0;

@@ -7,12 +7,12 @@
 #include "common/Titles.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/FrontReturnGuard.h"
 #include "common/ui/OpenWindows.h"
 #include "common/ui/ReaderWindow.h"
 #include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
 #include "search/QueryState.h"
-#include "search/ui/FrontReturnGuard.h"
 #include "search/ui/QueryCommands.h"
 
 #include <QCheckBox>
@@ -262,7 +262,7 @@ void frmQuery::returnToFront()
 {
     if (m_unloaded || m_applying)
         return;
-    if (!m_reader.asWidget()->isVisible() || !FrontReturnAllowed())
+    if (!m_reader.asWidget()->isVisible() || !m_reader.frontReturns().FrontReturnAllowed())
         return;
     close();
     Show(m_reader);

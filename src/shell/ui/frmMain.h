@@ -3,6 +3,7 @@
 #include "book/DatabaseLocator.h"
 #include "book/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
+#include "common/ui/FrontReturnGuard.h"
 #include "common/ui/OpenWindows.h"
 #include "common/ui/ReaderWindow.h"
 #include "feast/FeastWritings.h"
@@ -119,6 +120,7 @@ public:
     QWidget* asWidget() override { return this; }
     OpenWindows& windows() override { return m_windows; }
     Dialogs& dialogs() override { return m_dialogs; }
+    FrontReturnGuard& frontReturns() override { return m_frontReturns; }
     ProgramPrinter& printer() { return m_printer; }
     QString findText() const override;
     void setFindText(const QString& text) override;
@@ -203,6 +205,7 @@ private:
     FeastSelection m_feastSelection;
 
     ProgramPrinter m_printer; // outlives the windows that print
+    FrontReturnGuard m_frontReturns;
     OpenWindows m_windows;
     std::unique_ptr<FindTextController> m_findText;
     std::unique_ptr<NotePane> m_notePane;
