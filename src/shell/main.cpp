@@ -4,6 +4,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"
 #include "shell/EndSignals.h"
+#include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/ProgramEnd.h"
 #include "shell/ui/ProgramFonts.h"
@@ -147,6 +148,6 @@ int main(int argc, char* argv[])
     window->ReportSettingsProblems(badSettings);
     // For the README's pictures: ORISANDE_OPEN=feast opens the Feast wizard at once.
     if (qEnvironmentVariable("ORISANDE_OPEN") == QLatin1String("feast"))
-        window->mnuTools_Click(6);
+        window->RunMenuCommand(MenuCommand::FeastWizard);
     return QApplication::exec();
 }

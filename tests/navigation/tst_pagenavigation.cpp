@@ -7,9 +7,11 @@
 #include "navigation/PageNavigation.h"
 #include "navigation/ui/NavigatorBar.h"
 #include "navigation/ui/frmGoto.h"
+#include "navigation/ui/frmHeaders.h"
 #include "settings/SettingsRecord.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
+#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -19,6 +21,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -288,14 +291,19 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages.size(), 2);
     }
 
-    void headersButtonIsRouted()
+    void headersButtonOpensTheHeadersIndex()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(5), 1);
-        QSignalSpy routed(window, &frmMain::commandRouted);
+        window->datMain().FindFirst(SectionCriteria(3));
         QCOMPARE(test::cmdGoTo(window)->text(), QStringLiteral("&Headers"));
         QTest::mouseClick(test::cmdGoTo(window), Qt::LeftButton);
-        QCOMPARE(routed.count(), 1);
-        QCOMPARE(routed.at(0).at(0).toString(), QStringLiteral("cmdGoTo"));
+        auto* headers = test::OpenWindow<frmHeaders>(QStringLiteral("frmHeaders"));
+        QVERIFY(headers);
+        QVERIFY(headers->isVisible());
+        // The index of the record set as it is now: from section III onward.
+        QCOMPARE(headers->lstAll()->count(), 3);
+        QCOMPARE(headers->HeaderIDs()[0], qint16(3));
+        QCOMPARE(currentId(window), 3);
     }
 
     // ---- the go-to-page dialog

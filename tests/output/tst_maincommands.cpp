@@ -101,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(window);
         const QString captionBefore = window->windowTitle();
 
-        window->mnuTools_Click(6);
+        test::menuEntry(window, QStringLiteral("mnuTools_6"))->trigger();
 
         frmFeast* wizard = nullptr;
         QTRY_VERIFY((wizard = findTopLevel<frmFeast>()) != nullptr);

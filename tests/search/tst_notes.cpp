@@ -278,7 +278,7 @@ void NotesTest::thePaneKeepsItsHeightWhenTurnedOffAndOn()
     QAction* entry = test::menuEntry(m_window, QStringLiteral("mnuView_2"));
     QVERIFY(entry);
     QVERIFY(entry->isChecked());
-    m_window->mnuView_Click(2);
+    entry->trigger();
     QVERIFY2(!m_fixture.settings().Settings.ViewNote,
              "the Note Window command did not turn the pane off");
     QVERIFY(!entry->isChecked());
@@ -291,7 +291,7 @@ void NotesTest::thePaneKeepsItsHeightWhenTurnedOffAndOn()
     QVERIFY(GoToSection(m_window, 7));
     QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("Garden of unity"));
 
-    m_window->mnuView_Click(2);
+    entry->trigger();
     QVERIFY(m_fixture.settings().Settings.ViewNote);
     QVERIFY(entry->isChecked());
     QCOMPARE(m_fixture.settings().Settings.NoteHeight, height);

@@ -217,7 +217,7 @@ private Q_SLOTS:
         frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(3));
         QVERIFY(window);
         QSignalSpy unloaded(window, &frmMain::unloaded);
-        window->mnuHelp_Click(2);
+        test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         QTRY_VERIFY(window->findChild<QWidget*>(QStringLiteral("frmAbout")));
         QPointer<QWidget> about = window->findChild<QWidget*>(QStringLiteral("frmAbout"));
         window->close();

@@ -63,7 +63,7 @@ public:
     // Rebuilds the bookmark entries of the BookMark menu.
     virtual void CreateMenu() = 0;
     // Puts the check mark on a menu entry named by its objectName
-    // ("mnuFont_2"), or takes it off; the entry stays checkable.
+    // ("mnuFont_2"), or takes it off.
     virtual void checkMenuEntry(const QString& objectName, bool checked) = 0;
     // A fresh headers index of the record set as it is now.
     virtual void showHeadersIndex() = 0;

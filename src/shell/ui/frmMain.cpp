@@ -116,15 +116,13 @@ bool frmMain::Load()
         m_cmbGoto->setCurrentIndex(-1);
     }
     m_settings.Settings.NoteHeight = 700;
-    SetMenuChecked(menuEntry(QStringLiteral("mnuView_2")), m_settings.Settings.ViewNote);
+    checkMenuEntry(QStringLiteral("mnuView_2"), m_settings.Settings.ViewNote);
     CreateMenu();
     {
         const QSignalBlocker quiet(m_hsbMain);
         m_hsbMain->setRange(1, SectionCount);
     }
-    if (QAction* entry =
-            menuEntry(QStringLiteral("mnuPara_%1").arg(m_settings.Settings.ParagraphsPerPage)))
-        SetMenuChecked(entry, true);
+    checkMenuEntry(QStringLiteral("mnuPara_%1").arg(m_settings.Settings.ParagraphsPerPage), true);
 
     const QSize screen = ScreenTwips(this);
     SetTwipsWidth(this, int(std::lround(0.9 * screen.width())));

@@ -28,6 +28,7 @@ namespace orisande {
 class BookDatabase;
 class BookLock;
 class DailyBackup;
+enum class MenuCommand;
 class Dialogs;
 class FindTextController;
 class GotoList;
@@ -133,15 +134,10 @@ public:
     void showInformation(const QString& text) override;
     void selectGotoEntry(int index) override;
 
-    // One handler per menu array; the index is the entry's position.
-    void mnuFile_Click(int index);
-    void mnuEdit_Click(int index);
-    void mnuView_Click(int index);
-    void mnuPara_Click(int index);
-    void mnuFont_Click(int index);
-    void mnuTools_Click(int index);
-    void mnuBookMark_Click(int index);
-    void mnuHelp_Click(int index);
+    // What choosing a menu entry does: its command, with its index in its
+    // array for the commands of several entries (the number of sections per
+    // page, the font size entry, the bookmark position).
+    void RunMenuCommand(MenuCommand command, int index = 0);
 
     // The controls' handlers.
     void cmdFind_Click(int index);
@@ -155,8 +151,6 @@ public:
 Q_SIGNALS:
     // A page has been composed and shown (every WriteTextToScreen that ran).
     void pageShown();
-    // A menu entry or a control reached its handler: ("mnuPara", 10), ("cmdGoTo", 0).
-    void commandRouted(const QString& control, int index);
     void unloaded();
 
 protected:
@@ -168,10 +162,10 @@ private:
     void buildControls();
     void arrangeTabOrder();
     void connectControls();
-    void routeMenu(const QString& array, int index);
     void afterRecordChange();
     void showCurrentNote();
     void copyPage();
+    void goToBookmark(int slot);
     void reportNoteNotSaved(const QString& error);
     NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
     void reportReadFailure(const QString& error);

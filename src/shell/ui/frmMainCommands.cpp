@@ -41,49 +41,72 @@ const QString HighlightFirstMessage = QStringLiteral("Please highlight some text
 
 } // namespace
 
-void frmMain::routeMenu(const QString& array, int index)
+void frmMain::RunMenuCommand(MenuCommand command, int index)
 {
-    using Handler = void (frmMain::*)(int);
-    static const QHash<QString, Handler> handlers = {
-        {QStringLiteral("mnuFile"), &frmMain::mnuFile_Click},
-        {QStringLiteral("mnuEdit"), &frmMain::mnuEdit_Click},
-        {QStringLiteral("mnuView"), &frmMain::mnuView_Click},
-        {QStringLiteral("mnuPara"), &frmMain::mnuPara_Click},
-        {QStringLiteral("mnuFont"), &frmMain::mnuFont_Click},
-        {QStringLiteral("mnuTools"), &frmMain::mnuTools_Click},
-        {QStringLiteral("mnuBookMark"), &frmMain::mnuBookMark_Click},
-        {QStringLiteral("mnuHelp"), &frmMain::mnuHelp_Click},
-    };
-    if (const Handler handler = handlers.value(array))
-        (this->*handler)(index);
-}
-
-void frmMain::mnuFile_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuFile"), index);
-    switch (index) {
-    case 0:
+    switch (command) {
+    case MenuCommand::Print:
         PrintPage(m_dialogs, m_printer.printer(), this, m_txtMain->text(),
                   m_datMain->field(QStringLiteral("page")));
         break;
-    case 2:
+    case MenuCommand::ExportToTextFile:
         ExportText(m_dialogs, this,
                    ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
                                 m_datMain->field(QStringLiteral("page"))});
         break;
-    case 4:
+    case MenuCommand::Exit:
         close();
         break;
-    default:
+    case MenuCommand::Copy:
+        copyPage();
+        break;
+    case MenuCommand::TextInNewWindow:
+        ShowTempWindow(m_windows, m_txtMain->text(), m_settings.Settings, m_dialogs);
+        break;
+    case MenuCommand::HeadersIndex:
+        showHeadersIndex();
+        break;
+    case MenuCommand::NoteWindow:
+        NoteWindowCommand(*this);
+        break;
+    case MenuCommand::SectionsPerPage:
+        SectionsPerPageCommand(*this, index);
+        break;
+    case MenuCommand::FontSize:
+        FontSizeCommand(*this, index);
+        break;
+    case MenuCommand::Options:
+        ShowOptions(*this);
+        break;
+    case MenuCommand::FindYourNote:
+        // The note search works on the note pane: show it first.
+        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
+            NoteWindowCommand(*this);
+        ShowNoteSearch(*this);
+        break;
+    case MenuCommand::GotoPage:
+        m_windows.show<frmGoto>(OpenWindows::Policy::BringToFront,
+                                [this] { return new frmGoto(*this); });
+        break;
+    case MenuCommand::FeastWizard:
+        OpenFeastWizard(m_windows, m_datMain->databaseName(),
+                        {m_settings, m_store, m_feastSelection, m_printer, m_dialogs});
+        break;
+    case MenuCommand::AddBookmark:
+        ShowAddBookmark(*this);
+        break;
+    case MenuCommand::EditBookmarks:
+        ShowBookmarkEditor(*this);
+        break;
+    case MenuCommand::GoToBookmark:
+        goToBookmark(index - FirstBookmarkMenuPosition);
+        break;
+    case MenuCommand::OtherTitles:
+        break;
+    case MenuCommand::About:
+        m_windows.show<frmAbout>(OpenWindows::Policy::Recreate,
+                                 [this] { return new frmAbout(this); });
         break;
     }
-}
-
-void frmMain::mnuEdit_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuEdit"), index);
-    if (index == 0)
-        copyPage();
 }
 
 void frmMain::copyPage()
@@ -97,72 +120,11 @@ void frmMain::copyPage()
     }
 }
 
-void frmMain::mnuView_Click(int index)
+void frmMain::goToBookmark(int slot)
 {
-    Q_EMIT commandRouted(QStringLiteral("mnuView"), index);
-    switch (index) {
-    case 0:
-        ShowTempWindow(m_windows, m_txtMain->text(), m_settings.Settings, m_dialogs);
-        break;
-    case 1:
-        showHeadersIndex();
-        break;
-    case 2:
-        NoteWindowCommand(*this);
-        break;
-    default:
-        break;
-    }
-}
-
-void frmMain::mnuPara_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuPara"), index);
-    SectionsPerPageCommand(*this, index);
-}
-
-void frmMain::mnuFont_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuFont"), index);
-    FontSizeCommand(*this, index);
-}
-
-void frmMain::mnuTools_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuTools"), index);
-    switch (index) {
-    case 1:
-        ShowOptions(*this);
-        break;
-    case 3:
-        // The note search works on the note pane: show it first.
-        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
-            mnuView_Click(2);
-        ShowNoteSearch(*this);
-        break;
-    case 4:
-        m_windows.show<frmGoto>(OpenWindows::Policy::BringToFront,
-                                [this] { return new frmGoto(*this); });
-        break;
-    case 6:
-        OpenFeastWizard(m_windows, m_datMain->databaseName(),
-                        {m_settings, m_store, m_feastSelection, m_printer, m_dialogs});
-        break;
-    default:
-        break;
-    }
-}
-
-void frmMain::mnuBookMark_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuBookMark"), index);
-    if (index == 0)
-        ShowAddBookmark(*this);
-    else if (index == 1)
-        ShowBookmarkEditor(*this);
-    if (index < 3 || index > 11)
+    if (slot < 0 || slot >= UsableBookmarkSlots)
         return;
-    const QString id = m_settings.BookMarkID[std::size_t(index - 3)].trimmed();
+    const QString id = m_settings.BookMarkID[std::size_t(slot)].trimmed();
     bool isNumber = false;
     const qlonglong section = id.toLongLong(&isNumber);
     if (!isNumber)
@@ -170,19 +132,12 @@ void frmMain::mnuBookMark_Click(int index)
     m_datMain->FindFirst(SectionCriteria(section));
 }
 
-void frmMain::mnuHelp_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuHelp"), index);
-    if (index == 2)
-        m_windows.show<frmAbout>(OpenWindows::Policy::Recreate,
-                                 [this] { return new frmAbout(this); });
-}
-
 void frmMain::CreateMenu()
 {
     const auto entries = BookmarkMenuEntries(m_settings);
-    for (int position = 3; position <= 11; ++position) {
-        const BookmarkMenuEntry& bookmark = entries[std::size_t(position - 3)];
+    for (int slot = 0; slot < UsableBookmarkSlots; ++slot) {
+        const BookmarkMenuEntry& bookmark = entries[std::size_t(slot)];
+        const int position = FirstBookmarkMenuPosition + slot;
         QAction* entry = menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
         // The reader's own "&" is shown, not taken as an access key.
         entry->setText(QString(bookmark.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -192,19 +147,16 @@ void frmMain::CreateMenu()
 
 void frmMain::cmdFind_Click(int index)
 {
-    Q_EMIT commandRouted(QStringLiteral("cmdFind"), index);
     m_findText->cmdFind_Click(index);
 }
 
 void frmMain::txtFind_Enter()
 {
-    Q_EMIT commandRouted(QStringLiteral("txtFind"), 0);
     m_findText->txtFind_KeyDown(Qt::Key_Return);
 }
 
 void frmMain::cmdQuery_Click(int index)
 {
-    Q_EMIT commandRouted(QStringLiteral("cmdQuery"), index);
     if (index == 0)
         frmQuery::Show(*this);
     else if (index == 1)
@@ -213,7 +165,6 @@ void frmMain::cmdQuery_Click(int index)
 
 void frmMain::cmdGoTo_Click()
 {
-    Q_EMIT commandRouted(QStringLiteral("cmdGoTo"), 0);
     showHeadersIndex();
 }
 

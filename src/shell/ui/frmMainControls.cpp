@@ -154,7 +154,7 @@ void frmMain::buildControls()
     m_cmdLocate->raise();
 
     m_menuEntries = BuildMainMenu(
-        menuBar(), [this](const QString& array, int index) { routeMenu(array, index); });
+        menuBar(), [this](MenuCommand command, int index) { RunMenuCommand(command, index); });
 
     // Where a button shares its access key with a menu title, the menu has it;
     // the button keeps its caption and its click.

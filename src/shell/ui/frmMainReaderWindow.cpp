@@ -3,6 +3,7 @@
 #include "navigation/ui/frmHeaders.h"
 #include "settings/ProgramSettings.h"
 #include "settings/ui/ApplyDisplaySettings.h"
+#include "shell/ui/MainMenu.h"
 #include "shell/ui/frmMain.h"
 
 #include <QAction>
@@ -42,10 +43,8 @@ void frmMain::ApplyDisplaySettings()
 
 void frmMain::checkMenuEntry(const QString& objectName, bool checked)
 {
-    if (QAction* entry = menuEntry(objectName)) {
-        entry->setCheckable(true);
-        entry->setChecked(checked);
-    }
+    if (QAction* entry = menuEntry(objectName))
+        SetMenuChecked(entry, checked);
 }
 
 void frmMain::showHeadersIndex()
