@@ -107,7 +107,6 @@ QStringList childEnvironment(const QString& home)
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-    environment.insert(QStringLiteral("ORISANDE_REPORT_FIRST_PAGE"), QStringLiteral("1"));
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")) &&
         !environment.contains(QStringLiteral("DISPLAY")) &&
         !environment.contains(QStringLiteral("WAYLAND_DISPLAY")))
@@ -245,7 +244,8 @@ bool compare(const char* name, int sections, int runs)
     const QStringList environment = childEnvironment(home.path());
     QVector<double> programWall, programInner, programPeak, bareWall, bareInner, barePeak, ratios;
     for (int i = 0; i < runs; ++i) {
-        const Run program = runChild(folder + QStringLiteral("/orisande"), {}, environment);
+        const Run program = runChild(folder + QStringLiteral("/orisande"),
+                                     {QStringLiteral("--report-first-page")}, environment);
         const Run bare = runChild(QCoreApplication::applicationFilePath(),
                                   {QStringLiteral("--bare"), textPath}, environment);
         programWall << program.wallMs;

@@ -24,7 +24,6 @@ public:
     Q_DISABLE_COPY_MOVE(BookLock)
 
     State state() const { return m_state; }
-    const QString& lockFilePath() const { return m_path; }
 
 private:
     QString m_path;

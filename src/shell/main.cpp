@@ -1,9 +1,9 @@
 #include "book/DatabaseLocator.h"
 #include "common/ui/QtDialogs.h"
-#include "common/ui/TextBox.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"
 #include "shell/EndSignals.h"
+#include "shell/ui/FirstPageReport.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/ProgramEnd.h"
@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSessionManager>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -34,46 +33,6 @@ int backUpNotes(const QString& file)
     printLine(exitCode == 0 ? stdout : stderr, line);
     return exitCode;
 }
-
-// With ORISANDE_REPORT_FIRST_PAGE=1 the program prints how long it took from
-// the start of main() until the first page was painted, then ends (for the
-// start-up benchmark).
-class FirstPageReport final : public QObject
-{
-public:
-    FirstPageReport(orisande::frmMain* window, const QElapsedTimer& sinceMain)
-        : QObject(window), m_sinceMain(sinceMain)
-    {
-        connect(window, &orisande::frmMain::pageShown, this, [this, window] {
-            if (!m_watching) {
-                m_watching = true;
-                QWidget* page =
-                    window->findChild<orisande::TextBox*>(QStringLiteral("txtMain"))->viewport();
-                page->installEventFilter(this);
-                page->update();
-            }
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_reported) {
-            m_reported = true;
-            QTimer::singleShot(0, this, [this] {
-                printLine(stdout, QStringLiteral("first page painted %1 ms after main()")
-                                      .arg(double(m_sinceMain.nsecsElapsed()) / 1e6, 0, 'f', 1));
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QElapsedTimer m_sinceMain;
-    bool m_watching = false;
-    bool m_reported = false;
-};
 
 } // namespace
 
@@ -108,13 +67,14 @@ int main(int argc, char* argv[])
                              mainWindow->CommitData();
                      });
     // Qt has taken its own options (-platform, -style, ...); nothing else is expected.
-    if (const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
-        late.action == CommandLineAction::BackupNotes) {
+    const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
+    if (late.action == CommandLineAction::BackupNotes)
         return backUpNotes(late.file);
-    } else if (late.action != CommandLineAction::Run) {
+    if (late.action != CommandLineAction::Run) {
         printLine(stderr, late.line);
         return late.exitCode;
     }
+    const StartupOptions& options = late.options;
     QApplication::setWindowIcon(ProgramIcon());
     InstallProgramFonts();
 
@@ -142,12 +102,11 @@ int main(int argc, char* argv[])
     // Queued: an end that comes before the event loop runs still ends it.
     QObject::connect(window, &frmMain::unloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    if (qEnvironmentVariableIntValue("ORISANDE_REPORT_FIRST_PAGE") == 1)
+    if (options.reportFirstPage)
         new FirstPageReport(window, sinceMain);
     window->Start();
     window->ReportSettingsProblems(badSettings);
-    // For the README's pictures: ORISANDE_OPEN=feast opens the Feast wizard at once.
-    if (qEnvironmentVariable("ORISANDE_OPEN") == QLatin1String("feast"))
+    if (options.openFeastWizard)
         window->RunMenuCommand(MenuCommand::FeastWizard);
     return QApplication::exec();
 }

@@ -55,11 +55,6 @@ QString NavigatorBar::caption() const
     return m_caption->text();
 }
 
-void NavigatorBar::setCaption(const QString& caption)
-{
-    m_caption->setText(caption);
-}
-
 QToolButton* NavigatorBar::button(NavigatorMove which) const
 {
     return m_buttons[int(which)];

@@ -88,9 +88,7 @@ public:
     ProgramFlags& flags() override { return m_flags; }
     QueryState& queryState() override { return m_queryState; }
     ProgramSettings& settings() override { return m_settings; }
-    FeastSelection& feastSelection() { return m_feastSelection; }
     BookDatabase& database();
-    SettingsStore& settingsStore() { return m_store; }
 
     // Finds the book, names it in datMain and opens it (a Jet book is
     // imported, one the reader cannot write to is copied to the reader's own
