@@ -106,13 +106,13 @@ keys_to() {
   xdotool key --clearmodifiers "$@"
 }
 
-# Clicks a window at a place given in twips of its design, scaled to the
-# window's width in pixels against its designed width in twips.
+# Clicks a window at a place given in twips, scaled to the window's width in
+# pixels against its width in twips.
 click_twips() {
-  local id=$1 design_width=$2 x=$3 y=$4 width
+  local id=$1 twips_width=$2 x=$3 y=$4 width
   width=$(xwininfo -id "$id" | awk '/Width:/ { print $2 }')
   xdotool windowraise "$id" windowfocus --sync "$id"
-  xdotool mousemove --window "$id" $((x * width / design_width)) $((y * width / design_width)) click 1
+  xdotool mousemove --window "$id" $((x * width / twips_width)) $((y * width / twips_width)) click 1
 }
 
 # Starts the program in a fresh home with the given arguments.

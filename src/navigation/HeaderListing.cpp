@@ -51,7 +51,7 @@ QString HeadersCountCaption(int count, bool queryActive)
 HeaderListing ListHeaders(RecordSet& records, ProgramFlags& flags)
 {
     HeaderListing listing;
-    listing.caption = HeadersDesignCaption;
+    listing.caption = AllHeadersCaption;
     const RecordWalk walk(records, HeaderLineLimit);
     flags.WritingText = true;
     const RecordBookmark start = records.Bookmark();

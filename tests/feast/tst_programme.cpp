@@ -23,7 +23,7 @@ private Q_SLOTS:
     void composesAListLine_data();
     void composesAListLine();
     void asksWhenFewerWereFound();
-    void markerIsTheDesignedLine();
+    void markerIsTheProgrammesPageBreakLine();
     void twoBlocksGiveTheFile();
     void emptyListGivesAnEmptyFile();
     void savedMessageNamesTheFullPath();
@@ -104,7 +104,7 @@ void ProgrammeTest::asksWhenFewerWereFound()
         QStringLiteral("Only 12 Writings were found, while you requested  19\r\n\r\nContinue on?"));
 }
 
-void ProgrammeTest::markerIsTheDesignedLine()
+void ProgrammeTest::markerIsTheProgrammesPageBreakLine()
 {
     QCOMPARE(PageBreakMarker.size(), 83);
     QVERIFY(PageBreakMarker.startsWith(QStringLiteral("---------I")));

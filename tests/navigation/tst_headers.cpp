@@ -8,8 +8,8 @@
 #include "search/ui/frmQuery.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -316,7 +316,7 @@ void HeadersTest::failureReopensWholeBook()
     const HeaderListing listing = ListHeaders(records, m_flags);
     QVERIFY(listing.failed);
     QCOMPARE(listing.ids, IdRange(380, 387));
-    QCOMPARE(listing.caption, HeadersDesignCaption);
+    QCOMPARE(listing.caption, AllHeadersCaption);
     QCOMPARE(records.recordSource(), BookTableName);
     QCOMPARE(CurrentId(records), qint64(1));
     QCOMPARE(records.RecordCount() > 0, true);

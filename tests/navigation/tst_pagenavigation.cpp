@@ -11,8 +11,8 @@
 #include "settings/SettingsRecord.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemView>
@@ -308,7 +308,7 @@ private Q_SLOTS:
 
     // ---- the go-to-page dialog
 
-    void gotoPageDialogAsDesigned()
+    void gotoPageDialogOffersEveryPage()
     {
         frmMain* window = open(pagedRows(), 1);
         frmGoto* dialog = openGoto(window);

@@ -76,7 +76,7 @@ private Q_SLOTS:
     void layoutKeepsToTheBox_data();
     void layoutKeepsToTheBox();
     void nothingIsDrawnBelowTheBox();
-    void printWindowHasItsDesign();
+    void printWindowIsAWhitePageOfItsSize();
     void printsTextEmptyLineAndReference();
     void longTextPrintsOnePageOnly();
     void copiesAndOrientationReachThePrinter();
@@ -165,7 +165,7 @@ void PrintTest::nothingIsDrawnBelowTheBox()
         !hasInk(image, QRect(box.right() + 2, 0, image.width() - box.right() - 2, image.height())));
 }
 
-void PrintTest::printWindowHasItsDesign()
+void PrintTest::printWindowIsAWhitePageOfItsSize()
 {
     frmPrint form;
     QCOMPARE(form.objectName(), QStringLiteral("frmPrint"));

@@ -68,7 +68,7 @@ private Q_SLOTS:
             delete window.data();
     }
 
-    void showsTheDesignedWindow();
+    void showsThePageInAWindowOfItsOwn();
     void usesTheReadersFontButNotTheColours();
     void selectAllThenCopyPutsTheWholeText();
     void copyNeedsMoreThanOneCharacter_data();
@@ -86,7 +86,7 @@ private:
     OpenWindows m_windows;
 };
 
-void TempWindowTest::showsTheDesignedWindow()
+void TempWindowTest::showsThePageInAWindowOfItsOwn()
 {
     frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     QVERIFY(window);

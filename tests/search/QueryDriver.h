@@ -5,8 +5,8 @@
 #include "search/ui/frmQuery.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 
 #include <QComboBox>
 #include <QLineEdit>

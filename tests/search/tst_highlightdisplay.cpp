@@ -14,7 +14,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
-#include "support/NavextraWindows.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>

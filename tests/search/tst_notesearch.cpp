@@ -9,7 +9,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/frmHeaders.h"
-#include "support/NavextraWindows.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/TextBox.h"
 #include "support/FocusKeys.h"
-#include "support/NavextraWindows.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void init() { QVERIFY(start()); }
     void cleanup() { stop(); }
 
-    void dialogIsBuiltAsDesigned();
+    void dialogHasItsBoxesConnectorsAndButtons();
     void clearFormEmptiesTheBoxesAndShowsOr();
     void reopeningKeepsTheTextsOnly();
     void returnsToTheFrontWhenAnotherWindowIsActivated();
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void tabWalksTheRowsThenTheButtons();
 };
 
-void QueryDialogTest::dialogIsBuiltAsDesigned()
+void QueryDialogTest::dialogHasItsBoxesConnectorsAndButtons()
 {
     frmQuery* dialog = openQuery();
     QVERIFY(dialog);

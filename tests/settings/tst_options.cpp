@@ -10,8 +10,8 @@
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>

@@ -12,8 +12,8 @@
 #include "settings/ui/frmOptions.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/StoredNote.h"
 #include "support/TestEnvironment.h"
 

@@ -33,7 +33,7 @@
 namespace orisande {
 namespace {
 
-// Design sizes, in twips.
+// The wizard's sizes and places, in twips.
 constexpr int FrameLeft = 1000;
 constexpr int FrameTop = 105;
 constexpr int FrameWidth = 6600;

@@ -38,7 +38,7 @@ frmHeaders::frmHeaders(ReaderWindow& reader, QWidget* parent) : QDialog(parent),
 {
     setObjectName(QStringLiteral("frmHeaders"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(HeadersDesignCaption);
+    setWindowTitle(AllHeadersCaption);
     SetTwipsWidth(this, 8025);
     SetTwipsHeight(this, 5010);
     setFixedSize(size());

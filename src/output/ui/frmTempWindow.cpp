@@ -35,24 +35,23 @@ frmTempWindow::frmTempWindow(const QString& pageText, const SettingsRecord& disp
     txtTempWindow->setAccessibleName(TempWindowCaption);
     txtTempWindow->installEventFilter(this);
 
-    struct ButtonDesign
+    struct Button
     {
         int index;
         const char* caption;
         int left;
     };
-    const ButtonDesign designs[] = {
-        {1, "&Copy", 120}, {2, "Select &All", 1335}, {0, "Cl&ose", 6690}};
-    for (const ButtonDesign& design : designs) {
-        auto* button = new QPushButton(QString::fromLatin1(design.caption), this);
-        button->setObjectName(QStringLiteral("cmdTemp_%1").arg(design.index));
-        button->setGeometry(TwipsRect(design.left, 4680, 1095, 375));
+    const Button buttons[] = {{1, "&Copy", 120}, {2, "Select &All", 1335}, {0, "Cl&ose", 6690}};
+    for (const Button& place : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(place.caption), this);
+        button->setObjectName(QStringLiteral("cmdTemp_%1").arg(place.index));
+        button->setGeometry(TwipsRect(place.left, 4680, 1095, 375));
         // Enter on a button that has the focus goes to the dialog, which
         // presses its default button.
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this,
-                [this, index = design.index] { cmdTempClick(index); });
-        cmdTemp[design.index] = button;
+                [this, index = place.index] { cmdTempClick(index); });
+        cmdTemp[place.index] = button;
     }
     cmdTemp[1]->setDefault(true);
     // Esc rejects the dialog, which closes it as "Cl&ose" does.

@@ -1,5 +1,5 @@
-// The main window's controls as designed: their names, captions and the
-// rectangles (in twips) they are created with.
+// The main window's controls: their names, captions and the rectangles (in
+// twips) they are created with.
 #include "book/NoteBinding.h"
 #include "common/Titles.h"
 #include "common/ui/TabOrder.h"
@@ -79,7 +79,7 @@ void frmMain::buildControls()
     auto* inside = new QWidget(this);
     inside->setObjectName(QStringLiteral("frmMainInside"));
     setCentralWidget(inside);
-    // Frames as designed: the caption sits on the frame's upper edge, and the
+    // Frames of the program's look: the caption sits on the frame's upper edge, and the
     // controls' places inside count from the frame's top.
     inside->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
