@@ -165,7 +165,6 @@ void tst_RecordChange::writingTextStopsRedrawsButReportsNoMatch()
     QCOMPARE(m_view->take(), QStringList());
     m_records->FindFirst(QStringLiteral("body LIKE '*zeal*'"));
     QCOMPARE(m_view->take(), QStringList({"info:" + NoMoreTextMessage}));
-    m_flags.WritingText = false;
 }
 
 void tst_RecordChange::pastTheLastRowKeepsTheGotoEntry()
