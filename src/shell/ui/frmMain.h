@@ -47,7 +47,10 @@ class TextBox;
 
 // The main window: the page of the book, the note on its first section, the
 // four frames along the bottom (find, navigation, query, go-to) and the menu
-// bar. It owns the record set datMain for the whole run.
+// bar. It owns the record set datMain for the whole run, and what the
+// program keeps for the run beside the settings: the program flags, the query
+// dialog's memory, the Feast selection, the printer and the front-return
+// guard of the dialogs that keep themselves in front.
 //
 // Life: construct, Load() (false: the book is missing or damaged, or another
 // copy of the program has it open; the reader has been told and the window
@@ -88,6 +91,8 @@ public:
     ProgramFlags& flags() override { return m_flags; }
     QueryState& queryState() override { return m_queryState; }
     ProgramSettings& settings() override { return m_settings; }
+    // The program's one printer: File, Print and the Feast wizard's.
+    ProgramPrinter& printer() { return m_printer; }
     BookDatabase& database();
 
     // Finds the book, names it in datMain and opens it (a Jet book is
@@ -120,7 +125,6 @@ public:
     OpenWindows& windows() override { return m_windows; }
     Dialogs& dialogs() override { return m_dialogs; }
     FrontReturnGuard& frontReturns() override { return m_frontReturns; }
-    ProgramPrinter& printer() { return m_printer; }
     QString findText() const override;
     void setFindText(const QString& text) override;
     QString noteText() const override;
