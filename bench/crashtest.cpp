@@ -17,11 +17,14 @@
 #include "book/RecordSet.h"
 #include "book/ReferenceTables.h"
 #include "book/SampleBook.h"
+#include "book/SqliteConnection.h"
+#include "book/SqliteStatement.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/NavigatorBar.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
+#include "support/SilentDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,26 +56,21 @@ void say(const QByteArray& line)
 // ---- the child: the program's window, driven until it is killed
 
 // Every message box is said on the output and answered at once.
-class ReportingDialogs final : public Dialogs
+class ReportingDialogs final : public bench::SilentDialogs
 {
 public:
-    MessageAnswer message(QWidget*, const QString& text, const QString&, MessageIcon,
-                          MessageButtons) override
+    MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
+                          MessageIcon icon, MessageButtons buttons) override
     {
         say("message " + text.toUtf8().toHex());
-        return MessageAnswer::Ok;
+        return SilentDialogs::message(parent, text, title, icon, buttons);
     }
-    int choose(QWidget*, const QString& text, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
+    int choose(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+               const QStringList& choices, int escapeIndex) override
     {
         say("message " + text.toUtf8().toHex());
-        return escapeIndex;
+        return SilentDialogs::choose(parent, text, title, icon, choices, escapeIndex);
     }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
-    std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
-    std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
-    void beep() override {}
 };
 
 QString randomNote(QRandomGenerator& random)
@@ -91,7 +89,7 @@ QString randomNote(QRandomGenerator& random)
 
 void typeNote(frmMain& window, QRandomGenerator& random)
 {
-    TextBox* box = window.txtNote();
+    auto* box = window.findChild<TextBox*>(QStringLiteral("txtNote"));
     QTest::mouseClick(box->viewport(), Qt::LeftButton);
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
@@ -108,12 +106,13 @@ void typeNote(frmMain& window, QRandomGenerator& random)
 
 void move(frmMain& window, QRandomGenerator& random)
 {
+    auto* navigator = window.findChild<NavigatorBar*>(QStringLiteral("datMain"));
     switch (random.bounded(4)) {
     case 0:
-        window.navigator()->click(NavigatorMove::Next);
+        navigator->click(NavigatorMove::Next);
         break;
     case 1:
-        window.navigator()->click(NavigatorMove::Previous);
+        navigator->click(NavigatorMove::Previous);
         break;
     default:
         window.cmbGoto_Click(int(random.bounded(SectionCount)));
@@ -150,11 +149,11 @@ int runChild(int argc, char* argv[])
     qInstallMessageHandler(dropOffscreenWarnings);
     QApplication app(argc, argv);
     QRandomGenerator random(quint32(QByteArray(argv[2]).toUInt()));
-    setDialogs(std::make_unique<ReportingDialogs>());
-    LoadTables();
+    ReportingDialogs dialogs;
     SettingsStore store;
-    LoadSettings(store);
-    frmMain window(store, CurrentDatabaseFolders());
+    ProgramSettings settings;
+    LoadSettings(store, settings);
+    frmMain window(settings, store, dialogs, CurrentDatabaseFolders());
     if (!window.Load())
         return 3;
     window.Start();
@@ -175,42 +174,26 @@ struct Row
 QHash<qint64, Row> readBook(const QString& path, QString& problem)
 {
     QHash<qint64, Row> rows;
-    sqlite3* db = nullptr;
     // Read and write: a journal left by the kill is rolled back, as the
     // program's next start would.
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        problem = QStringLiteral("cannot open: ") + QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
+    SqliteConnection book(path, SQLITE_OPEN_READWRITE);
+    if (!book.isOpen()) {
+        problem = QStringLiteral("cannot open: ") + SqliteErrorText(book.get());
         return rows;
     }
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-    const bool stepped = sqlite3_step(statement) == SQLITE_ROW;
-    const QString verdict =
-        stepped
-            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
-            : QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(statement);
-    if (verdict != QLatin1String("ok"))
-        problem = QStringLiteral("integrity_check: ") + verdict;
-    sqlite3_prepare_v2(db, "SELECT ID, page, roman, body, note FROM tblMain", -1, &statement,
-                       nullptr);
-    const auto value = [&](int column) -> QVariant {
-        switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_INTEGER:
-            return qint64(sqlite3_column_int64(statement, column));
-        default:
-            return QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
-        }
-    };
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        rows.insert(sqlite3_column_int64(statement, 0), {value(1), value(2), value(3), value(4)});
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    {
+        SqliteStatement check(book.get(), QStringLiteral("PRAGMA integrity_check"));
+        const QString verdict = check.isValid() && check.step() == SQLITE_ROW
+                                    ? check.value(0).toString()
+                                    : check.error();
+        if (verdict != QLatin1String("ok"))
+            problem = QStringLiteral("integrity_check: ") + verdict;
+    }
+    SqliteStatement select(book.get(),
+                           QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain"));
+    while (select.isValid() && select.step() == SQLITE_ROW)
+        rows.insert(select.integer(0),
+                    {select.value(1), select.value(2), select.value(3), select.value(4)});
     return rows;
 }
 

@@ -18,10 +18,11 @@
 #include "common/ui/TextBox.h"
 #include "search/PageHighlights.h"
 #include "search/QueryInForce.h"
-#include "search/ui/SearchFeatures.h"
-#include "settings/SettingsRecord.h"
+#include "search/ui/PageHighlighter.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
+#include "support/SilentDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,31 +36,12 @@
 #include <vector>
 
 using namespace orisande;
+using orisande::bench::SilentDialogs;
 
 namespace {
 
 constexpr int SectionsPerPage = 10;
 constexpr int Repeats = 7;
-
-class SilentDialogs final : public Dialogs
-{
-public:
-    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
-                          MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
-    std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
-    std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
-    void beep() override {}
-};
 
 struct Case
 {
@@ -121,12 +103,12 @@ Timing overPages(std::vector<double> perPage)
     return {perPage[perPage.size() / 2], perPage.back()};
 }
 
-std::vector<ComposedPage> composeEveryPage(RecordSet& records)
+std::vector<ComposedPage> composeEveryPage(RecordSet& records, ProgramFlags& flags)
 {
     std::vector<ComposedPage> pages;
     records.MoveFirst();
     while (!records.EOF()) {
-        pages.push_back(ComposePage(records, SectionsPerPage));
+        pages.push_back(ComposePage(records, SectionsPerPage, flags));
         records.MoveNext();
     }
     records.MoveFirst();
@@ -147,21 +129,24 @@ void benchMainWindow(const QString& root)
     }
     QDir::setCurrent(folders.workingDirectory);
     SettingsStore store(root + QStringLiteral("/settings/Veldrona.ini"));
-    LoadSettings(store);
-    Settings.ParagraphsPerPage = SectionsPerPage;
-    LoadTables();
-    std::unique_ptr<Dialogs> previous = setDialogs(std::make_unique<SilentDialogs>());
-    auto* window = new frmMain(store, folders);
+    ProgramSettings settings;
+    LoadSettings(store, settings);
+    settings.Settings.ParagraphsPerPage = SectionsPerPage;
+    SilentDialogs dialogs;
+    auto* window = new frmMain(settings, store, dialogs, folders);
     if (!window->Load()) {
         std::printf("the main window did not load\n");
         delete window;
-        setDialogs(std::move(previous));
         return;
     }
     window->Start();
     // Shown and drawn once, so that a repaint draws the page box.
     QCoreApplication::processEvents();
-    const std::vector<ComposedPage> pages = composeEveryPage(window->datMain());
+    const std::vector<ComposedPage> pages = composeEveryPage(window->datMain(), window->flags());
+    auto* findBox = window->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    TextBox* box = window->findChild<TextBox*>(QStringLiteral("txtMain"));
+    // The same work as the window's own highlighter after a page composition.
+    PageHighlighter highlighter(*window, findBox, box);
     qsizetype characters = 0;
     for (const ComposedPage& page : pages)
         characters += page.text.size();
@@ -174,19 +159,18 @@ void benchMainWindow(const QString& root)
 
     for (const Case& c : cases()) {
         // The query in force and the find text, as the page display sees them.
-        QueryActive = c.query.has_value();
+        window->flags().QueryActive = c.query.has_value();
         if (c.query)
-            AppliedQuery = *c.query;
+            window->queryState().AppliedQuery = *c.query;
         const QString recordSource =
-            c.query ? QuerySql(c.query->boxes, c.query->connectors) : QStringLiteral("tblMain");
+            c.query ? QuerySql(c.query->boxes, c.query->connectors) : BookTableName;
         window->datMain().setRecordSource(recordSource);
         window->datMain().Refresh();
         {
-            const QSignalBlocker quiet(window->txtFind());
-            window->txtFind()->setText(c.findText);
+            const QSignalBlocker quiet(findBox);
+            findBox->setText(c.findText);
         }
 
-        TextBox* box = window->txtMain();
         std::vector<double> spanTimes;
         std::vector<double> stepTimes;
         std::vector<double> addedTimes;
@@ -198,13 +182,13 @@ void benchMainWindow(const QString& root)
                         PageHighlightSpans(page.text, page.sections, c.findText, c.query).size();
                 },
                 {}));
-            stepTimes.push_back(fastestMs([&] { HighlightPage(*window, page.sections); },
+            stepTimes.push_back(fastestMs([&] { highlighter.showPage(page.sections); },
                                           [&] { box->setText(page.text); }));
             // The blocks on screen are laid out for the drawing either way.
             const auto show = [&](bool highlighted) {
                 box->setText(page.text);
                 if (highlighted)
-                    HighlightPage(*window, page.sections);
+                    highlighter.showPage(page.sections);
                 box->viewport()->repaint();
             };
             const double plain = fastestMs([&] { show(false); }, {});
@@ -218,10 +202,9 @@ void benchMainWindow(const QString& root)
                     spans.medianMs, spans.slowestMs, step.medianMs, step.slowestMs, added.medianMs,
                     added.slowestMs, static_cast<long long>(spanCount / Repeats));
     }
-    QueryActive = false;
+    window->flags().QueryActive = false;
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setDialogs(std::move(previous));
 }
 
 } // namespace

@@ -26,9 +26,10 @@
 #include "search/QueryBuilder.h"
 #include "search/RecordSearch.h"
 #include "search/ui/frmNoteSearch.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
+#include "support/SilentDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,28 +47,9 @@
 #include <vector>
 
 using namespace orisande;
+using orisande::bench::SilentDialogs;
 
 namespace {
-
-class SilentDialogs final : public Dialogs
-{
-public:
-    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
-                          MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
-    std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
-    std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
-    void beep() override {}
-};
 
 // The median of repeated runs in milliseconds; `answer` gets the last run's
 // answer, so the program and its floor can be seen to agree.
@@ -244,13 +226,14 @@ void MeasureRecordSet(const Book& book)
     }
     BookDatabase& database = *opened.database;
     RecordSet records(database);
+    ProgramFlags flags;
     const int s = book.scale;
     const QString query = QuerySql(QueryBoxes, QueryJoins);
 
     measure(
         "open the whole book (Refresh)", s,
         [&] {
-            records.setRecordSource(QStringLiteral("tblMain"));
+            records.setRecordSource(BookTableName);
             records.Refresh();
             return qint64(records.RecordCount());
         },
@@ -282,7 +265,7 @@ void MeasureRecordSet(const Book& book)
         [&] { return FoundId(SearchNotes(records, SearchDirection::Next, NoteText)); },
         [&] { return FirstHolding(book.queryNotes, book.queryIds, 1, NoteText); });
 
-    records.setRecordSource(QStringLiteral("tblMain"));
+    records.setRecordSource(BookTableName);
     records.Refresh();
     measure(
         "find across the book (no hit)", s,
@@ -298,7 +281,8 @@ void MeasureRecordSet(const Book& book)
 
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
     measure(
-        "headers index (500 lines)", s, [&] { return qint64(ListHeaders(records).lines.size()); },
+        "headers index (500 lines)", s,
+        [&] { return qint64(ListHeaders(records, flags).lines.size()); },
         [&] {
             qint64 count = 0;
             for (int i = 0; i < lines; ++i)
@@ -326,13 +310,13 @@ void MeasureRecordSet(const Book& book)
     measure(
         "go to a section (mid-book)", s,
         [&] {
-            records.FindFirst(QStringLiteral("ID = %1").arg(middle));
+            records.FindFirst(SectionCriteria(middle));
             return records.Bookmark().id;
         },
         nullptr, [&] { records.MoveFirst(); });
     measure(
         "compose a page of 10 sections", s,
-        [&] { return ComposePage(records, 10).text.isEmpty() ? qint64(0) : qint64(10); },
+        [&] { return ComposePage(records, 10, flags).text.isEmpty() ? qint64(0) : qint64(10); },
         [&] {
             qint64 count = 0;
             for (qsizetype i = middle - 1; i < middle + 9; ++i)
@@ -347,10 +331,11 @@ void MeasureMainWindow(const Book& book)
 {
     QDir::setCurrent(book.folders.workingDirectory);
     SettingsStore store(book.folder + QStringLiteral("/settings/Veldrona.ini"));
-    LoadSettings(store);
-    LoadTables();
-    Settings.ParagraphsPerPage = 10;
-    auto* window = new frmMain(store, book.folders);
+    ProgramSettings settings;
+    LoadSettings(store, settings);
+    settings.Settings.ParagraphsPerPage = 10;
+    SilentDialogs dialogs;
+    auto* window = new frmMain(settings, store, dialogs, book.folders);
     if (!window->Load()) {
         std::printf("the main window did not load the %dx book\n", book.scale);
         delete window;
@@ -365,7 +350,7 @@ void MeasureMainWindow(const Book& book)
         if (records.AbsolutePosition() != 0)
             records.MoveFirst();
     };
-    window->txtFind()->setText(AbsentText);
+    window->setFindText(AbsentText);
     measure(
         "window: find across the book (no hit)", s,
         [&] {
@@ -374,7 +359,7 @@ void MeasureMainWindow(const Book& book)
         },
         [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); }, first);
 
-    frmNoteSearch* search = frmNoteSearch::Show();
+    frmNoteSearch* search = ShowNoteSearch(*window);
     search->txtNoteSearch()->setText(NoteText);
     measure(
         "window: note search (hit in the last row)", s,
@@ -388,7 +373,7 @@ void MeasureMainWindow(const Book& book)
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
     measure(
         "window: headers index (500 lines)", s,
-        [&] { return qint64(ListHeaders(records).lines.size()); },
+        [&] { return qint64(ListHeaders(records, window->flags()).lines.size()); },
         [&] {
             qint64 count = 0;
             for (int i = 0; i < lines; ++i)
@@ -401,14 +386,14 @@ void MeasureMainWindow(const Book& book)
     measure(
         "window: go to a section, page of 10", s,
         [&] {
-            records.FindFirst(QStringLiteral("ID = %1").arg(middle));
+            records.FindFirst(SectionCriteria(middle));
             return records.Bookmark().id;
         },
         nullptr, first);
 
     records.setRecordSource(query);
     records.Refresh();
-    QueryActive = true;
+    window->flags().QueryActive = true;
     measure(
         "window: find in a query (no hit)", s,
         [&] {
@@ -417,8 +402,8 @@ void MeasureMainWindow(const Book& book)
                                                                   : records.Bookmark().id;
         },
         [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); }, first);
-    QueryActive = false;
-    window->txtFind()->clear();
+    window->flags().QueryActive = false;
+    window->setFindText(QString());
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -482,7 +467,6 @@ int main(int argc, char* argv[])
         std::printf("no temporary folder\n");
         return 1;
     }
-    auto* previous = setDialogs(std::make_unique<SilentDialogs>()).release();
     QVector<Book> books;
     for (const int scale : Scales) {
         books << MakeBook(scale, folder.path());
@@ -497,6 +481,5 @@ int main(int argc, char* argv[])
         MeasureMainWindow(books.last());
     }
     PrintTable(books);
-    delete previous;
     return 0;
 }

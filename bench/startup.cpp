@@ -15,6 +15,7 @@
 #include "book/RecordSet.h"
 #include "book/ReferenceTables.h"
 #include "book/SampleBook.h"
+#include "common/ProgramFlags.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,7 +107,6 @@ QStringList childEnvironment(const QString& home)
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-    environment.insert(QStringLiteral("ORISANDE_REPORT_FIRST_PAGE"), QStringLiteral("1"));
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")) &&
         !environment.contains(QStringLiteral("DISPLAY")) &&
         !environment.contains(QStringLiteral("WAYLAND_DISPLAY")))
@@ -231,11 +231,12 @@ bool compare(const char* name, int sections, int runs)
     }
     RecordSet records(*opened.database);
     records.Refresh();
+    ProgramFlags flags;
     // The first page as the program shows it, for the bare window.
     const QString textPath = home.path() + QStringLiteral("/first-page.txt");
     QFile textFile(textPath);
     if (!textFile.open(QIODevice::WriteOnly) ||
-        textFile.write(ComposePage(records, 1).text.toUtf8()) < 0)
+        textFile.write(ComposePage(records, 1, flags).text.toUtf8()) < 0)
         return false;
     textFile.close();
 
@@ -243,7 +244,8 @@ bool compare(const char* name, int sections, int runs)
     const QStringList environment = childEnvironment(home.path());
     QVector<double> programWall, programInner, programPeak, bareWall, bareInner, barePeak, ratios;
     for (int i = 0; i < runs; ++i) {
-        const Run program = runChild(folder + QStringLiteral("/orisande"), {}, environment);
+        const Run program = runChild(folder + QStringLiteral("/orisande"),
+                                     {QStringLiteral("--report-first-page")}, environment);
         const Run bare = runChild(QCoreApplication::applicationFilePath(),
                                   {QStringLiteral("--bare"), textPath}, environment);
         programWall << program.wallMs;

@@ -10,8 +10,8 @@
 # Needs Xvfb (package xvfb), xwininfo (x11-utils), import (imagemagick) and
 # xdotool (xdotool).
 #
-# The Feast wizard is opened by starting the program with ORISANDE_OPEN=feast;
-# a program without that start-up hook gets only the main window's picture.
+# The Feast wizard is opened by starting the program with --open-feast-wizard;
+# a program without that start-up option gets only the main window's picture.
 # The query is typed in as a reader does: keys and clicks sent with xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -106,25 +106,25 @@ keys_to() {
   xdotool key --clearmodifiers "$@"
 }
 
-# Clicks a window at a place given in twips of its design, scaled to the
-# window's width in pixels against its designed width in twips.
+# Clicks a window at a place given in twips, scaled to the window's width in
+# pixels against its width in twips.
 click_twips() {
-  local id=$1 design_width=$2 x=$3 y=$4 width
+  local id=$1 twips_width=$2 x=$3 y=$4 width
   width=$(xwininfo -id "$id" | awk '/Width:/ { print $2 }')
   xdotool windowraise "$id" windowfocus --sync "$id"
-  xdotool mousemove --window "$id" $((x * width / design_width)) $((y * width / design_width)) click 1
+  xdotool mousemove --window "$id" $((x * width / twips_width)) $((y * width / twips_width)) click 1
 }
 
-# Starts the program in a fresh home with the given extra environment.
+# Starts the program in a fresh home with the given arguments.
 start_program() {
   local home
   home=$(mktemp -d "$work/home.XXXXXX")
   mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/runtime"
   chmod 700 "$home/runtime"
-  (cd "$home" && exec env -u ORISANDE_OPEN -u ORISANDE_REPORT_FIRST_PAGE \
+  (cd "$home" && exec env \
       HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
       XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" \
-      QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$@" "$program") >"$work/program.log" 2>&1 &
+      QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 "$program" "$@") >"$work/program.log" 2>&1 &
   program_pid=$!
 }
 
@@ -183,11 +183,11 @@ if query_main=$(wait_for_window "Orisande"); then
 fi
 stop_program
 
-start_program ORISANDE_OPEN=feast
+start_program --open-feast-wizard
 if feast_id=$(wait_for_window "19-Day Feast Preparation Wizard"); then
   capture "$feast_id" docs/screenshot-feast.png
 else
   echo "the Feast wizard did not open within ${window_timeout}s (does the program know" \
-       "ORISANDE_OPEN=feast yet?); docs/screenshot-feast.png is left as it was" >&2
+       "--open-feast-wizard yet?); docs/screenshot-feast.png is left as it was" >&2
 fi
 stop_program

@@ -1,10 +1,10 @@
 #include "book/BookDamage.h"
 
 #include "book/BookDatabase.h"
+#include "book/SqliteConnection.h"
 #include "book/SqliteStatement.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <sqlite3.h>
@@ -59,17 +59,14 @@ std::optional<QString> BookDamage(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    SqliteConnection book(path, SQLITE_OPEN_READONLY);
     std::optional<QString> damage;
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, BookBusyTimeoutMs);
-        damage = BookDamage(db);
-    } else if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) {
-        damage = SqliteErrorText(db);
+    if (book.isOpen()) {
+        sqlite3_busy_timeout(book.get(), BookBusyTimeoutMs);
+        damage = BookDamage(book.get());
+    } else if (book.openResult() == SQLITE_CORRUPT || book.openResult() == SQLITE_NOTADB) {
+        damage = SqliteErrorText(book.get());
     }
-    sqlite3_close(db);
     return damage;
 }
 

@@ -3,7 +3,9 @@
 #include "book/BookDamage.h"
 #include "book/BookSchema.h"
 #include "book/JetLike.h"
+#include "book/SqliteConnection.h"
 #include "book/SqliteStatement.h"
+#include "book/SqliteTransaction.h"
 #include "common/BusyCursor.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <iterator>
+#include <optional>
 #include <sqlite3.h>
 
 namespace orisande {
@@ -193,36 +196,17 @@ void addMissingIndexes(sqlite3* db)
         return;
     present.reset();
     sqlite3_busy_timeout(db, 0);
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        bool made = true;
+    {
+        SqliteTransaction transaction(db, SqliteTransaction::Lock::Immediate);
+        bool made = transaction.beginResult() == SQLITE_OK;
         for (const QString& index : CreateBookIndexSql) {
             if (made)
-                made = sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr) ==
-                       SQLITE_OK;
+                made = SqliteExecute(db, index) == SQLITE_OK;
         }
-        if (!made || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (made)
+            transaction.commit();
     }
-    sqlite3_busy_timeout(db, BookBusyTimeoutMs);
-}
-
-void bindValue(SqliteStatement& statement, int index, const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        statement.bind(index, value.toLongLong());
-        break;
-    case QMetaType::Double:
-        statement.bindDouble(index, value.toDouble());
-        break;
-    case QMetaType::QByteArray:
-        statement.bindBlob(index, value.toByteArray());
-        break;
-    default:
-        statement.bind(index, value.isNull() ? QString() : value.toString());
-        break;
-    }
+    sqlite3_busy_handler(db, waitForLock, nullptr);
 }
 
 } // namespace
@@ -266,23 +250,18 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
         return result;
     }
 
-    const QByteArray name = QFile::encodeName(path);
-    sqlite3* db = nullptr;
-    int rc = SQLITE_CANTOPEN;
+    std::optional<SqliteConnection> connection;
     if (mode == BookOpenMode::ReadWriteIfPossible) {
         // SQLite falls back to read-only by itself when the file is write-protected.
-        rc =
-            sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | OnlyThisThread, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_close(db);
-            db = nullptr;
-        }
+        connection.emplace(path, SQLITE_OPEN_READWRITE | OnlyThisThread);
+        if (!connection->isOpen())
+            connection.reset();
     }
-    if (!db)
-        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | OnlyThisThread, nullptr);
-    if (rc != SQLITE_OK) {
-        result.error = engineFailure(path, db, rc);
-        sqlite3_close(db);
+    if (!connection)
+        connection.emplace(path, SQLITE_OPEN_READONLY | OnlyThisThread);
+    sqlite3* db = connection->get();
+    if (!connection->isOpen()) {
+        result.error = engineFailure(path, db, connection->openResult());
         return result;
     }
     sqlite3_busy_handler(db, waitForLock, nullptr);
@@ -290,21 +269,19 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
 
     if (const auto error = checkSchema(path, db)) {
         result.error = *error;
-        sqlite3_close(db);
         return result;
     }
     // A search streams through the bodies once, so a page cache that held
     // the whole book would only grow the program by the book's size; this
     // holds the indexes and the pages of a few sections.
-    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+    SqliteExecute(db, QStringLiteral("PRAGMA cache_size = -8192"));
     if (!RegisterJetLike(db)) {
         result.error = engineFailure(path, db, sqlite3_errcode(db));
-        sqlite3_close(db);
         return result;
     }
     if (sqlite3_db_readonly(db, "main") == 0)
         addMissingIndexes(db);
-    result.database.reset(new BookDatabase(db, path));
+    result.database.reset(new BookDatabase(connection->release(), path));
     result.database->m_hasNoteIndex = hasIndex(db, NoteIndexName);
     result.database->m_idIsRowNumber = idIsTheRowNumber(db);
     return result;
@@ -349,9 +326,9 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
 
     if (m_beforeNoteWrite)
         m_beforeNoteWrite();
-    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return failure(rc);
+    SqliteTransaction transaction(m_db, SqliteTransaction::Lock::Immediate);
+    if (transaction.beginResult() != SQLITE_OK)
+        return failure(transaction.beginResult());
     NoteWriteResult result;
     result.outcome = NoteWriteResult::Outcome::Written;
     {
@@ -365,8 +342,8 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
             update.bind(1, note.isEmpty() ? QString() : note);
             update.bind(2, id);
             if (loadedNote)
-                bindValue(update, 3, *loadedNote);
-            rc = update.step();
+                update.bind(3, *loadedNote);
+            const int rc = update.step();
             if (rc != SQLITE_DONE)
                 result = failure(rc);
             else if (sqlite3_changes(m_db) != 1)
@@ -374,12 +351,10 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
         }
     }
     if (result.outcome == NoteWriteResult::Outcome::Written) {
-        rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            return result;
-        result = failure(rc);
+        const int rc = transaction.commit();
+        if (rc != SQLITE_OK)
+            result = failure(rc);
     }
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     return result;
 }
 
@@ -413,20 +388,15 @@ NoteWriteResult BookDatabase::storedNoteOf(qint64 id)
 
 BookCopyResult BookDatabase::copyTo(const QString& destination) const
 {
-    sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &copy,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    SqliteConnection copy(destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3_backup* backup =
-        rc == SQLITE_OK ? sqlite3_backup_init(copy, "main", m_db, "main") : nullptr;
-    if (!backup) {
-        const QString error = SqliteErrorText(copy);
-        sqlite3_close(copy);
-        return {error, false};
-    }
+        copy.isOpen() ? sqlite3_backup_init(copy.get(), "main", m_db, "main") : nullptr;
+    if (!backup)
+        return {SqliteErrorText(copy.get()), false};
     // A book held by another program is not waited for: the note's own write
     // will wait, and say so.
     sqlite3_busy_handler(m_db, nullptr, nullptr);
-    rc = sqlite3_backup_step(backup, -1);
+    const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_busy_handler(m_db, waitForLock, nullptr);
     sqlite3_backup_finish(backup);
     BookCopyResult result;
@@ -434,7 +404,7 @@ BookCopyResult BookDatabase::copyTo(const QString& destination) const
         result = {QStringLiteral("the book is in use by another program"), true};
     else if (rc != SQLITE_DONE)
         result.error = QString::fromUtf8(sqlite3_errstr(rc));
-    if (sqlite3_close(copy) != SQLITE_OK && result.error.isEmpty())
+    if (copy.close() != SQLITE_OK && result.error.isEmpty())
         result.error = QStringLiteral("the copy could not be closed");
     return result;
 }

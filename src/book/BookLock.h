@@ -32,7 +32,6 @@ public:
     Q_DISABLE_COPY_MOVE(BookLock)
 
     State state() const { return m_state; }
-    const QString& lockFilePath() const { return m_path; }
 
 private:
     // One try; false when the file at the path changed under it (try again).

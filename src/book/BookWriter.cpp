@@ -1,5 +1,8 @@
 #include "book/BookSchema.h"
 #include "book/SampleBook.h"
+#include "book/SqliteConnection.h"
+#include "book/SqliteStatement.h"
+#include "book/SqliteTransaction.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -7,21 +10,38 @@
 namespace orisande {
 namespace {
 
-QString lastError(sqlite3* db)
+// Creates the table, fills it and adds its indexes; an empty string, or what
+// went wrong.
+QString fillBook(sqlite3* db, const QVector<BookRow>& rows)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
-{
-    if (value.isNull()) {
-        sqlite3_bind_null(statement, index);
-    } else if (value.typeId() == QMetaType::QString) {
-        const QByteArray utf8 = value.toString().toUtf8();
-        sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_int64(statement, index, value.toLongLong());
+    SqliteTransaction transaction(db, SqliteTransaction::Lock::Deferred);
+    if (transaction.beginResult() != SQLITE_OK ||
+        SqliteExecute(db, CreateBookTableSql) != SQLITE_OK)
+        return SqliteErrorText(db);
+    {
+        SqliteStatement insert(
+            db,
+            QStringLiteral("INSERT INTO tblMain (ID, page, roman, body, note) VALUES (?,?,?,?,?)"));
+        if (!insert.isValid())
+            return insert.error();
+        for (const BookRow& row : rows) {
+            insert.bind(1, row.id);
+            insert.bind(2, row.page);
+            insert.bind(3, row.roman);
+            insert.bind(4, row.body);
+            insert.bind(5, row.note);
+            if (insert.step() != SQLITE_DONE)
+                return insert.error();
+            insert.reset();
+        }
     }
+    for (const QString& index : CreateBookIndexSql) {
+        if (SqliteExecute(db, index) != SQLITE_OK)
+            return SqliteErrorText(db);
+    }
+    if (transaction.commit() != SQLITE_OK)
+        return SqliteErrorText(db);
+    return {};
 }
 
 } // namespace
@@ -32,44 +52,11 @@ QString WriteBook(const QString& path, const QVector<BookRow>& rows)
     // into the new file.
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const QString error = db ? lastError(db) : QStringLiteral("cannot create the file");
-        sqlite3_close(db);
-        return error;
-    }
-    QString error;
-    const QByteArray create = CreateBookTableSql.toUtf8();
-    sqlite3_stmt* insert = nullptr;
-    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO tblMain (ID, page, roman, body, note) VALUES (?,?,?,?,?)",
-                           -1, &insert, nullptr) != SQLITE_OK) {
-        error = lastError(db);
-    }
-    for (const BookRow& row : rows) {
-        if (!error.isEmpty())
-            break;
-        sqlite3_bind_int64(insert, 1, row.id);
-        bindValue(insert, 2, row.page);
-        bindValue(insert, 3, row.roman);
-        bindValue(insert, 4, row.body);
-        bindValue(insert, 5, row.note);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            error = lastError(db);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    for (const QString& index : CreateBookIndexSql) {
-        if (error.isEmpty() &&
-            sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            error = lastError(db);
-    }
-    if (error.isEmpty() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        error = lastError(db);
-    sqlite3_close(db);
+    SqliteConnection book(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!book.isOpen())
+        return book.get() ? SqliteErrorText(book.get()) : QStringLiteral("cannot create the file");
+    const QString error = fillBook(book.get(), rows);
+    book.close();
     if (!error.isEmpty())
         QFile::remove(path);
     return error;

@@ -19,6 +19,11 @@ void deletePattern(void* pattern)
     delete static_cast<JetPattern*>(pattern);
 }
 
+void deleteBuffer(void* buffer)
+{
+    delete static_cast<QString*>(buffer);
+}
+
 // like(pattern, text [, escape]): SQLite calls it for `text LIKE pattern`.
 void jetLikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
@@ -57,7 +62,11 @@ void jetLikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         sqlite3_result_error_nomem(context);
         return;
     }
-    sqlite3_result_int(context, pattern->matchesStored(QByteArrayView(text, bytes)) ? 1 : 0);
+    // Every row of a search passes through here: a text that must be decoded
+    // goes into the buffer the connection keeps for the function.
+    QString& buffer = *static_cast<QString*>(sqlite3_user_data(context));
+    sqlite3_result_int(context,
+                       pattern->matchesStored(QByteArrayView(text, bytes), buffer) ? 1 : 0);
 }
 
 } // namespace
@@ -70,10 +79,14 @@ bool JetLikeMatch(QStringView pattern, QStringView text)
 bool RegisterJetLike(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    return sqlite3_create_function_v2(db, "like", 2, flags, nullptr, jetLikeFunction, nullptr,
-                                      nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, "like", 3, flags, nullptr, jetLikeFunction, nullptr,
-                                      nullptr, nullptr) == SQLITE_OK;
+    // Each form of the function owns its decoding buffer; SQLite deletes it
+    // with the function (when the connection closes, or at once on failure).
+    const auto registerForm = [db, flags](int arguments) {
+        return sqlite3_create_function_v2(db, "like", arguments, flags, new QString,
+                                          jetLikeFunction, nullptr, nullptr,
+                                          deleteBuffer) == SQLITE_OK;
+    };
+    return registerForm(2) && registerForm(3);
 }
 
 QString SqlQuote(const QString& text)

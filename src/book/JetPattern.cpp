@@ -220,13 +220,10 @@ bool JetPattern::matchesSegments(QStringView text) const
     return true;
 }
 
-bool JetPattern::matchesStored(QByteArrayView utf8) const
+bool JetPattern::matchesStored(QByteArrayView utf8, QString& buffer) const
 {
     if (const std::optional<bool> matched = matchesUtf8(utf8))
         return *matched;
-    // Every row of a search may pass through here: decode into one reused
-    // buffer instead of a new string per row.
-    thread_local QString buffer;
     if (buffer.size() < utf8.size())
         buffer.resize(qMax<qsizetype>(utf8.size(), 2 * buffer.size()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -28,8 +28,9 @@ public:
     std::optional<bool> matchesUtf8(QByteArrayView text) const;
     // The test of SQLite's LIKE on a stored value, given as SQLite hands it
     // over (UTF-8 bytes, not always valid ones): matchesUtf8() where it
-    // answers, else matches() on the decoded text.
-    bool matchesStored(QByteArrayView utf8) const;
+    // answers, else matches() on the text decoded into `buffer` (kept by the
+    // caller for all the values of a search).
+    bool matchesStored(QByteArrayView utf8, QString& buffer) const;
     // The runs of text that the pattern matches as a whole: from the left,
     // each as short as it can be and each after the one before. Stars at
     // either end of the pattern are left out, as a run needs nothing around

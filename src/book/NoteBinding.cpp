@@ -2,6 +2,7 @@
 
 #include "book/BookDatabase.h"
 #include "book/RecordSet.h"
+#include "common/LineBreaks.h"
 
 namespace orisande {
 namespace {
@@ -9,15 +10,6 @@ namespace {
 // A stored note that keeps changing under every attempt is given up after
 // this many questions.
 constexpr int MostConflictRounds = 3;
-
-QString withCrLf(const QString& text)
-{
-    QString result = text;
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    result.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return result;
-}
 
 QString noteText(const QVariant& value)
 {
@@ -54,8 +46,8 @@ void NoteBinding::reload()
 
 void NoteBinding::setEditedText(const QString& text)
 {
-    m_text = withCrLf(text);
-    m_dirty = m_bound && m_text != withCrLf(m_loadedText);
+    m_text = ToCrLf(text);
+    m_dirty = m_bound && m_text != ToCrLf(m_loadedText);
 }
 
 QString NoteBinding::flush()
@@ -93,7 +85,7 @@ QString NoteBinding::write()
             break;
         }
         const QString stored = noteText(result.storedNote);
-        if (withCrLf(stored) == text) {
+        if (ToCrLf(stored) == text) {
             settle(stored, result.storedNote);
             return {};
         }

@@ -4,21 +4,13 @@
 #include "book/JetImport.h"
 #include "book/PageComposition.h"
 #include "book/SqliteStatement.h"
+#include "common/LineBreaks.h"
 
 #include <algorithm>
 #include <sqlite3.h>
 
 namespace orisande {
 namespace {
-
-QString withCrLf(const QString& text)
-{
-    QString result = text;
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    result.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return result;
-}
 
 QVector<BookRow> readSqliteRows(BookDatabase& book, QString& error)
 {
@@ -61,7 +53,7 @@ NotesListing ListNotes(QVector<BookRow> rows)
         listing.text += QStringLiteral("Section %1, page %2\r\n")
                             .arg(numeral.isEmpty() ? QString::number(row.id) : numeral,
                                  PageNumberText(row.page));
-        listing.text += withCrLf(note) + QStringLiteral("\r\n\r\n");
+        listing.text += ToCrLf(note) + QStringLiteral("\r\n\r\n");
         ++listing.notes;
     }
     return listing;

@@ -26,10 +26,13 @@ QString trimBlanks(const QString& text)
 class WritingTextScope final
 {
 public:
-    WritingTextScope() { WritingText = true; }
-    ~WritingTextScope() { WritingText = false; }
+    explicit WritingTextScope(ProgramFlags& flags) : m_flags(flags) { m_flags.WritingText = true; }
+    ~WritingTextScope() { m_flags.WritingText = false; }
     WritingTextScope(const WritingTextScope&) = delete;
     WritingTextScope& operator=(const WritingTextScope&) = delete;
+
+private:
+    ProgramFlags& m_flags;
 };
 
 } // namespace
@@ -49,7 +52,7 @@ QString LimitPageText(const QString& text)
            LineBreak + TruncationWarning;
 }
 
-ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage)
+ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage, ProgramFlags& flags)
 {
     ComposedPage page;
     if (!records.hasCurrentRecord()) {
@@ -57,7 +60,7 @@ ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage)
         return page;
     }
     const BusyCursor busy;
-    const WritingTextScope writing;
+    const WritingTextScope writing(flags);
     const int sections = qBound(1, paragraphsPerPage, 10);
     // The sections of the page and the one after it, whose page ends the caption.
     const RecordWalk walk(records, sections + 1);

@@ -6,6 +6,7 @@
 
 namespace orisande {
 
+struct ProgramFlags;
 class RecordSet;
 
 inline constexpr int PageDisplayLimit = 31500;
@@ -37,11 +38,11 @@ struct ComposedPage
 QString ComposeSection(const QVariant& roman, const QVariant& body);
 // The page text as the page box shows it: whole, or cut with the warning.
 QString LimitPageText(const QString& text);
-// Composes the page that starts at the current record, with WritingText set
-// for the walk, and leaves the record set on the first section again.
-// paragraphsPerPage is held to 1..10. Without a current record it composes
-// nothing and says so in `error`.
-ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage);
+// Composes the page that starts at the current record, with the flag
+// WritingText set for the walk, and leaves the record set on the first
+// section again. paragraphsPerPage is held to 1..10. Without a current
+// record it composes nothing and says so in `error`.
+ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage, ProgramFlags& flags);
 // A page value as the caption writes it: decimal, no blanks or leading zeros.
 QString PageNumberText(const QVariant& page);
 // The window caption for a page: "Orisande - Section IV  pp.12-15" and the like.

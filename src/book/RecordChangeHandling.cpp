@@ -6,10 +6,10 @@
 
 namespace orisande {
 
-void HandleRecordChange(RecordSet& datMain, RecordChangeView& view)
+void HandleRecordChange(RecordSet& datMain, RecordChangeView& view, ProgramFlags& flags)
 {
     if (datMain.NoMatch())
-        view.showInformation(GoingToPage ? PageNotFoundMessage : NoMoreTextMessage);
+        view.showInformation(flags.GoingToPage ? PageNotFoundMessage : NoMoreTextMessage);
 
     if (datMain.BOF() && datMain.EOF()) {
         // An empty book has nothing to fall back on; returning to it again
@@ -22,17 +22,17 @@ void HandleRecordChange(RecordSet& datMain, RecordChangeView& view)
         return;
     }
 
-    if (WritingText)
+    if (flags.WritingText)
         return;
     view.WriteTextToScreen();
-    const bool wasUpdatingGotoList = UpdatingGotoList;
-    UpdatingGotoList = true;
+    const bool wasUpdatingGotoList = flags.UpdatingGotoList;
+    flags.UpdatingGotoList = true;
     if (!datMain.EOF()) {
         const QVariant id = datMain.field(QStringLiteral("ID"));
         if (!id.isNull())
             view.selectGotoEntry(int(id.toLongLong() - 1));
     }
-    UpdatingGotoList = wasUpdatingGotoList;
+    flags.UpdatingGotoList = wasUpdatingGotoList;
 }
 
 } // namespace orisande

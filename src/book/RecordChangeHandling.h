@@ -4,6 +4,7 @@
 
 namespace orisande {
 
+struct ProgramFlags;
 class RecordSet;
 
 // What the record-change handling needs of the window that shows the book.
@@ -28,6 +29,6 @@ inline const QString NoParagraphsMessage = QStringLiteral(
 // Runs after every change of the main record set's current record: reports a
 // failed find, returns an empty query result to the whole book, and otherwise
 // (unless WritingText) redraws the page and keeps the go-to list in step.
-void HandleRecordChange(RecordSet& datMain, RecordChangeView& view);
+void HandleRecordChange(RecordSet& datMain, RecordChangeView& view, ProgramFlags& flags);
 
 } // namespace orisande

@@ -65,6 +65,11 @@ QString searchSql(const QString& criteria, int count)
 
 } // namespace
 
+QString SectionCriteria(qint64 section)
+{
+    return QStringLiteral("ID = ") + QString::number(section);
+}
+
 RecordSet::RecordSet(BookDatabase& database) : m_database(&database) {}
 
 int RecordSet::PositionOf(qint64 id) const
@@ -144,7 +149,7 @@ bool RecordSet::readRows(QVector<qint64>& ids)
         m_lastError = engineError(*m_database, sqlite3_errcode(db), statement.error());
         return false;
     }
-    if (statement.hasTrailingStatement() || !sqlite3_stmt_readonly(statement.get())) {
+    if (statement.hasTrailingStatement() || !statement.isReadOnly()) {
         m_lastError =
             QStringLiteral("The record source must be one SELECT statement over tblMain.");
         return false;
@@ -162,8 +167,8 @@ bool RecordSet::readRows(QVector<qint64>& ids)
     }
     int rc = SQLITE_DONE;
     while ((rc = statement.step()) == SQLITE_ROW) {
-        if (sqlite3_column_type(statement.get(), idColumn) != SQLITE_NULL)
-            ids.append(sqlite3_column_int64(statement.get(), idColumn));
+        if (!statement.isNull(idColumn))
+            ids.append(statement.integer(idColumn));
     }
     if (rc != SQLITE_DONE) {
         m_lastError = engineError(*m_database, rc, statement.error());
@@ -345,7 +350,7 @@ int RecordSet::searchInIdOrder(const QString& criteria, int start, int step)
         m_lastError = statement.error();
         return -2;
     }
-    const int found = PositionOf(sqlite3_column_int64(statement.get(), 0));
+    const int found = PositionOf(statement.integer(0));
     // A row that another program added since the set was read is not one of its rows.
     return found >= 0 ? found : searchInBatches(criteria, start, step);
 }
@@ -377,7 +382,7 @@ int RecordSet::searchInBatches(const QString& criteria, int start, int step)
         QSet<qint64> matching;
         int rc = SQLITE_DONE;
         while ((rc = statement.step()) == SQLITE_ROW)
-            matching.insert(sqlite3_column_int64(statement.get(), 0));
+            matching.insert(statement.integer(0));
         if (rc != SQLITE_DONE) {
             m_lastError = statement.error();
             return -2;

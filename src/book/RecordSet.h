@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/BookNotes.h"
+#include "book/BookSchema.h"
 
 #include <QHash>
 #include <QString>
@@ -27,6 +28,9 @@ struct NotedPlace
     int position = 0;
     QByteArray note;
 };
+
+// "ID = 12": the criteria that find section n.
+QString SectionCriteria(qint64 section);
 
 // The position token of one row; assigning it back makes that row current.
 struct RecordBookmark
@@ -188,8 +192,8 @@ private:
     void reportReadFailure(const QString& error);
 
     BookDatabase* m_database;
-    QString m_recordSource = QStringLiteral("tblMain");
-    QString m_openedSource = QStringLiteral("tblMain"); // the source m_rows were read from
+    QString m_recordSource = BookTableName;
+    QString m_openedSource = BookTableName; // the source m_rows were read from
     mutable QString m_lastError;
     QVector<qint64> m_rows; // IDs in record-source order
     // The IDs in strictly ascending order (then PositionOf halves the list);

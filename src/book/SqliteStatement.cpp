@@ -9,6 +9,17 @@ QString SqliteErrorText(sqlite3* db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+int SqliteExecute(sqlite3* db, const QString& sql)
+{
+    SqliteStatement statement(db, sql);
+    if (!statement.isValid()) {
+        const int rc = sqlite3_errcode(db);
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+    }
+    const int rc = statement.step();
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : m_db(db)
 {
     const QByteArray utf8 = sql.toUtf8();
@@ -52,6 +63,34 @@ void SqliteStatement::bind(int index, const QString& text)
     sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::bind(int index, const QVariant& value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(m_statement, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        bind(index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        bindDouble(index, value.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        bindBlob(index, value.toByteArray());
+        break;
+    default: {
+        // Text, even empty, is text: only a null value binds NULL.
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
 void SqliteStatement::bindDouble(int index, double value)
 {
     sqlite3_bind_double(m_statement, index, value);
@@ -68,6 +107,11 @@ int SqliteStatement::step()
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         m_error = SqliteErrorText(m_db);
     return rc;
+}
+
+bool SqliteStatement::isReadOnly() const
+{
+    return sqlite3_stmt_readonly(m_statement) != 0;
 }
 
 void SqliteStatement::reset()
@@ -103,6 +147,16 @@ QVariant SqliteStatement::value(int column) const
     default:
         return QVariant();
     }
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
 }
 
 } // namespace orisande

@@ -22,10 +22,16 @@ public:
     const QString& error() const { return m_error; }
     // Whether text followed the first statement (a second statement).
     bool hasTrailingStatement() const { return m_trailing; }
+    // Whether running it leaves the database as it was.
+    bool isReadOnly() const;
     sqlite3_stmt* get() const { return m_statement; }
 
     void bind(int index, qint64 value);
     void bind(int index, const QString& text); // a null QString binds NULL
+    // Whole numbers as integers, doubles as reals, byte arrays as blobs, a
+    // null QVariant as NULL, everything else as its text (a null QString in
+    // a QVariant as empty text).
+    void bind(int index, const QVariant& value);
     void bindDouble(int index, double value);
     void bindBlob(int index, const QByteArray& bytes);
 
@@ -36,6 +42,8 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QVariant value(int column) const;
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
 
 private:
     sqlite3* m_db;
@@ -46,5 +54,10 @@ private:
 
 // The connection's last error message.
 QString SqliteErrorText(sqlite3* db);
+
+// Runs one statement that returns no rows to read (BEGIN, CREATE INDEX, a
+// PRAGMA that sets a value): SQLITE_OK, or the error code, and
+// SqliteErrorText then says why.
+int SqliteExecute(sqlite3* db, const QString& sql);
 
 } // namespace orisande

@@ -28,15 +28,16 @@ BusyCursor::~BusyCursor()
 
 void ShowBusyUntilIdle()
 {
-    static bool showing = false;
-    if (showing || !haveGuiApplication())
+    if (!haveGuiApplication())
         return;
-    showing = true;
+    // While the hourglass shows already (an earlier wait of this step, or a
+    // BusyCursor around it), a wait adds nothing.
+    const QCursor* shown = QGuiApplication::overrideCursor();
+    if (shown && shown->shape() == Qt::WaitCursor)
+        return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        QGuiApplication::restoreOverrideCursor();
-        showing = false;
-    });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [] { QGuiApplication::restoreOverrideCursor(); });
 }
 
 } // namespace orisande

@@ -16,7 +16,7 @@ public:
 
 // Shows the hourglass pointer from now until the program next waits for
 // events: for a wait that begins deep inside an operation (a book locked by
-// another program). Calls before that moment add nothing.
+// another program). Nothing when the hourglass shows already.
 void ShowBusyUntilIdle();
 
 } // namespace orisande

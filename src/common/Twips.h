@@ -6,7 +6,7 @@
 
 namespace orisande {
 
-// Window and control sizes are designed in twips (1/1440 inch). These helpers
+// Window and control sizes are given in twips (1/1440 inch). These helpers
 // turn them into pixels, and back, at the primary screen's logical DPI.
 inline constexpr int TwipsPerInch = 1440;
 

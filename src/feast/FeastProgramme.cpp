@@ -1,15 +1,11 @@
 #include "feast/FeastProgramme.h"
 
 #include "common/Cp1252.h"
+#include "common/LineBreaks.h"
 
 #include <QFileInfo>
 
 namespace orisande {
-namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
-
-} // namespace
 
 QString ComposeProgramme(const QStringList& writings)
 {

@@ -6,8 +6,6 @@
 namespace orisande {
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 QString textOf(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString();

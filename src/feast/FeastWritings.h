@@ -7,17 +7,15 @@
 namespace orisande {
 
 // The blocks chosen for a Feast, from entry 1; entry 0 is always empty, so
-// the number of blocks is the list's size minus one. Outlives the wizard.
-inline QStringList SelectedWritings{QString()};
+// the number of blocks is the list's size minus one. The main window keeps
+// it for the run: it outlives the wizard.
+struct FeastSelection
+{
+    QStringList SelectedWritings{QString()};
 
-inline void ClearSelectedWritings()
-{
-    SelectedWritings = QStringList{QString()};
-}
-inline int SelectedWritingCount()
-{
-    return int(SelectedWritings.size()) - 1;
-}
+    void clear() { SelectedWritings = QStringList{QString()}; }
+    int count() const { return int(SelectedWritings.size()) - 1; }
+};
 
 // The most lines the selection list shows, and its caption when it is full.
 inline constexpr int FeastSelectLimit = 500;

@@ -1,7 +1,7 @@
 #include "navigation/BookmarkEditing.h"
 
 #include "navigation/PageNavigation.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 
 namespace orisande {
 namespace {
@@ -17,32 +17,32 @@ QString IdentifierText(const QString& caption)
 
 } // namespace
 
-BookmarkEditorRows BookmarkEditorRowsFromTable()
+BookmarkEditorRows BookmarkEditorRowsFromTable(const ProgramSettings& settings)
 {
     BookmarkEditorRows rows{};
     for (int slot = 0; slot < UsableBookmarkSlots; ++slot) {
-        if (LeadingNumber(BookMarkID[slot]) <= 0)
+        if (LeadingNumber(settings.BookMarkID[slot]) <= 0)
             continue;
-        rows[slot] = {true, BookMarkText[slot], BookMarkSection[slot], BookMarkPage[slot],
-                      BookMarkID[slot]};
+        rows[slot] = {true, settings.BookMarkText[slot], settings.BookMarkSection[slot],
+                      settings.BookMarkPage[slot], settings.BookMarkID[slot]};
     }
     return rows;
 }
 
-void CompactBookmarks(const BookmarkEditorRows& rows)
+void CompactBookmarks(ProgramSettings& settings, const BookmarkEditorRows& rows)
 {
     int next = 0;
     for (int row = 0; row < UsableBookmarkSlots; ++row) {
-        BookMarkText[row].clear();
-        BookMarkPage[row].clear();
-        BookMarkSection[row].clear();
-        BookMarkID[row] = QStringLiteral("-1");
+        settings.BookMarkText[row].clear();
+        settings.BookMarkPage[row].clear();
+        settings.BookMarkSection[row].clear();
+        settings.BookMarkID[row] = QStringLiteral("-1");
         if (rows[row].description.isEmpty())
             continue;
-        BookMarkText[next] = rows[row].description;
-        BookMarkPage[next] = rows[row].page;
-        BookMarkSection[next] = rows[row].section;
-        BookMarkID[next] = IdentifierText(rows[row].id);
+        settings.BookMarkText[next] = rows[row].description;
+        settings.BookMarkPage[next] = rows[row].page;
+        settings.BookMarkSection[next] = rows[row].section;
+        settings.BookMarkID[next] = IdentifierText(rows[row].id);
         ++next;
     }
 }

@@ -7,6 +7,8 @@
 
 namespace orisande {
 
+struct ProgramSettings;
+
 inline const QString NoBookmarksToEditMessage =
     QStringLiteral(" There are no Bookmarks to edit/remove. Please add at least one.");
 
@@ -23,13 +25,14 @@ struct BookmarkEditorRow
 };
 using BookmarkEditorRows = std::array<BookmarkEditorRow, UsableBookmarkSlots>;
 
-// The rows as the editor opens with them: a row for each slot whose stored
-// identifier starts with a positive number, the others hidden and empty.
-BookmarkEditorRows BookmarkEditorRowsFromTable();
+// The rows as the editor opens with them from the bookmark table of
+// settings: a row for each slot whose stored identifier starts with a
+// positive number, the others hidden and empty.
+BookmarkEditorRows BookmarkEditorRowsFromTable(const ProgramSettings& settings);
 
 // The editor's OK: every row with a description (untrimmed) is written back,
 // in row order, to slots 0, 1, ...; the slots after them are cleared with the
 // identifier -1. Slot 9 is left alone.
-void CompactBookmarks(const BookmarkEditorRows& rows);
+void CompactBookmarks(ProgramSettings& settings, const BookmarkEditorRows& rows);
 
 } // namespace orisande

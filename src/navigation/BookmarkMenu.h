@@ -7,6 +7,8 @@
 
 namespace orisande {
 
+struct ProgramSettings;
+
 // The BookMark menu: positions 3 to 11 show the bookmarks of slots 0 to 8.
 inline constexpr int FirstBookmarkMenuPosition = 3;
 
@@ -17,9 +19,11 @@ struct BookmarkMenuEntry
     friend bool operator==(const BookmarkMenuEntry&, const BookmarkMenuEntry&) = default;
 };
 
-// What CreateMenu puts at positions 3 to 11 (element 0 is position 3). Only
-// descriptions longer than one character are counted, and only that many
-// entries (plus one) are looked at, in slot order.
-std::array<BookmarkMenuEntry, UsableBookmarkSlots> BookmarkMenuEntries();
+// What CreateMenu puts at positions 3 to 11 (element 0 is position 3) for
+// the bookmark table of settings. Only descriptions longer than one
+// character are counted, and only that many entries (plus one) are looked
+// at, in slot order.
+std::array<BookmarkMenuEntry, UsableBookmarkSlots>
+BookmarkMenuEntries(const ProgramSettings& settings);
 
 } // namespace orisande

@@ -1,6 +1,6 @@
 #include "navigation/Bookmarks.h"
 
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 
 namespace orisande {
 
@@ -10,31 +10,31 @@ QString AddBookmarkCaption(const QVariant& roman, const QVariant& page)
            QStringLiteral(", page ") + page.toString().trimmed();
 }
 
-int FindFreeBookmarkSlot()
+int FindFreeBookmarkSlot(const ProgramSettings& settings)
 {
     for (int slot = 0; slot < BookMarkSlots; ++slot) {
-        if (BookMarkText[slot].isEmpty())
+        if (settings.BookMarkText[slot].isEmpty())
             return slot;
     }
     return -1;
 }
 
-AddBookmarkOutcome AddBookmark(const QString& description, const QVariant& id,
-                               const QVariant& roman, const QVariant& page)
+AddBookmarkOutcome AddBookmark(ProgramSettings& settings, const QString& description,
+                               const QVariant& id, const QVariant& roman, const QVariant& page)
 {
     const QString text = description.trimmed();
     // A description of blanks alone would be stored as an empty one, which marks a free slot.
     if (text.isEmpty())
         return AddBookmarkOutcome::EmptyDescription;
-    const int slot = FindFreeBookmarkSlot();
+    const int slot = FindFreeBookmarkSlot(settings);
     if (slot < 0 || slot >= UsableBookmarkSlots)
         return AddBookmarkOutcome::NoFreeSlot;
     if (id.isNull())
         return AddBookmarkOutcome::NoRecord;
-    BookMarkText[slot] = text;
-    BookMarkPage[slot] = page.isNull() ? QString() : page.toString();
-    BookMarkSection[slot] = roman.toString().trimmed();
-    BookMarkID[slot] = id.toString();
+    settings.BookMarkText[slot] = text;
+    settings.BookMarkPage[slot] = page.isNull() ? QString() : page.toString();
+    settings.BookMarkSection[slot] = roman.toString().trimmed();
+    settings.BookMarkID[slot] = id.toString();
     return AddBookmarkOutcome::Added;
 }
 

@@ -5,6 +5,8 @@
 
 namespace orisande {
 
+struct ProgramSettings;
+
 // Slots 0 to 8 of the bookmark table hold the reader's bookmarks; slot 9 is
 // never filled, so the search for a free slot always ends there.
 inline constexpr int UsableBookmarkSlots = 9;
@@ -18,7 +20,7 @@ inline const QString NoFreeBookmarkSlotMessage = QStringLiteral(
 QString AddBookmarkCaption(const QVariant& roman, const QVariant& page);
 
 // The first slot whose description is empty, 0 to 9; -1 when none is.
-int FindFreeBookmarkSlot();
+int FindFreeBookmarkSlot(const ProgramSettings& settings);
 
 enum class AddBookmarkOutcome
 {
@@ -28,10 +30,10 @@ enum class AddBookmarkOutcome
     NoRecord, // the record set has no current record
 };
 
-// Stores a bookmark on the record with these fields in the first free slot:
-// the trimmed description, the page as text (empty for a null page), the
-// trimmed numeral and the ID.
-AddBookmarkOutcome AddBookmark(const QString& description, const QVariant& id,
-                               const QVariant& roman, const QVariant& page);
+// Stores a bookmark on the record with these fields in the first free slot
+// of the bookmark table: the trimmed description, the page as text (empty
+// for a null page), the trimmed numeral and the ID.
+AddBookmarkOutcome AddBookmark(ProgramSettings& settings, const QString& description,
+                               const QVariant& id, const QVariant& roman, const QVariant& page);
 
 } // namespace orisande

@@ -48,15 +48,15 @@ QString HeadersCountCaption(int count, bool queryActive)
     return start + QString::number(count) + QStringLiteral(" displayed)");
 }
 
-HeaderListing ListHeaders(RecordSet& records)
+HeaderListing ListHeaders(RecordSet& records, ProgramFlags& flags)
 {
     HeaderListing listing;
-    listing.caption = HeadersDesignCaption;
+    listing.caption = AllHeadersCaption;
     const RecordWalk walk(records, HeaderLineLimit);
-    WritingText = true;
+    flags.WritingText = true;
     const RecordBookmark start = records.Bookmark();
-    UpdatingGotoList = true;
-    if (QueryActive)
+    flags.UpdatingGotoList = true;
+    if (flags.QueryActive)
         records.MoveFirst();
     do {
         if (!AppendCurrentRecord(records, listing)) {
@@ -73,18 +73,18 @@ HeaderListing ListHeaders(RecordSet& records)
     } while (!records.EOF());
 
     if (listing.failed) {
-        WritingText = false;
-        UpdatingGotoList = false;
+        flags.WritingText = false;
+        flags.UpdatingGotoList = false;
         // The query is gone from the record set, so the program leaves the query state too.
-        QueryActive = false;
+        flags.QueryActive = false;
         records.setRecordSource(BookTableName);
         records.Refresh();
         return listing;
     }
-    UpdatingGotoList = false;
+    flags.UpdatingGotoList = false;
     records.setBookmark(start);
-    listing.caption = HeadersCountCaption(int(listing.lines.size()), QueryActive);
-    WritingText = false;
+    listing.caption = HeadersCountCaption(int(listing.lines.size()), flags.QueryActive);
+    flags.WritingText = false;
     return listing;
 }
 

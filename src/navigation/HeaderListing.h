@@ -6,10 +6,11 @@
 
 namespace orisande {
 
+struct ProgramFlags;
 class RecordSet;
 
 inline constexpr int HeaderLineLimit = 500;
-inline const QString HeadersDesignCaption = QStringLiteral("All Headers");
+inline const QString AllHeadersCaption = QStringLiteral("All Headers");
 
 // The lines of the headers index and, line for line, the section IDs they lead to.
 struct HeaderListing
@@ -30,7 +31,7 @@ QString HeadersCountCaption(int count, bool queryActive);
 // was. When a record cannot be listed (no current record, a null or too long
 // numeral, an ID outside 16 bits) the listing ends there, the record source
 // goes back to the whole book, QueryActive is cleared, the record set is
-// refreshed and the caption stays the design caption.
-HeaderListing ListHeaders(RecordSet& records);
+// refreshed and the caption stays "All Headers".
+HeaderListing ListHeaders(RecordSet& records, ProgramFlags& flags);
 
 } // namespace orisande

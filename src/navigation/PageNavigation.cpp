@@ -40,11 +40,6 @@ void MoveByNavigator(RecordSet& records, NavigatorMove move)
     }
 }
 
-QString SectionCriteria(int section)
-{
-    return QStringLiteral("ID = ") + QString::number(section);
-}
-
 double LeadingNumber(const QString& text)
 {
     qsizetype i = 0;

@@ -30,9 +30,6 @@ enum class NavigatorMove
 // Previous on the first row and next on the last row stay on that row.
 void MoveByNavigator(RecordSet& records, NavigatorMove move);
 
-// "ID = 12": the criterion that finds section n.
-QString SectionCriteria(int section);
-
 // The number at the start of a typed text: leading blanks skipped, reading
 // stops at the first character that cannot continue the number, a text
 // without a number counts as 0 ("12abc" is 12, "" is 0, "-3" is -3).

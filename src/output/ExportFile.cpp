@@ -1,6 +1,7 @@
 #include "output/ExportFile.h"
 
 #include "common/Cp1252.h"
+#include "common/LineBreaks.h"
 #include "output/OutputTexts.h"
 #include "output/PageReference.h"
 

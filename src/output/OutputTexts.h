@@ -11,6 +11,4 @@ inline const QString OverwriteQuestion = QStringLiteral("File Exists. Overwrite 
 inline const QString TempWindowCaption = QStringLiteral("Temporary Window");
 inline const QString HighlightFirstMessage = QStringLiteral("Please highlight some test first");
 
-inline const QString CrLf = QStringLiteral("\r\n");
-
 } // namespace orisande

@@ -1,5 +1,6 @@
 #include "output/PageReference.h"
 
+#include "common/LineBreaks.h"
 #include "common/Titles.h"
 #include "output/OutputTexts.h"
 

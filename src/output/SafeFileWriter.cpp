@@ -1,5 +1,6 @@
 #include "output/SafeFileWriter.h"
 
+#include "common/LineBreaks.h"
 #include "output/OutputTexts.h"
 
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 #include "search/QueryInForce.h"
 
-#include "common/ProgramFlags.h"
-
 namespace orisande {
 
-std::optional<ParagraphQuery> QueryInForce(const QString& recordSource)
+std::optional<ParagraphQuery> QueryInForce(const QueryState& query, bool queryActive,
+                                           const QString& recordSource)
 {
-    if (!QueryActive || recordSource.isEmpty() ||
-        recordSource != QuerySql(AppliedQuery.boxes, AppliedQuery.connectors))
+    const ParagraphQuery& applied = query.AppliedQuery;
+    if (!queryActive || recordSource.isEmpty() ||
+        recordSource != QuerySql(applied.boxes, applied.connectors))
         return std::nullopt;
-    return AppliedQuery;
+    return applied;
 }
 
 } // namespace orisande

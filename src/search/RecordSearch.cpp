@@ -4,27 +4,8 @@
 #include "search/QueryBuilder.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace orisande {
-namespace {
-
-// The pattern of a note search, compiled once for the searches of one text:
-// the reader presses Find Next again and again.
-const JetPattern& notePattern(const QString& searchText)
-{
-    thread_local QString compiledFor;
-    thread_local std::optional<JetPattern> compiled;
-    if (!compiled || compiledFor != searchText) {
-        // The pattern as SQLite has it from NoteSearchCriteria's literal.
-        const QString pattern = QLatin1Char('*') + SearchableText(searchText) + QLatin1Char('*');
-        compiled.emplace(QString::fromUtf8(pattern.toUtf8()));
-        compiledFor = searchText;
-    }
-    return *compiled;
-}
-
-} // namespace
 
 RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direction,
                                  const QString& criteria)
@@ -80,14 +61,20 @@ RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection directi
     const int from = direction == SearchDirection::First  ? -1
                      : direction == SearchDirection::Last ? records.RecordCount()
                                                           : current;
-    const JetPattern& matcher = notePattern(searchText);
+    // The pattern as SQLite has it from NoteSearchCriteria's literal.
+    const QString source = QLatin1Char('*') + SearchableText(searchText) + QLatin1Char('*');
+    const JetPattern matcher(QString::fromUtf8(source.toUtf8()));
+    QString buffer;
+    const auto matches = [&](const NotedPlace& place) {
+        return matcher.matchesStored(place.note, buffer);
+    };
     const auto byPosition = [](const NotedPlace& place, int position) {
         return place.position < position;
     };
     if (forward) {
         auto place = std::lower_bound(places->cbegin(), places->cend(), from + 1, byPosition);
         for (; place != places->cend(); ++place) {
-            if (matcher.matchesStored(place->note))
+            if (matches(*place))
                 return {RecordBookmark{records.idAt(place->position), true}, {}};
         }
         return {};
@@ -95,7 +82,7 @@ RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection directi
     auto place = std::lower_bound(places->cbegin(), places->cend(), from, byPosition);
     while (place != places->cbegin()) {
         --place;
-        if (matcher.matchesStored(place->note))
+        if (matches(*place))
             return {RecordBookmark{records.idAt(place->position), true}, {}};
     }
     return {};

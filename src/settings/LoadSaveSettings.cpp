@@ -1,4 +1,4 @@
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -13,9 +13,6 @@ const QString FalseWord = QStringLiteral("False");
 
 constexpr qint16 MinParagraphsPerPage = 1;
 constexpr qint16 MaxParagraphsPerPage = 10;
-// A page in a font outside these sizes cannot be read (32767 points blanks it).
-constexpr qint16 MinFontSize = 4;
-constexpr qint16 MaxFontSize = 120;
 
 std::optional<qint64> parseInteger(const QString& text, qint64 lowest, qint64 highest)
 {
@@ -113,14 +110,14 @@ SettingsRecord DefaultSettings()
     return defaults;
 }
 
-QStringList LoadSettingsReportingBadKeys(SettingsStore& store)
+QStringList LoadSettingsReportingBadKeys(SettingsStore& store, ProgramSettings& settings)
 {
     const SettingsRecord defaults = DefaultSettings();
     SettingsReader reader(store);
     SettingsRecord loaded;
     loaded.FontName = reader.text(QStringLiteral("FontName"), defaults.FontName);
-    loaded.FontSize =
-        reader.int16(QStringLiteral("FontSize"), defaults.FontSize, {}, MinFontSize, MaxFontSize);
+    loaded.FontSize = reader.int16(QStringLiteral("FontSize"), defaults.FontSize, {},
+                                   SmallestFontSize, LargestFontSize);
     loaded.FontBold = reader.int16(QStringLiteral("FontBold"), defaults.FontBold);
     loaded.FontItalic = reader.int16(QStringLiteral("FontItalic"), defaults.FontItalic);
     loaded.ParagraphsPerPage =
@@ -132,44 +129,44 @@ QStringList LoadSettingsReportingBadKeys(SettingsStore& store)
         reader.int32(QStringLiteral("BackColor"), defaults.BackColor, QStringLiteral("BackColor"));
     loaded.NoteHeight = reader.int16(QStringLiteral("NoteHeight"), defaults.NoteHeight);
     loaded.ViewNote = reader.boolean(QStringLiteral("ViewNote"), defaults.ViewNote);
-    Settings = loaded;
+    settings.Settings = loaded;
 
-    CommunityName = reader.text(QStringLiteral("CommunityName"), DefaultCommunityName);
+    settings.CommunityName = reader.text(QStringLiteral("CommunityName"), DefaultCommunityName);
 
     for (int slot = 0; slot < BookMarkSlots; ++slot) {
-        BookMarkText[slot] = reader.text(slotKey("BookMarkText", slot), {});
-        BookMarkSection[slot] = reader.text(slotKey("BookMarkSection", slot), {});
-        BookMarkPage[slot] = reader.text(slotKey("BookMarkPage", slot), {});
-        BookMarkID[slot] = reader.text(slotKey("BookMarkID", slot), {});
+        settings.BookMarkText[slot] = reader.text(slotKey("BookMarkText", slot), {});
+        settings.BookMarkSection[slot] = reader.text(slotKey("BookMarkSection", slot), {});
+        settings.BookMarkPage[slot] = reader.text(slotKey("BookMarkPage", slot), {});
+        settings.BookMarkID[slot] = reader.text(slotKey("BookMarkID", slot), {});
     }
     return reader.badKeys();
 }
 
-void LoadSettings(SettingsStore& store)
+void LoadSettings(SettingsStore& store, ProgramSettings& settings)
 {
-    LoadSettingsReportingBadKeys(store);
+    LoadSettingsReportingBadKeys(store, settings);
 }
 
-bool SaveSettings(SettingsStore& store)
+bool SaveSettings(SettingsStore& store, const ProgramSettings& settings)
 {
-    store.setValue(QStringLiteral("ForeColor"), QString::number(Settings.ForeColor));
-    store.setValue(QStringLiteral("BackColor"), QString::number(Settings.BackColor));
-    store.setValue(QStringLiteral("FontName"), Settings.FontName);
-    store.setValue(QStringLiteral("FontSize"), QString::number(Settings.FontSize));
-    store.setValue(QStringLiteral("FontBold"), QString::number(Settings.FontBold));
-    store.setValue(QStringLiteral("FontItalic"), QString::number(Settings.FontItalic));
-    store.setValue(QStringLiteral("ParagraphsPerPage"),
-                   QString::number(Settings.ParagraphsPerPage));
-    store.setValue(QStringLiteral("NoteHeight"), QString::number(Settings.NoteHeight));
-    store.setValue(QStringLiteral("ViewNote"), booleanText(Settings.ViewNote));
+    const SettingsRecord& record = settings.Settings;
+    store.setValue(QStringLiteral("ForeColor"), QString::number(record.ForeColor));
+    store.setValue(QStringLiteral("BackColor"), QString::number(record.BackColor));
+    store.setValue(QStringLiteral("FontName"), record.FontName);
+    store.setValue(QStringLiteral("FontSize"), QString::number(record.FontSize));
+    store.setValue(QStringLiteral("FontBold"), QString::number(record.FontBold));
+    store.setValue(QStringLiteral("FontItalic"), QString::number(record.FontItalic));
+    store.setValue(QStringLiteral("ParagraphsPerPage"), QString::number(record.ParagraphsPerPage));
+    store.setValue(QStringLiteral("NoteHeight"), QString::number(record.NoteHeight));
+    store.setValue(QStringLiteral("ViewNote"), booleanText(record.ViewNote));
 
-    store.setValue(QStringLiteral("Communityname"), CommunityName);
+    store.setValue(QStringLiteral("Communityname"), settings.CommunityName);
 
     for (int slot = 0; slot < BookMarkSlots; ++slot) {
-        store.setValue(slotKey("BookMarkText", slot), BookMarkText[slot]);
-        store.setValue(slotKey("BookMarkSection", slot), BookMarkSection[slot]);
-        store.setValue(slotKey("BookMarkPage", slot), BookMarkPage[slot]);
-        store.setValue(slotKey("BookMarkID", slot), BookMarkID[slot]);
+        store.setValue(slotKey("BookMarkText", slot), settings.BookMarkText[slot]);
+        store.setValue(slotKey("BookMarkSection", slot), settings.BookMarkSection[slot]);
+        store.setValue(slotKey("BookMarkPage", slot), settings.BookMarkPage[slot]);
+        store.setValue(slotKey("BookMarkID", slot), settings.BookMarkID[slot]);
     }
 
     const bool written = store.sync();

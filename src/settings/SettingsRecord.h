@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <array>
 
 namespace orisande {
 
@@ -19,14 +18,8 @@ struct SettingsRecord
     friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
 };
 
-inline constexpr int BookMarkSlots = 10;
-
-// The settings in memory, read at start-up and written at the end of the run.
-inline SettingsRecord Settings;
-inline QString CommunityName;
-inline std::array<QString, BookMarkSlots> BookMarkText;
-inline std::array<QString, BookMarkSlots> BookMarkSection;
-inline std::array<QString, BookMarkSlots> BookMarkPage;
-inline std::array<QString, BookMarkSlots> BookMarkID; // text as stored; "-1" cleared, "" never used
+// A page in a font outside these sizes cannot be read (32767 points blanks it).
+inline constexpr qint16 SmallestFontSize = 4;
+inline constexpr qint16 LargestFontSize = 120;
 
 } // namespace orisande

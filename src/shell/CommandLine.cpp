@@ -12,25 +12,36 @@ namespace orisande {
 namespace {
 
 const QString BackupNotesOption = QStringLiteral("--backup-notes");
+const QString ReportFirstPageOption = QStringLiteral("--report-first-page");
+const QString OpenFeastWizardOption = QStringLiteral("--open-feast-wizard");
 
 CommandLineOutcome refuse(const QString& line)
 {
-    return {CommandLineAction::Refuse, line, 2, {}};
+    return {CommandLineAction::Refuse, line, 2, {}, {}};
 }
 
-} // namespace
+// Takes the start-up options out of arguments.
+StartupOptions takeStartupOptions(QStringList& arguments)
+{
+    StartupOptions options;
+    options.reportFirstPage = arguments.removeAll(ReportFirstPageOption) > 0;
+    options.openFeastWizard = arguments.removeAll(OpenFeastWizardOption) > 0;
+    return options;
+}
 
-CommandLineOutcome ReadCommandLine(const QStringList& arguments)
+CommandLineOutcome readArguments(const QStringList& arguments)
 {
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--version"))
-            return {CommandLineAction::Print, QStringLiteral("orisande " ORISANDE_VERSION), 0, {}};
+            return {
+                CommandLineAction::Print, QStringLiteral("orisande " ORISANDE_VERSION), 0, {}, {}};
         if (argument == QLatin1String("--help")) {
             return {CommandLineAction::Print,
                     QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE]  "
                                    "(no arguments: opens the study tool on its book, "
                                    "Veldrona.mdb)"),
                     0,
+                    {},
                     {}};
         }
     }
@@ -41,13 +52,25 @@ CommandLineOutcome ReadCommandLine(const QStringList& arguments)
         if (arguments.size() > 2)
             return refuse(QStringLiteral("orisande: unknown argument \"%1\" (try orisande --help)")
                               .arg(arguments.at(2)));
-        return {CommandLineAction::BackupNotes, {}, 0, arguments.at(1)};
+        return {CommandLineAction::BackupNotes, {}, 0, arguments.at(1), {}};
     }
     if (!arguments.isEmpty()) {
         return refuse(QStringLiteral("orisande: unknown argument \"%1\" (try orisande --help)")
                           .arg(arguments.constFirst()));
     }
     return {};
+}
+
+} // namespace
+
+CommandLineOutcome ReadCommandLine(const QStringList& arguments)
+{
+    QStringList rest = arguments;
+    const StartupOptions options = takeStartupOptions(rest);
+    CommandLineOutcome outcome = readArguments(rest);
+    if (outcome.action == CommandLineAction::Run)
+        outcome.options = options;
+    return outcome;
 }
 
 int BackUpNotes(const QString& file, QString& line)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/StartupOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +20,14 @@ struct CommandLineOutcome
     CommandLineAction action = CommandLineAction::Run;
     QString line;
     int exitCode = 0;
-    QString file; // for BackupNotes
+    QString file;           // for BackupNotes
+    StartupOptions options; // for Run
 };
 
 // The program takes no arguments beyond --version and --help (each prints one
-// line and ends without a window) and --backup-notes FILE. arguments
-// excludes the program's name.
+// line and ends without a window) and --backup-notes FILE, besides the
+// start-up options of a run (--report-first-page, --open-feast-wizard).
+// arguments excludes the program's name.
 CommandLineOutcome ReadCommandLine(const QStringList& arguments);
 
 // Writes every note of the book the program would open to file (UTF-8, CR LF

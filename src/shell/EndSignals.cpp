@@ -12,7 +12,10 @@ namespace {
 
 constexpr int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// [0] is written by the handler, [1] read by the notifier.
+// The pipe's two ends: [0] is written by the handler, [1] read by the
+// notifier. A signal handler can reach nothing but a global, so these two
+// descriptors are one; only the EndSignals object sets and clears them, and
+// it holds the one pipe of the program.
 int pipeEnds[2] = {-1, -1};
 
 void onSignal(int signalNumber)

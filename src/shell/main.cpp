@@ -1,9 +1,11 @@
 #include "book/DatabaseLocator.h"
-#include "book/ReferenceTables.h"
-#include "common/ui/TextBox.h"
+#include "common/ui/QtDialogs.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"
 #include "shell/EndSignals.h"
+#include "shell/ui/FirstPageReport.h"
+#include "shell/ui/FirstPageWatch.h"
+#include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/ProgramEnd.h"
 #include "shell/ui/ProgramFonts.h"
@@ -12,10 +14,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSessionManager>
-#include <QTimer>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -33,39 +34,6 @@ int backUpNotes(const QString& file)
     printLine(exitCode == 0 ? stdout : stderr, line);
     return exitCode;
 }
-
-// Runs `then` once, from the event loop, right after the main window has
-// painted its first page.
-class AfterFirstPage final : public QObject
-{
-public:
-    AfterFirstPage(orisande::frmMain* window, std::function<void()> then)
-        : QObject(window), m_then(std::move(then))
-    {
-        connect(window, &orisande::frmMain::pageShown, this, [this, window] {
-            if (!m_watching) {
-                m_watching = true;
-                window->txtMain()->viewport()->installEventFilter(this);
-                window->txtMain()->viewport()->update();
-            }
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QTimer::singleShot(0, this, [this] { m_then(); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_then;
-    bool m_watching = false;
-    bool m_done = false;
-};
 
 } // namespace
 
@@ -88,38 +56,45 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    QPointer<frmMain> mainWindow;
     // A logout, a shutdown or Ctrl+C ends the run as File, Exit does.
     const EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::received, &app, [] { EndAsExit(); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager&) {
-        if (frmMain* window = MainWindow())
-            window->CommitData();
-    });
+    ProgramEnd programEnd;
+    QObject::connect(&endSignals, &EndSignals::received, &programEnd,
+                     [&programEnd, &mainWindow] { programEnd.EndAsExit(mainWindow); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&mainWindow](QSessionManager&) {
+                         if (mainWindow)
+                             mainWindow->CommitData();
+                     });
     // Qt has taken its own options (-platform, -style, ...); nothing else is expected.
-    if (const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
-        late.action == CommandLineAction::BackupNotes) {
+    const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
+    if (late.action == CommandLineAction::BackupNotes)
         return backUpNotes(late.file);
-    } else if (late.action != CommandLineAction::Run) {
+    if (late.action != CommandLineAction::Run) {
         printLine(stderr, late.line);
         return late.exitCode;
     }
+    const StartupOptions& options = late.options;
     InstallProgramFonts();
 
-    LoadTables();
+    QtDialogs dialogs;
     SettingsStore store;
-    const QStringList badSettings = LoadSettingsReportingBadKeys(store);
+    ProgramSettings settings;
+    const QStringList badSettings = LoadSettingsReportingBadKeys(store, settings);
 
     auto* splash = new frmSplash;
     splash->show();
     splash->raise();
     QCoreApplication::processEvents();
 
-    auto* window = new frmMain(store, CurrentDatabaseFolders(), splash);
+    auto* window = new frmMain(settings, store, dialogs, CurrentDatabaseFolders(), splash);
+    mainWindow = window;
     if (!window->Load()) {
         delete window;
-        return EndRequested() ? 0 : 1;
+        return programEnd.EndRequested() ? 0 : 1;
     }
-    if (EndRequested()) {
+    if (programEnd.EndRequested()) {
         window->EndQuietly();
         delete window;
         return 0;
@@ -127,26 +102,16 @@ int main(int argc, char* argv[])
     // Queued: an end that comes before the event loop runs still ends it.
     QObject::connect(window, &frmMain::unloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    const bool reportFirstPage = qEnvironmentVariableIntValue("ORISANDE_REPORT_FIRST_PAGE") == 1;
-    new AfterFirstPage(window, [reportFirstPage, sinceMain] {
-        // With ORISANDE_REPORT_FIRST_PAGE=1 the program prints how long it
-        // took from the start of main() until the first page was painted,
-        // then ends (for the start-up benchmark).
-        if (reportFirstPage) {
-            printLine(stdout, QStringLiteral("first page painted %1 ms after main()")
-                                  .arg(double(sinceMain.nsecsElapsed()) / 1e6, 0, 'f', 1));
-            QCoreApplication::exit(0);
-            return;
-        }
-        // The windows' icon comes once the first page is on screen: reading
-        // its pictures and sending them to the window system would come
-        // before it.
-        QApplication::setWindowIcon(ProgramIcon());
-    });
+    // The windows' icon comes once the first page is on screen: reading its
+    // pictures and sending them to the window system would come before it.
+    // (The first-page report ends the run there.)
+    if (options.reportFirstPage)
+        ReportFirstPage(window, sinceMain);
+    else
+        new FirstPageWatch(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
     window->Start();
     window->ReportSettingsProblems(badSettings);
-    // For the README's pictures: ORISANDE_OPEN=feast opens the Feast wizard at once.
-    if (qEnvironmentVariable("ORISANDE_OPEN") == QLatin1String("feast"))
-        window->mnuTools_Click(6);
+    if (options.openFeastWizard)
+        window->RunMenuCommand(MenuCommand::FeastWizard);
     return QApplication::exec();
 }

@@ -4,7 +4,9 @@
 #include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void writeNoteOfAnEmptyTextStoresNull();
     void writeNoteToAMissingRowFails();
     void writeNoteWhileTheBookIsInUse();
+    void aBookMadeElsewhereIsWaitedForWithTheHourglass();
 };
 
 void tst_BookDatabase::opensABookReadWrite()
@@ -378,5 +381,30 @@ void tst_BookDatabase::writeNoteWhileTheBookIsInUse()
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QStringLiteral("later")}));
 }
 
-QTEST_GUILESS_MAIN(tst_BookDatabase)
+// Opening such a book adds the program's indexes to it; the wait for a lock
+// afterwards is the program's own, with the hourglass, like any other book's.
+void tst_BookDatabase::aBookMadeElsewhereIsWaitedForWithTheHourglass()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteRawDatabase(path, {GoodTable, QStringLiteral("INSERT INTO tblMain VALUES "
+                                                               "(1, 3, 'I', 'x', NULL)")}),
+             QString());
+    const auto book = BookDatabase::open(path).database;
+    QVERIFY(book);
+    QVERIFY(book->hasNoteIndex());
+    QTRY_VERIFY(!QGuiApplication::overrideCursor()); // none left by an earlier wait
+    {
+        OtherProgram other(path);
+        QVERIFY(other.exec("BEGIN EXCLUSIVE"));
+        QVERIFY(!book->writeNote(1, QStringLiteral("waiting")).isEmpty());
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        QVERIFY(cursor && cursor->shape() == Qt::WaitCursor);
+    }
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(book->writeNote(1, QStringLiteral("later")), QString());
+}
+
+// A GUI application, so that the hourglass can be seen.
+QTEST_MAIN(tst_BookDatabase)
 #include "tst_bookdatabase.moc"

@@ -81,7 +81,6 @@ class tst_NoteBinding final : public QObject
 
 private Q_SLOTS:
     void initTestCase() { PrepareTestEnvironment(); }
-    void cleanup() { ResetProgramFlags(); }
 
     void showsTheCurrentNote();
     void editThenMoveWritesTheLeftRowOnly();
@@ -179,12 +178,13 @@ void tst_NoteBinding::tenSectionPageWritesOnlyThePendingEdit()
     QTemporaryDir dir;
     BoundBook b(dir);
     QVERIFY(b.isOpen());
+    ProgramFlags flags;
     const int writes = b.writes();
-    ComposePage(*b.records, 10);
+    ComposePage(*b.records, 10, flags);
     QCOMPARE(b.writes(), writes); // no edit: nothing written
 
     b.notes->setEditedText(QStringLiteral("edited on section one"));
-    const ComposedPage page = ComposePage(*b.records, 10);
+    const ComposedPage page = ComposePage(*b.records, 10, flags);
     QVERIFY(page.text.startsWith(QStringLiteral("I. Section 1 text.")));
     QCOMPARE(b.writes(), writes + 1);
     QVariantList expected = NotesOf(NotedBook());
@@ -193,7 +193,7 @@ void tst_NoteBinding::tenSectionPageWritesOnlyThePendingEdit()
     // The walk ends back on section one, whose note the box shows.
     QCOMPARE(b.notes->boundId(), 1);
     QCOMPARE(b.notes->text(), QStringLiteral("edited on section one"));
-    ComposePage(*b.records, 10);
+    ComposePage(*b.records, 10, flags);
     QCOMPARE(b.writes(), writes + 1);
 }
 

@@ -62,11 +62,12 @@ private:
     QTemporaryDir* m_dir = nullptr;
     std::unique_ptr<BookDatabase> m_book;
     std::unique_ptr<RecordSet> m_records;
+    ProgramFlags m_flags;
 };
 
 void tst_PageComposition::init()
 {
-    ResetProgramFlags();
+    m_flags = {};
     m_dir = new QTemporaryDir;
     m_book = OpenFixture(*m_dir, QStringLiteral("Veldrona.mdb"), RowsOnPages({3, 3, 5, 8, 12}));
     QVERIFY(m_book);
@@ -80,7 +81,6 @@ void tst_PageComposition::cleanup()
     m_book.reset();
     delete m_dir;
     m_dir = nullptr;
-    ResetProgramFlags();
 }
 
 void tst_PageComposition::composesASection_data()
@@ -159,12 +159,12 @@ void tst_PageComposition::composesPages()
     RecordSet& records = *m_records;
     records.FindFirst(QStringLiteral("ID = %1").arg(first));
 
-    const ComposedPage page = ComposePage(records, perPage);
+    const ComposedPage page = ComposePage(records, perPage, m_flags);
     QCOMPARE(page.error, QString());
     QCOMPARE(page.text, Paragraphs(shown));
     QVERIFY(!page.truncated);
     QCOMPARE(CurrentId(records), first); // back on the first section
-    QVERIFY(!WritingText);
+    QVERIFY(!m_flags.WritingText);
     // Each section's body lies whole where the page text shows it.
     QCOMPARE(page.sections.size(), shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -186,17 +186,17 @@ void tst_PageComposition::walkRunsWithWritingTextAndTheBusyPointer()
     QList<bool> writing;
     QList<bool> busy;
     probe.onAfter = [&] {
-        writing.append(WritingText);
+        writing.append(m_flags.WritingText);
         const QCursor* cursor = QGuiApplication::overrideCursor();
         busy.append(cursor && cursor->shape() == Qt::WaitCursor);
     };
-    ComposePage(records, 3);
+    ComposePage(records, 3, m_flags);
     // Three moves ahead, then the bookmark back to section two, each nested.
     QCOMPARE(probe.take(), QStringList({"before:2", "after:3", "before:3", "after:4", "before:4",
                                         "after:5", "before:5", "after:2"}));
     QCOMPARE(writing, QList<bool>({true, true, true, true}));
     QCOMPARE(busy, QList<bool>({true, true, true, true}));
-    QVERIFY(!WritingText);
+    QVERIFY(!m_flags.WritingText);
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
@@ -221,7 +221,7 @@ void tst_PageComposition::composedTextAtTheDisplayLimit()
     QVERIFY(book);
     RecordSet records(*book);
     QVERIFY(records.Refresh());
-    const ComposedPage page = ComposePage(records, 2);
+    const ComposedPage page = ComposePage(records, 2, m_flags);
     const QString whole =
         "I. " + QString(firstBody, QLatin1Char('x')) + "\r\n\r\nII. " + second + "\r\n\r\n";
     QCOMPARE(whole.size(), 31500 + extra);
@@ -245,7 +245,7 @@ void tst_PageComposition::sectionsAtTheDisplayLimit()
     QVERIFY(book);
     RecordSet records(*book);
     QVERIFY(records.Refresh());
-    const ComposedPage page = ComposePage(records, 3);
+    const ComposedPage page = ComposePage(records, 3, m_flags);
     QVERIFY(page.truncated);
     QCOMPARE(page.sections.size(), 3);
     const int secondStart = 3 + 31000 + 4 + 4; // "I. ", body, CR LF CR LF, "II. "
@@ -269,7 +269,7 @@ void tst_PageComposition::emptyNumeral()
     QVERIFY(book);
     RecordSet records(*book);
     QVERIFY(records.Refresh());
-    const ComposedPage page = ComposePage(records, 2);
+    const ComposedPage page = ComposePage(records, 2, m_flags);
     QCOMPARE(page.text, QStringLiteral(". Preface.\r\n\r\n. Foreword.\r\n\r\n"));
     QCOMPARE(AssignCaption(records.field(QStringLiteral("roman")), page.fromPage,
                            PageNumberText(page.toPage), false),
@@ -284,12 +284,12 @@ void tst_PageComposition::queryPageNamesOnlyItsFirstPage()
     RecordSet& records = *m_records;
     records.setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE ID IN (1, 3, 5)"));
     QVERIFY(records.Refresh());
-    QueryActive = true;
-    const ComposedPage page = ComposePage(records, 2);
+    m_flags.QueryActive = true;
+    const ComposedPage page = ComposePage(records, 2, m_flags);
     QCOMPARE(page.text, Paragraphs({1, 3}));
     QCOMPARE(PageNumberText(page.toPage), QStringLiteral("12")); // section V follows in the query
     QCOMPARE(AssignCaption(records.field(QStringLiteral("roman")), page.fromPage,
-                           PageNumberText(page.toPage), QueryActive),
+                           PageNumberText(page.toPage), m_flags.QueryActive),
              QStringLiteral("Orisande - Section I  p.3"));
 }
 
@@ -299,13 +299,13 @@ void tst_PageComposition::noCurrentRowComposesNothing()
     records.MoveLast();
     records.MoveNext();
     HookProbe probe(records);
-    const ComposedPage page = ComposePage(records, 3);
+    const ComposedPage page = ComposePage(records, 3, m_flags);
     QVERIFY(!page.error.isEmpty());
     QCOMPARE(page.text, QString());
     QVERIFY(page.fromPage.isNull());
     QCOMPARE(probe.take(), QStringList());
     QVERIFY(records.EOF());
-    QVERIFY(!WritingText);
+    QVERIFY(!m_flags.WritingText);
 }
 
 void tst_PageComposition::writingTextIsClearedWhenTheWalkFails()
@@ -314,12 +314,12 @@ void tst_PageComposition::writingTextIsClearedWhenTheWalkFails()
     records.setAfterChange([] { throw std::runtime_error("reading the book failed"); });
     bool thrown = false;
     try {
-        ComposePage(records, 3);
+        ComposePage(records, 3, m_flags);
     } catch (const std::runtime_error&) {
         thrown = true;
     }
     QVERIFY(thrown);
-    QVERIFY(!WritingText);
+    QVERIFY(!m_flags.WritingText);
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 

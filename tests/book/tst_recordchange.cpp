@@ -16,7 +16,9 @@ namespace {
 class RecordingView final : public RecordChangeView
 {
 public:
-    explicit RecordingView(RecordSet& records) : m_records(records) {}
+    RecordingView(RecordSet& records, const ProgramFlags& flags)
+        : m_records(records), m_flags(flags)
+    {}
 
     void showInformation(const QString& text) override { events.append("info:" + text); }
     void WriteTextToScreen() override
@@ -26,7 +28,7 @@ public:
     void selectGotoEntry(int index) override
     {
         events.append(QStringLiteral("goto:%1").arg(index));
-        updatingGotoListWhileSelecting.append(UpdatingGotoList);
+        updatingGotoListWhileSelecting.append(m_flags.UpdatingGotoList);
     }
 
     QStringList take()
@@ -41,6 +43,7 @@ public:
 
 private:
     RecordSet& m_records;
+    const ProgramFlags& m_flags;
 };
 
 } // namespace
@@ -69,17 +72,18 @@ private:
     std::unique_ptr<BookDatabase> m_book;
     std::unique_ptr<RecordSet> m_records;
     std::unique_ptr<RecordingView> m_view;
+    ProgramFlags m_flags;
 };
 
 void tst_RecordChange::init()
 {
-    ResetProgramFlags();
+    m_flags = {};
     m_dir = new QTemporaryDir;
     m_book = OpenFixture(*m_dir, QStringLiteral("Veldrona.mdb"), RowsOnPages({3, 3, 5, 8, 8, 12}));
     QVERIFY(m_book);
     m_records = std::make_unique<RecordSet>(*m_book);
-    m_view = std::make_unique<RecordingView>(*m_records);
-    m_records->setAfterChange([this] { HandleRecordChange(*m_records, *m_view); });
+    m_view = std::make_unique<RecordingView>(*m_records, m_flags);
+    m_records->setAfterChange([this] { HandleRecordChange(*m_records, *m_view, m_flags); });
     QVERIFY(m_records->Refresh());
     QCOMPARE(m_view->take(), QStringList({"write:1", "goto:0"}));
 }
@@ -91,7 +95,6 @@ void tst_RecordChange::cleanup()
     m_book.reset();
     delete m_dir;
     m_dir = nullptr;
-    ResetProgramFlags();
 }
 
 void tst_RecordChange::moveRedrawsAndSelectsTheGotoEntry()
@@ -101,7 +104,7 @@ void tst_RecordChange::moveRedrawsAndSelectsTheGotoEntry()
     m_records->FindFirst(QStringLiteral("ID = 5"));
     QCOMPARE(m_view->take(), QStringList({"write:5", "goto:4"}));
     QCOMPARE(m_view->updatingGotoListWhileSelecting, QList<bool>({true, true, true}));
-    QVERIFY(!UpdatingGotoList);
+    QVERIFY(!m_flags.UpdatingGotoList);
 }
 
 void tst_RecordChange::failedFindIsReported_data()
@@ -124,9 +127,9 @@ void tst_RecordChange::failedFindIsReported()
     QFETCH(QString, message);
     m_records->FindFirst(QStringLiteral("ID = 3"));
     m_view->take();
-    GoingToPage = goingToPage;
+    m_flags.GoingToPage = goingToPage;
     QVERIFY(m_records->FindFirst(criteria));
-    GoingToPage = false;
+    m_flags.GoingToPage = false;
     // The message, then the page of the row that stayed current, drawn again.
     QCOMPARE(m_view->take(), QStringList({"info:" + message, "write:3", "goto:2"}));
 }
@@ -144,25 +147,24 @@ void tst_RecordChange::emptyQueryReturnsToTheWholeBook()
 {
     m_records->MoveLast();
     m_view->take();
-    QueryActive = true; // as the query display sets it
+    m_flags.QueryActive = true; // as the query display sets it
     m_records->setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE body LIKE '*zeal*'"));
     QVERIFY(m_records->Refresh());
     QCOMPARE(m_view->take(), QStringList({"info:" + NoParagraphsMessage, "write:1", "goto:0"}));
     QCOMPARE(m_records->recordSource(), QStringLiteral("tblMain"));
     QCOMPARE(m_records->RecordCount(), 6);
     QCOMPARE(CurrentId(*m_records), 1);
-    QVERIFY(QueryActive); // the query display clears it, not the handling
+    QVERIFY(m_flags.QueryActive); // the query display clears it, not the handling
 }
 
 void tst_RecordChange::writingTextStopsRedrawsButReportsNoMatch()
 {
-    WritingText = true;
+    m_flags.WritingText = true;
     m_records->MoveNext();
     m_records->MoveLast();
     QCOMPARE(m_view->take(), QStringList());
     m_records->FindFirst(QStringLiteral("body LIKE '*zeal*'"));
     QCOMPARE(m_view->take(), QStringList({"info:" + NoMoreTextMessage}));
-    WritingText = false;
 }
 
 void tst_RecordChange::pastTheLastRowKeepsTheGotoEntry()
@@ -171,7 +173,7 @@ void tst_RecordChange::pastTheLastRowKeepsTheGotoEntry()
     QCOMPARE(m_view->take(), QStringList({"write:6", "goto:5"}));
     m_records->MoveNext();
     QCOMPARE(m_view->take(), QStringList({"write:EOF"}));
-    QVERIFY(!UpdatingGotoList);
+    QVERIFY(!m_flags.UpdatingGotoList);
 }
 
 // With nothing in the book, returning to the whole book would find it empty
@@ -181,11 +183,12 @@ void tst_RecordChange::emptyBookDoesNotLoop()
     const auto book = OpenFixture(*m_dir, QStringLiteral("empty.mdb"), {});
     QVERIFY(book);
     RecordSet records(*book);
-    RecordingView view(records);
+    ProgramFlags flags;
+    RecordingView view(records, flags);
     int runs = 0;
     records.setAfterChange([&] {
         if (++runs < 10)
-            HandleRecordChange(records, view);
+            HandleRecordChange(records, view, flags);
     });
     records.setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE body LIKE '*x*'"));
     QVERIFY(records.Refresh());
@@ -199,10 +202,10 @@ void tst_RecordChange::emptyBookDoesNotLoop()
 // A walk that set UpdatingGotoList itself still has it set after a move.
 void tst_RecordChange::nestedGotoListFlagIsKept()
 {
-    UpdatingGotoList = true;
+    m_flags.UpdatingGotoList = true;
     m_records->MoveNext();
     QCOMPARE(m_view->take(), QStringList({"write:2", "goto:1"}));
-    QVERIFY(UpdatingGotoList);
+    QVERIFY(m_flags.UpdatingGotoList);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordChange)

@@ -1,5 +1,4 @@
 #include "book/ReferenceTables.h"
-#include "common/ProgramFlags.h"
 #include "support/TestEnvironment.h"
 
 #include <QDate>
@@ -59,7 +58,6 @@ class TestReferenceTables final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
 
     void feasts_data();
     void feasts();
@@ -71,20 +69,11 @@ private Q_SLOTS:
     void everyNumeralIsItsNumberPadded();
     void toRomanOutsideItsRange_data();
     void toRomanOutsideItsRange();
-
-    void loadTablesClearsTheGotoFlagsOnly();
-    void loadTablesTwiceGivesTheSameTables();
 };
 
 void TestReferenceTables::initTestCase()
 {
     test::PrepareTestEnvironment();
-}
-
-void TestReferenceTables::init()
-{
-    ResetProgramFlags();
-    LoadTables();
 }
 
 void TestReferenceTables::feasts_data()
@@ -206,30 +195,6 @@ void TestReferenceTables::toRomanOutsideItsRange()
     QFETCH(int, number);
     QFETCH(QString, numeral);
     QCOMPARE(ToRoman(number), numeral);
-}
-
-void TestReferenceTables::loadTablesClearsTheGotoFlagsOnly()
-{
-    WritingText = UpdatingGotoList = GoingToPage = QueryActive = true;
-    LoadTables();
-    QVERIFY(!UpdatingGotoList);
-    QVERIFY(!GoingToPage);
-    QVERIFY(WritingText);
-    QVERIFY(QueryActive);
-}
-
-void TestReferenceTables::loadTablesTwiceGivesTheSameTables()
-{
-    const auto names = FeastName;
-    const auto dates = FeastDate;
-    const auto numerals = RomanNumeral;
-    UpdatingGotoList = GoingToPage = true;
-    LoadTables();
-    QCOMPARE(FeastName, names);
-    QCOMPARE(FeastDate, dates);
-    QCOMPARE(RomanNumeral, numerals);
-    QVERIFY(!UpdatingGotoList);
-    QVERIFY(!GoingToPage);
 }
 
 QTEST_GUILESS_MAIN(TestReferenceTables)

@@ -1,6 +1,7 @@
 #include "common/Cp1252.h"
 #include "common/FileExists.h"
 #include "common/HighlightColour.h"
+#include "common/LineBreaks.h"
 #include "common/Twips.h"
 #include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
@@ -52,6 +53,9 @@ private Q_SLOTS:
     void twipsAtExplicitDpi_data();
     void twipsAtExplicitDpi();
     void twipsFollowTheScreen();
+
+    void lineBreaksBecomeCrLf_data();
+    void lineBreaksBecomeCrLf();
 
 private:
     QTemporaryDir m_dir;
@@ -303,6 +307,36 @@ void TestCommon::twipsFollowTheScreen()
     QCOMPARE(TwipsRect(720, 1440, 2880, 360), QRect(96, 192, 384, 48));
     QCOMPARE(TwipsSize(1440, 720), QSize(192, 96));
     QCOMPARE(TwipsPoint(15, 30), QPoint(2, 4));
+}
+
+void TestCommon::lineBreaksBecomeCrLf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("CR LF stays") << "a\r\nb"
+                                 << "a\r\nb";
+    QTest::newRow("a lone LF") << "a\nb\n"
+                               << "a\r\nb\r\n";
+    QTest::newRow("a lone CR") << "\ra\rb"
+                               << "\r\na\r\nb";
+    QTest::newRow("LF CR is two breaks") << "a\n\rb"
+                                         << "a\r\n\r\nb";
+    QTest::newRow("a text box's paragraphs and lines")
+        << QString(QStringLiteral("a") + QChar::ParagraphSeparator + QStringLiteral("b") +
+                   QChar::LineSeparator + QStringLiteral("c"))
+        << "a\r\nb\r\nc";
+    QTest::newRow("no break") << "it's \"so\""
+                              << "it's \"so\"";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestCommon::lineBreaksBecomeCrLf()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(ToCrLf(text), written);
+    QCOMPARE(ToCrLf(written), written);
 }
 
 int main(int argc, char* argv[])

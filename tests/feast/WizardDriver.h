@@ -1,8 +1,13 @@
 #pragma once
 
 #include "book/BookDatabase.h"
+#include "feast/FeastWritings.h"
 #include "feast/ui/frmFeast.h"
 #include "feast/ui/frmFeastSelect.h"
+#include "output/ui/ProgramPrinter.h"
+#include "settings/ProgramSettings.h"
+#include "settings/SettingsStore.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,13 +30,30 @@ inline void DeleteTopLevelWindows()
         delete window.data();
 }
 
+// What the program gives a wizard, made by a test: the settings in memory,
+// a settings store in a file of the test's own, the list of the chosen
+// writings, a printer and scripted dialogs.
+struct WizardHost
+{
+    explicit WizardHost(const QString& storePath) : store(storePath) {}
+
+    FeastWizardContext context() { return {settings, store, selection, printer, dialogs}; }
+
+    ProgramSettings settings;
+    SettingsStore store;
+    FeastSelection selection;
+    ProgramPrinter printer;
+    ScriptedDialogs dialogs;
+};
+
 // Opens the wizard on the book at path as if on the given day.
-inline frmFeast* OpenWizardOn(const QString& path, const QDate& day)
+inline frmFeast* OpenWizardOn(const QString& path, const QDate& day,
+                              const FeastWizardContext& context)
 {
     BookOpenResult opened = BookDatabase::open(path);
     if (!opened.database)
         return nullptr;
-    auto* wizard = new frmFeast(std::move(opened.database), day);
+    auto* wizard = new frmFeast(std::move(opened.database), context, day);
     wizard->show();
     return wizard;
 }

@@ -10,8 +10,6 @@ class FeastCalendarTest final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { LoadTables(); }
-
     void opensOnTheCurrentFeast_data();
     void opensOnTheCurrentFeast();
     void leapDayMovesTheEndOfTheGap();

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -66,6 +67,7 @@ private:
     frmFeast* wizardOnStepFive();
 
     ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<WizardHost> m_host; // fresh for each test
     QTemporaryDir m_dir;
     QString m_book;
 };
@@ -73,18 +75,19 @@ private:
 void FeastOutputTest::initTestCase()
 {
     PrepareTestEnvironment();
-    LoadTables();
     QVERIFY(m_dir.isValid());
     m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
     QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
-    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
 }
 
 void FeastOutputTest::init()
 {
-    m_dialogs = &ScriptedDialogs::install();
-    CommunityName = QStringLiteral("Centre of Lyon");
-    ClearSelectedWritings();
+    m_host.reset();
+    QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
+    m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
+    m_dialogs = &m_host->dialogs;
+    m_host->printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    m_host->settings.CommunityName = QStringLiteral("Centre of Lyon");
 }
 
 void FeastOutputTest::cleanup()
@@ -94,7 +97,7 @@ void FeastOutputTest::cleanup()
 
 frmFeast* FeastOutputTest::wizardOnStepFive()
 {
-    frmFeast* wizard = OpenWizardOn(m_book, QDate(2023, 4, 10));
+    frmFeast* wizard = OpenWizardOn(m_book, QDate(2023, 4, 10), m_host->context());
     GoToTheme(wizard, QStringLiteral("light"));
     PressNextOnTheme(wizard);
     ClickLines(SelectionList(wizard), {1, 4});
@@ -107,7 +110,7 @@ void FeastOutputTest::savesTheProgramme()
 {
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
-    QCOMPARE(SelectedWritings, (QStringList{QString(), BlockOne, BlockTwo}));
+    QCOMPARE(m_host->selection.SelectedWritings, (QStringList{QString(), BlockOne, BlockTwo}));
     const QString target = m_dir.filePath(QStringLiteral("feast"));
     m_dialogs->saveFileAnswers.enqueue(target);
     Button(wizard, QStringLiteral("cmdOutput_1"))->click();
@@ -127,7 +130,7 @@ void FeastOutputTest::savesTheProgramme()
     QCOMPARE(done.icon, MessageIcon::Information);
     QTRY_VERIFY(wizard.isNull());
     // The list outlives the wizard.
-    QCOMPARE(SelectedWritingCount(), 2);
+    QCOMPARE(m_host->selection.count(), 2);
 }
 
 void FeastOutputTest::saveAsksInTheHomeFolder()
@@ -191,7 +194,7 @@ void FeastOutputTest::emptyListGivesAnEmptyFileAndTheMessage()
 {
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
-    ClearSelectedWritings();
+    m_host->selection.clear();
     const QString target = m_dir.filePath(QStringLiteral("empty.txt"));
     QVERIFY(WriteFileBytes(target, "something before"));
     m_dialogs->saveFileAnswers.enqueue(target);
@@ -207,8 +210,9 @@ void FeastOutputTest::replacedCharactersAreCountedAfterTheDoneMessage()
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
     // A community name typed with letters Windows-1252 does not hold.
-    SelectedWritings = {QString(), QStringLiteral("\u015aw\u0119ty  -  The Feast of Beauty (April "
-                                                  "28)\r\n\r\nIII  Text.\r\n\r\nOrisande p.7")};
+    m_host->selection.SelectedWritings = {
+        QString(), QStringLiteral("\u015aw\u0119ty  -  The Feast of Beauty (April "
+                                  "28)\r\n\r\nIII  Text.\r\n\r\nOrisande p.7")};
     const QString target = m_dir.filePath(QStringLiteral("counted.txt"));
     m_dialogs->saveFileAnswers.enqueue(target);
     Button(wizard, QStringLiteral("cmdOutput_1"))->click();
@@ -229,12 +233,12 @@ void FeastOutputTest::printsOnePagePerWritingAndStaysOpen()
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
     const QString file = m_dir.filePath(QStringLiteral("feast.pdf"));
-    ProgramPrinter().setOutputFileName(file);
+    m_host->printer.printer().setOutputFileName(file);
     m_dialogs->printAnswers.enqueue(2);
     Button(wizard, QStringLiteral("cmdOutput_0"))->click();
     QCOMPARE(m_dialogs->printRequests, 1);
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(ProgramPrinter().copyCount(), 2);
+    QCOMPARE(m_host->printer.printer().copyCount(), 2);
     QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
     const QStringList pageOne = {QStringLiteral("Centre of Lyon - The Feast of Beauty (April 28)"),
                                  QString(), QStringLiteral("III The light of knowledge shines."),
@@ -254,7 +258,7 @@ void FeastOutputTest::cancelledPrintPrintsNothing()
     QPointer<frmFeast> wizard = wizardOnStepFive();
     QVERIFY(wizard);
     const QString file = m_dir.filePath(QStringLiteral("never.pdf"));
-    ProgramPrinter().setOutputFileName(file);
+    m_host->printer.printer().setOutputFileName(file);
     m_dialogs->printAnswers.enqueue(std::nullopt);
     Button(wizard, QStringLiteral("cmdOutput_0"))->click();
     QVERIFY(!QFile::exists(file));

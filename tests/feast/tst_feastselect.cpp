@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -53,12 +54,13 @@ private Q_SLOTS:
 private:
     frmFeast* open(const QString& path = QString())
     {
-        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10);
+        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10, m_host->context());
         m_wizard = wizard;
         return wizard;
     }
 
     ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<WizardHost> m_host; // fresh for each test
     QTemporaryDir m_dir;
     QString m_book;
     QPointer<frmFeast> m_wizard;
@@ -67,7 +69,6 @@ private:
 void FeastSelectTest::initTestCase()
 {
     PrepareTestEnvironment();
-    LoadTables();
     QVERIFY(m_dir.isValid());
     m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
     QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
@@ -75,9 +76,11 @@ void FeastSelectTest::initTestCase()
 
 void FeastSelectTest::init()
 {
-    m_dialogs = &ScriptedDialogs::install();
-    CommunityName = Community;
-    ClearSelectedWritings();
+    m_host.reset();
+    QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
+    m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
+    m_dialogs = &m_host->dialogs;
+    m_host->settings.CommunityName = Community;
 }
 
 void FeastSelectTest::cleanup()
@@ -197,7 +200,7 @@ void FeastSelectTest::choosingLinesTwoAndFive()
     const QStringList expected = {
         QString(), head + QStringLiteral("III  The light of knowledge shines.\r\n\r\nOrisande p.7"),
         head + QStringLiteral("XX  The UNITY of the world is its light.\r\n\r\nOrisande p.40")};
-    QCOMPARE(SelectedWritings, expected);
+    QCOMPARE(m_host->selection.SelectedWritings, expected);
     QCOMPARE(wizard->CurrentStep(), 5);
     QCOMPARE(stepLabel(wizard), QStringLiteral("5 of 5"));
     QTRY_VERIFY(dialog.isNull());
@@ -233,7 +236,7 @@ void FeastSelectTest::cancelEmptiesTheWritings_data()
 void FeastSelectTest::cancelEmptiesTheWritings()
 {
     QFETCH(bool, escape);
-    SelectedWritings << QStringLiteral("left from an earlier choice");
+    m_host->selection.SelectedWritings << QStringLiteral("left from an earlier choice");
     frmFeast* wizard = open();
     GoToTheme(wizard, QStringLiteral("light"));
     PressNextOnTheme(wizard);
@@ -244,7 +247,7 @@ void FeastSelectTest::cancelEmptiesTheWritings()
     else
         Button(dialog, QStringLiteral("cmdFeastSelect_0"))->click();
     QTRY_VERIFY(dialog.isNull());
-    QCOMPARE(SelectedWritings, QStringList{QString()});
+    QCOMPARE(m_host->selection.SelectedWritings, QStringList{QString()});
     QCOMPARE(wizard->CurrentStep(), 4);
     QVERIFY(m_dialogs->messages.isEmpty());
 }
@@ -262,7 +265,7 @@ void FeastSelectTest::previousFromStepFiveKeepsTheTheme()
     QCOMPARE(stepLabel(wizard), QStringLiteral("4 of 5"));
     QCOMPARE(Control<QLineEdit>(wizard, QStringLiteral("txtConcept"))->text(),
              QStringLiteral("light"));
-    QCOMPARE(SelectedWritingCount(), 1);
+    QCOMPARE(m_host->selection.count(), 1);
 }
 
 QTEST_MAIN(FeastSelectTest)

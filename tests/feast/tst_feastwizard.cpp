@@ -3,6 +3,7 @@
 #include "book/RecordSet.h"
 #include "book/ReferenceTables.h"
 #include "common/Twips.h"
+#include "common/ui/OpenWindows.h"
 #include "feast/FeastCalendar.h"
 #include "feast/FeastWritings.h"
 #include "settings/SettingsRecord.h"
@@ -11,6 +12,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -67,21 +69,22 @@ private Q_SLOTS:
 private:
     frmFeast* open(const QString& path = QString())
     {
-        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10);
+        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10, m_host->context());
         m_wizard = wizard;
         return wizard;
     }
 
     ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<WizardHost> m_host; // fresh for each test
     QTemporaryDir m_dir;
     QString m_book;
     QPointer<frmFeast> m_wizard;
+    OpenWindows m_windows;
 };
 
 void FeastWizardTest::initTestCase()
 {
     PrepareTestEnvironment();
-    LoadTables();
     QVERIFY(m_dir.isValid());
     m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
     QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
@@ -89,9 +92,11 @@ void FeastWizardTest::initTestCase()
 
 void FeastWizardTest::init()
 {
-    m_dialogs = &ScriptedDialogs::install();
-    CommunityName = Community;
-    ClearSelectedWritings();
+    m_host.reset();
+    QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
+    m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
+    m_dialogs = &m_host->dialogs;
+    m_host->settings.CommunityName = Community;
 }
 
 void FeastWizardTest::cleanup()
@@ -155,13 +160,13 @@ void FeastWizardTest::opensOnStepOne()
 
 void FeastWizardTest::opensOnTodaysFeast()
 {
-    QPointer<frmFeast> wizard = OpenFeastWizard(m_book);
+    QPointer<frmFeast> wizard = OpenFeastWizard(m_windows, m_book, m_host->context());
     QVERIFY(wizard);
     QVERIFY(wizard->isVisible());
     QCOMPARE(Control<QComboBox>(wizard, QStringLiteral("cmbFeastname"))->currentIndex(),
              CurrentFeastIndex(QDate::currentDate()) - 1);
     // A second opening brings the same wizard forward.
-    QCOMPARE(OpenFeastWizard(m_book), wizard.data());
+    QCOMPARE(OpenFeastWizard(m_windows, m_book, m_host->context()), wizard.data());
     wizard->close();
     QTRY_VERIFY(wizard.isNull());
 }
@@ -201,8 +206,9 @@ void FeastWizardTest::communityNameIsSavedAtOnce()
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("Paris"));
     Button(wizard, QStringLiteral("cmdNext_0"))->click();
-    QCOMPARE(CommunityName, Community + QStringLiteral("Paris"));
-    QCOMPARE(SettingsStore().value(QStringLiteral("CommunityName"), QString()),
+    QCOMPARE(m_host->settings.CommunityName, Community + QStringLiteral("Paris"));
+    QCOMPARE(SettingsStore(m_dir.filePath(QStringLiteral("Veldrona.ini")))
+                 .value(QStringLiteral("CommunityName"), QString()),
              Community + QStringLiteral("Paris"));
     QVERIFY(m_dialogs->messages.isEmpty());
 
@@ -211,7 +217,8 @@ void FeastWizardTest::communityNameIsSavedAtOnce()
     name->clear();
     Button(wizard, QStringLiteral("cmdNext_0"))->click();
     QCOMPARE(wizard->CurrentStep(), 2);
-    QCOMPARE(SettingsStore().value(QStringLiteral("Communityname"), QStringLiteral("unset")),
+    QCOMPARE(SettingsStore(m_dir.filePath(QStringLiteral("Veldrona.ini")))
+                 .value(QStringLiteral("Communityname"), QStringLiteral("unset")),
              QString());
 }
 
@@ -264,7 +271,7 @@ void FeastWizardTest::noMatchReturnsToTheWholeBook()
 void FeastWizardTest::unopenableBookIsReported()
 {
     const QString missing = m_dir.filePath(QStringLiteral("nowhere/Veldrona.mdb"));
-    QVERIFY(!OpenFeastWizard(missing));
+    QVERIFY(!OpenFeastWizard(m_windows, missing, m_host->context()));
     QCOMPARE(m_dialogs->messages.size(), 1);
     QVERIFY(m_dialogs->messages.constFirst().text.startsWith(
         QStringLiteral("Unable to open the book for the Feast wizard: ")));

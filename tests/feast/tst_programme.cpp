@@ -23,7 +23,7 @@ private Q_SLOTS:
     void composesAListLine_data();
     void composesAListLine();
     void asksWhenFewerWereFound();
-    void markerIsTheDesignedLine();
+    void markerIsTheProgrammesPageBreakLine();
     void twoBlocksGiveTheFile();
     void emptyListGivesAnEmptyFile();
     void savedMessageNamesTheFullPath();
@@ -104,7 +104,7 @@ void ProgrammeTest::asksWhenFewerWereFound()
         QStringLiteral("Only 12 Writings were found, while you requested  19\r\n\r\nContinue on?"));
 }
 
-void ProgrammeTest::markerIsTheDesignedLine()
+void ProgrammeTest::markerIsTheProgrammesPageBreakLine()
 {
     QCOMPARE(PageBreakMarker.size(), 83);
     QVERIFY(PageBreakMarker.startsWith(QStringLiteral("---------I")));
@@ -138,11 +138,14 @@ void ProgrammeTest::savedMessageNamesTheFullPath()
 
 void ProgrammeTest::selectedWritingsKeepTheEmptyEntry()
 {
-    SelectedWritings.append(QStringLiteral("a block"));
-    QCOMPARE(SelectedWritingCount(), 1);
-    ClearSelectedWritings();
-    QCOMPARE(SelectedWritings, QStringList{QString()});
-    QCOMPARE(SelectedWritingCount(), 0);
+    FeastSelection selection;
+    QCOMPARE(selection.SelectedWritings, QStringList{QString()});
+    QCOMPARE(selection.count(), 0);
+    selection.SelectedWritings.append(QStringLiteral("a block"));
+    QCOMPARE(selection.count(), 1);
+    selection.clear();
+    QCOMPARE(selection.SelectedWritings, QStringList{QString()});
+    QCOMPARE(selection.count(), 0);
 }
 
 QTEST_APPLESS_MAIN(ProgrammeTest)

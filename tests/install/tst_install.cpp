@@ -161,8 +161,6 @@ private:
         env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("ORISANDE_OPEN"));
-        env.remove(QStringLiteral("ORISANDE_REPORT_FIRST_PAGE"));
         QDir().mkpath(root + QStringLiteral("/runtime"));
         QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner |
                                                                      QFileDevice::WriteOwner |
@@ -401,11 +399,11 @@ private Q_SLOTS:
     }
 
     // Started from an unrelated folder with an empty home, the installed
-    // program can only find the installed book; the start-up hook makes it
+    // program can only find the installed book; the start-up option makes it
     // quit once the first page is drawn.
     void opensInstalledBookFromAnotherFolder()
     {
-        const QString hook = QStringLiteral("ORISANDE_REPORT_FIRST_PAGE");
+        const QString option = QStringLiteral("--report-first-page");
         const QString book = installed(BookPath);
         QVERIFY2(QFileInfo(book).isFile(), "no installed book to open");
         const QByteArray bookBefore = FileSha256(book);
@@ -413,9 +411,9 @@ private Q_SLOTS:
         QTemporaryDir home;
         QTemporaryDir elsewhere;
         QProcessEnvironment env = programEnvironment(home);
-        env.insert(hook, QStringLiteral("1"));
-        const ProcessRun run = RunProcess(program(), {}, env, elsewhere.path(), ProgramTimeoutMs);
-        const QString what = QStringLiteral("the installed orisande with %1=1").arg(hook);
+        const ProcessRun run =
+            RunProcess(program(), {option}, env, elsewhere.path(), ProgramTimeoutMs);
+        const QString what = QStringLiteral("the installed orisande %1").arg(option);
         QVERIFY2(run.succeeded(), qPrintable(run.describe(what)));
         // It reports the time the first page took.
         QVERIFY2(run.standardOutput.contains(QRegularExpression(QStringLiteral("\\d"))),

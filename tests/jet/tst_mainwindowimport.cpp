@@ -41,9 +41,9 @@ private Q_SLOTS:
         frmMain* window = m_fixture.show();
         QVERIFY(window);
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
-        QVERIFY(window->txtMain()->text().startsWith(
+        QVERIFY(test::txtMain(window)->text().startsWith(
             QStringLiteral("I. In the beginning was the word.\r\n\r\n")));
-        QCOMPARE(window->txtNote()->text(), QStringLiteral("My first note."));
+        QCOMPARE(test::txtNote(window)->text(), QStringLiteral("My first note."));
         const QString original = QFileInfo(book).absolutePath() + "/Veldrona.original.mdb";
         QFile kept(original);
         QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -51,16 +51,16 @@ private Q_SLOTS:
 
         // A note written now lives in the imported book, and the next start
         // opens that book without importing again.
-        window->txtNote()->setFocus();
-        window->txtNote()->selectAll();
-        QTest::keyClicks(window->txtNote(), QStringLiteral("Edited after the import"));
+        test::txtNote(window)->setFocus();
+        test::txtNote(window)->selectAll();
+        QTest::keyClicks(test::txtNote(window), QStringLiteral("Edited after the import"));
         window->datMain().MoveNext();
         QCOMPARE(test::StoredNote(book, 1).toString(), QStringLiteral("Edited after the import"));
         m_fixture.tearDown();
 
         window = m_fixture.show();
         QVERIFY(window);
-        QCOMPARE(window->txtNote()->text(), QStringLiteral("Edited after the import"));
+        QCOMPARE(test::txtNote(window)->text(), QStringLiteral("Edited after the import"));
         QVERIFY(!QFileInfo::exists(QFileInfo(book).absolutePath() + "/Veldrona.original.2.mdb"));
     }
 

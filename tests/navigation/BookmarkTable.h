@@ -1,29 +1,29 @@
 #pragma once
 
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 
 #include <QString>
 
 namespace orisande::test {
 
 // Empties the whole bookmark table (all ten slots, identifiers "").
-inline void ClearBookmarkTable()
+inline void ClearBookmarkTable(ProgramSettings& table)
 {
     for (int slot = 0; slot < BookMarkSlots; ++slot) {
-        BookMarkText[slot].clear();
-        BookMarkSection[slot].clear();
-        BookMarkPage[slot].clear();
-        BookMarkID[slot].clear();
+        table.BookMarkText[slot].clear();
+        table.BookMarkSection[slot].clear();
+        table.BookMarkPage[slot].clear();
+        table.BookMarkID[slot].clear();
     }
 }
 
-inline void SetBookmark(int slot, const QString& text, const QString& section, const QString& page,
-                        const QString& id)
+inline void SetBookmark(ProgramSettings& table, int slot, const QString& text,
+                        const QString& section, const QString& page, const QString& id)
 {
-    BookMarkText[slot] = text;
-    BookMarkSection[slot] = section;
-    BookMarkPage[slot] = page;
-    BookMarkID[slot] = id;
+    table.BookMarkText[slot] = text;
+    table.BookMarkSection[slot] = section;
+    table.BookMarkPage[slot] = page;
+    table.BookMarkID[slot] = id;
 }
 
 struct BookmarkSlot
@@ -35,9 +35,10 @@ struct BookmarkSlot
     friend bool operator==(const BookmarkSlot&, const BookmarkSlot&) = default;
 };
 
-inline BookmarkSlot Slot(int slot)
+inline BookmarkSlot Slot(const ProgramSettings& table, int slot)
 {
-    return {BookMarkText[slot], BookMarkSection[slot], BookMarkPage[slot], BookMarkID[slot]};
+    return {table.BookMarkText[slot], table.BookMarkSection[slot], table.BookMarkPage[slot],
+            table.BookMarkID[slot]};
 }
 
 inline char* toString(const BookmarkSlot& slot)

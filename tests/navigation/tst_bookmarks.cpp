@@ -11,8 +11,8 @@
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QLabel>
@@ -30,11 +30,12 @@ using test::Slot;
 
 namespace {
 
-void FillSlots(int count)
+void FillSlots(ProgramSettings& table, int count)
 {
     for (int slot = 0; slot < count; ++slot) {
-        SetBookmark(slot, QStringLiteral("Mark %1").arg(slot), QStringLiteral("S%1").arg(slot),
-                    QString::number(10 + slot), QString::number(20 + slot));
+        SetBookmark(table, slot, QStringLiteral("Mark %1").arg(slot),
+                    QStringLiteral("S%1").arg(slot), QString::number(10 + slot),
+                    QString::number(20 + slot));
     }
 }
 
@@ -48,7 +49,7 @@ QStringList VisibleMenu(frmMain* window)
 {
     QStringList captions;
     for (int position = 3; position <= 11; ++position) {
-        QAction* entry = window->menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
+        QAction* entry = test::menuEntry(window, QStringLiteral("mnuBookMark_%1").arg(position));
         if (entry->isVisible())
             captions << entry->text();
     }
@@ -56,11 +57,11 @@ QStringList VisibleMenu(frmMain* window)
 }
 
 // SimpleRows: section n has the numeral ToRoman(n) and begins on page 3 + 2 (n - 1).
-void SetSimpleBookmark(int slot, int section, const QString& text)
+void SetSimpleBookmark(ProgramSettings& table, int slot, int section, const QString& text)
 {
     static const char* const numerals[] = {"",    "I",    "II", "III", "IV", "V",  "VI",
                                            "VII", "VIII", "IX", "X",   "XI", "XII"};
-    SetBookmark(slot, text,
+    SetBookmark(table, slot, text,
                 section < 13 ? QString::fromLatin1(numerals[section]) : QString::number(section),
                 QString::number(3 + 2 * (section - 1)), QString::number(section));
 }
@@ -73,7 +74,7 @@ class BookmarksTest final : public QObject
 
 private Q_SLOTS:
     void initTestCase() { test::PrepareTestEnvironment(); }
-    void init() { ClearBookmarkTable(); }
+    void init() { ClearBookmarkTable(table()); }
 
     // The table alone.
     void captionNamesRecord_data();
@@ -118,13 +119,15 @@ private Q_SLOTS:
 
 private:
     frmMain* startWithBookmarks(int rows = 40);
+    // The bookmark table of the settings the fixture's window is made with.
+    ProgramSettings& table() { return m_fixture.settings(); }
     MainWindowFixture m_fixture;
 };
 
 frmMain* BookmarksTest::startWithBookmarks(int rows)
 {
     m_fixture.prepare(MainWindowFixture::SimpleRows(rows));
-    ClearBookmarkTable();
+    ClearBookmarkTable(table());
     return m_fixture.show();
 }
 
@@ -164,26 +167,26 @@ void BookmarksTest::findsFreeSlot()
     QFETCH(QList<int>, used);
     QFETCH(int, free);
     for (int slot : used)
-        BookMarkText[slot] = QStringLiteral("used");
-    QCOMPARE(FindFreeBookmarkSlot(), free);
+        table().BookMarkText[slot] = QStringLiteral("used");
+    QCOMPARE(FindFreeBookmarkSlot(table()), free);
 }
 
 void BookmarksTest::addsToFirstFreeSlot()
 {
-    FillSlots(2);
-    BookMarkID[2] = QStringLiteral("-1"); // cleared by the editor: free again
-    QCOMPARE(AddBookmark(QStringLiteral("  On mercy  "), QVariant(qint64(57)),
+    FillSlots(table(), 2);
+    table().BookMarkID[2] = QStringLiteral("-1"); // cleared by the editor: free again
+    QCOMPARE(AddBookmark(table(), QStringLiteral("  On mercy  "), QVariant(qint64(57)),
                          QVariant(QStringLiteral("LVII    ")), QVariant(123)),
              AddBookmarkOutcome::Added);
-    QCOMPARE(Slot(2), (BookmarkSlot{QStringLiteral("On mercy"), QStringLiteral("LVII"),
-                                    QStringLiteral("123"), QStringLiteral("57")}));
-    QCOMPARE(Slot(0).text, QStringLiteral("Mark 0"));
+    QCOMPARE(Slot(table(), 2), (BookmarkSlot{QStringLiteral("On mercy"), QStringLiteral("LVII"),
+                                             QStringLiteral("123"), QStringLiteral("57")}));
+    QCOMPARE(Slot(table(), 0).text, QStringLiteral("Mark 0"));
 
-    QCOMPARE(AddBookmark(QStringLiteral("No page"), QVariant(qint64(3)),
+    QCOMPARE(AddBookmark(table(), QStringLiteral("No page"), QVariant(qint64(3)),
                          QVariant(QStringLiteral("III")), QVariant()),
              AddBookmarkOutcome::Added);
-    QCOMPARE(Slot(3), (BookmarkSlot{QStringLiteral("No page"), QStringLiteral("III"), QString(),
-                                    QStringLiteral("3")}));
+    QCOMPARE(Slot(table(), 3), (BookmarkSlot{QStringLiteral("No page"), QStringLiteral("III"),
+                                             QString(), QStringLiteral("3")}));
 }
 
 void BookmarksTest::refusesEmptyDescription_data()
@@ -196,10 +199,10 @@ void BookmarksTest::refusesEmptyDescription_data()
 void BookmarksTest::refusesEmptyDescription()
 {
     QFETCH(QString, description);
-    QCOMPARE(
-        AddBookmark(description, QVariant(qint64(5)), QVariant(QStringLiteral("V")), QVariant(9)),
-        AddBookmarkOutcome::EmptyDescription);
-    QCOMPARE(Slot(0), BookmarkSlot{});
+    QCOMPARE(AddBookmark(table(), description, QVariant(qint64(5)), QVariant(QStringLiteral("V")),
+                         QVariant(9)),
+             AddBookmarkOutcome::EmptyDescription);
+    QCOMPARE(Slot(table(), 0), BookmarkSlot{});
 }
 
 void BookmarksTest::neverFillsSlotNine_data()
@@ -212,14 +215,14 @@ void BookmarksTest::neverFillsSlotNine_data()
 void BookmarksTest::neverFillsSlotNine()
 {
     QFETCH(int, used);
-    FillSlots(used);
-    const BookmarkSlot nine = Slot(9);
-    QCOMPARE(AddBookmark(QStringLiteral("Tenth"), QVariant(qint64(5)),
+    FillSlots(table(), used);
+    const BookmarkSlot nine = Slot(table(), 9);
+    QCOMPARE(AddBookmark(table(), QStringLiteral("Tenth"), QVariant(qint64(5)),
                          QVariant(QStringLiteral("V")), QVariant(9)),
              AddBookmarkOutcome::NoFreeSlot);
-    QCOMPARE(Slot(9), nine);
+    QCOMPARE(Slot(table(), 9), nine);
     for (int slot = 0; slot < 9; ++slot)
-        QCOMPARE(BookMarkText[slot], QStringLiteral("Mark %1").arg(slot));
+        QCOMPARE(table().BookMarkText[slot], QStringLiteral("Mark %1").arg(slot));
 }
 
 void BookmarksTest::menuEntries_data()
@@ -265,10 +268,10 @@ void BookmarksTest::menuEntries()
     QFETCH(QStringList, captions);
     for (int slot = 0; slot < texts.size(); ++slot) {
         if (!texts[slot].isEmpty())
-            SetBookmark(slot, texts[slot], QStringLiteral("S%1").arg(slot), QStringLiteral("1"),
-                        QString::number(slot + 1));
+            SetBookmark(table(), slot, texts[slot], QStringLiteral("S%1").arg(slot),
+                        QStringLiteral("1"), QString::number(slot + 1));
     }
-    const auto entries = BookmarkMenuEntries();
+    const auto entries = BookmarkMenuEntries(table());
     for (int position = 0; position < UsableBookmarkSlots; ++position) {
         QCOMPARE(entries[position].caption, captions[position]);
         QCOMPARE(entries[position].visible, !captions[position].isEmpty());
@@ -280,9 +283,9 @@ void BookmarksTest::editorShowsPositiveIdentifiersOnly()
     const QStringList ids{QStringLiteral("57"), QStringLiteral("-1"),  QString(),
                           QStringLiteral("0"),  QStringLiteral("abc"), QStringLiteral("3x")};
     for (int slot = 0; slot < ids.size(); ++slot)
-        SetBookmark(slot, QStringLiteral("Mark %1").arg(slot), QStringLiteral("S%1").arg(slot),
-                    QStringLiteral("1%1").arg(slot), ids[slot]);
-    const BookmarkEditorRows rows = BookmarkEditorRowsFromTable();
+        SetBookmark(table(), slot, QStringLiteral("Mark %1").arg(slot),
+                    QStringLiteral("S%1").arg(slot), QStringLiteral("1%1").arg(slot), ids[slot]);
+    const BookmarkEditorRows rows = BookmarkEditorRowsFromTable(table());
     QCOMPARE(rows[0], (BookmarkEditorRow{true, QStringLiteral("Mark 0"), QStringLiteral("S0"),
                                          QStringLiteral("10"), QStringLiteral("57")}));
     for (int slot = 1; slot < 5; ++slot)
@@ -294,49 +297,49 @@ void BookmarksTest::editorShowsPositiveIdentifiersOnly()
 
 void BookmarksTest::compactingRemovesClearedRow()
 {
-    FillSlots(4);
-    BookmarkEditorRows rows = BookmarkEditorRowsFromTable();
+    FillSlots(table(), 4);
+    BookmarkEditorRows rows = BookmarkEditorRowsFromTable(table());
     rows[2] = {true, QString(), QString(), QString(), QString()}; // "Clear" in row 2
-    CompactBookmarks(rows);
-    QCOMPARE(Slot(0), (BookmarkSlot{QStringLiteral("Mark 0"), QStringLiteral("S0"),
-                                    QStringLiteral("10"), QStringLiteral("20")}));
-    QCOMPARE(Slot(1), (BookmarkSlot{QStringLiteral("Mark 1"), QStringLiteral("S1"),
-                                    QStringLiteral("11"), QStringLiteral("21")}));
-    QCOMPARE(Slot(2), (BookmarkSlot{QStringLiteral("Mark 3"), QStringLiteral("S3"),
-                                    QStringLiteral("13"), QStringLiteral("23")}));
+    CompactBookmarks(table(), rows);
+    QCOMPARE(Slot(table(), 0), (BookmarkSlot{QStringLiteral("Mark 0"), QStringLiteral("S0"),
+                                             QStringLiteral("10"), QStringLiteral("20")}));
+    QCOMPARE(Slot(table(), 1), (BookmarkSlot{QStringLiteral("Mark 1"), QStringLiteral("S1"),
+                                             QStringLiteral("11"), QStringLiteral("21")}));
+    QCOMPARE(Slot(table(), 2), (BookmarkSlot{QStringLiteral("Mark 3"), QStringLiteral("S3"),
+                                             QStringLiteral("13"), QStringLiteral("23")}));
     for (int slot = 3; slot < UsableBookmarkSlots; ++slot)
-        QCOMPARE(Slot(slot), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
-    QCOMPARE(FindFreeBookmarkSlot(), 3);
+        QCOMPARE(Slot(table(), slot), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
+    QCOMPARE(FindFreeBookmarkSlot(table()), 3);
 }
 
 void BookmarksTest::compactingRemovesEmptiedDescription()
 {
-    FillSlots(3);
-    SetBookmark(3, QStringLiteral("Hidden"), QStringLiteral("S3"), QStringLiteral("13"),
+    FillSlots(table(), 3);
+    SetBookmark(table(), 3, QStringLiteral("Hidden"), QStringLiteral("S3"), QStringLiteral("13"),
                 QStringLiteral("0"));
-    BookmarkEditorRows rows = BookmarkEditorRowsFromTable();
+    BookmarkEditorRows rows = BookmarkEditorRowsFromTable(table());
     rows[0].description.clear(); // emptied, not cleared: its labels keep their captions
-    CompactBookmarks(rows);
-    QCOMPARE(Slot(0).text, QStringLiteral("Mark 1"));
-    QCOMPARE(Slot(1).text, QStringLiteral("Mark 2"));
+    CompactBookmarks(table(), rows);
+    QCOMPARE(Slot(table(), 0).text, QStringLiteral("Mark 1"));
+    QCOMPARE(Slot(table(), 1).text, QStringLiteral("Mark 2"));
     // The row with identifier 0 was never shown, so its OK removes it too.
-    QCOMPARE(Slot(2), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
-    QCOMPARE(Slot(3), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
+    QCOMPARE(Slot(table(), 2), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
+    QCOMPARE(Slot(table(), 3), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
 }
 
 void BookmarksTest::compactingKeepsTextUntrimmedAndSlotNine()
 {
-    FillSlots(2);
-    SetBookmark(9, QStringLiteral("Edited store"), QStringLiteral("IX"), QStringLiteral("99"),
-                QStringLiteral("9"));
-    BookmarkEditorRows rows = BookmarkEditorRowsFromTable();
+    FillSlots(table(), 2);
+    SetBookmark(table(), 9, QStringLiteral("Edited store"), QStringLiteral("IX"),
+                QStringLiteral("99"), QStringLiteral("9"));
+    BookmarkEditorRows rows = BookmarkEditorRowsFromTable(table());
     rows[1].description = QStringLiteral("  renamed  ");
     rows[1].id = QStringLiteral("21.0");
-    CompactBookmarks(rows);
-    QCOMPARE(Slot(1), (BookmarkSlot{QStringLiteral("  renamed  "), QStringLiteral("S1"),
-                                    QStringLiteral("11"), QStringLiteral("21")}));
-    QCOMPARE(Slot(9), (BookmarkSlot{QStringLiteral("Edited store"), QStringLiteral("IX"),
-                                    QStringLiteral("99"), QStringLiteral("9")}));
+    CompactBookmarks(table(), rows);
+    QCOMPARE(Slot(table(), 1), (BookmarkSlot{QStringLiteral("  renamed  "), QStringLiteral("S1"),
+                                             QStringLiteral("11"), QStringLiteral("21")}));
+    QCOMPARE(Slot(table(), 9), (BookmarkSlot{QStringLiteral("Edited store"), QStringLiteral("IX"),
+                                             QStringLiteral("99"), QStringLiteral("9")}));
 }
 
 void BookmarksTest::addsFromMenu_data()
@@ -355,7 +358,7 @@ void BookmarksTest::addsFromMenu()
     if (shortcut)
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     else
-        window->menuEntry(QStringLiteral("mnuBookMark_0"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuBookMark_0"))->trigger();
     QTRY_COMPARE(test::OpenWindowCount(QStringLiteral("frmAddBookMark")), 1);
     auto* add = test::OpenWindow<frmAddBookMark>(QStringLiteral("frmAddBookMark"));
     QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: XII, page 25"));
@@ -367,8 +370,8 @@ void BookmarksTest::addsFromMenu()
     QTest::keyClick(add->txtAddBookMark(), Qt::Key_Return); // "&Ok" is the default button
     QTRY_VERIFY(closing.isNull());
 
-    QCOMPARE(Slot(0), (BookmarkSlot{QStringLiteral("On light"), QStringLiteral("XII"),
-                                    QStringLiteral("25"), QStringLiteral("12")}));
+    QCOMPARE(Slot(table(), 0), (BookmarkSlot{QStringLiteral("On light"), QStringLiteral("XII"),
+                                             QStringLiteral("25"), QStringLiteral("12")}));
     QCOMPARE(VisibleMenu(window), QStringList{QStringLiteral("XII On light")});
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
@@ -394,10 +397,10 @@ void BookmarksTest::addRefusals()
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
     for (int slot = 0; slot < used; ++slot)
-        SetSimpleBookmark(slot, slot + 1, QStringLiteral("Mark %1").arg(slot));
+        SetSimpleBookmark(table(), slot, slot + 1, QStringLiteral("Mark %1").arg(slot));
     window->CreateMenu();
     const QStringList menu = VisibleMenu(window);
-    frmAddBookMark* add = ShowAddBookmark();
+    frmAddBookMark* add = ShowAddBookmark(*window);
     QVERIFY(add);
     add->txtAddBookMark()->setText(description);
     QTest::mouseClick(add->cmdAddBookMark(0), Qt::LeftButton);
@@ -409,8 +412,8 @@ void BookmarksTest::addRefusals()
     QCOMPARE(call.buttons, MessageButtons::Ok);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(add->isVisible());
-    QCOMPARE(Slot(used), BookmarkSlot{});
-    QCOMPARE(Slot(9), BookmarkSlot{});
+    QCOMPARE(Slot(table(), used), BookmarkSlot{});
+    QCOMPARE(Slot(table(), 9), BookmarkSlot{});
     QCOMPARE(VisibleMenu(window), menu);
 }
 
@@ -419,7 +422,7 @@ void BookmarksTest::addTakesRecordCurrentAtOk()
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 3")));
-    frmAddBookMark* add = ShowAddBookmark();
+    frmAddBookMark* add = ShowAddBookmark(*window);
     QVERIFY(add);
     QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: III, page 7"));
     QVERIFY(test::WaitUntilFocused(window));
@@ -428,21 +431,21 @@ void BookmarksTest::addTakesRecordCurrentAtOk()
     add->txtAddBookMark()->setText(QStringLiteral("Later"));
     QTest::mouseClick(add->cmdAddBookMark(0), Qt::LeftButton);
     QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: III, page 7"));
-    QCOMPARE(Slot(0), (BookmarkSlot{QStringLiteral("Later"), QStringLiteral("IX"),
-                                    QStringLiteral("19"), QStringLiteral("9")}));
+    QCOMPARE(Slot(table(), 0), (BookmarkSlot{QStringLiteral("Later"), QStringLiteral("IX"),
+                                             QStringLiteral("19"), QStringLiteral("9")}));
 }
 
 void BookmarksTest::addCancel()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    frmAddBookMark* add = ShowAddBookmark();
+    frmAddBookMark* add = ShowAddBookmark(*window);
     QVERIFY(add);
     add->txtAddBookMark()->setText(QStringLiteral("Never stored"));
     QPointer<frmAddBookMark> closing(add);
     QTest::mouseClick(add->cmdAddBookMark(1), Qt::LeftButton);
     QTRY_VERIFY(closing.isNull());
-    QCOMPARE(Slot(0), BookmarkSlot{});
+    QCOMPARE(Slot(table(), 0), BookmarkSlot{});
     QVERIFY(VisibleMenu(window).isEmpty());
 }
 
@@ -450,7 +453,7 @@ void BookmarksTest::editorWithoutBookmarks()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    window->menuEntry(QStringLiteral("mnuBookMark_1"))->trigger();
+    test::menuEntry(window, QStringLiteral("mnuBookMark_1"))->trigger();
     QTRY_COMPARE(test::OpenWindowCount(QStringLiteral("frmBookMark")), 1);
     auto* editor = test::OpenWindow<frmBookMark>(QStringLiteral("frmBookMark"));
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
@@ -470,9 +473,9 @@ void BookmarksTest::editorWithoutBookmarks()
 void BookmarksTest::editorShowsRows()
 {
     QVERIFY(startWithBookmarks());
-    SetSimpleBookmark(0, 12, QStringLiteral("On light"));
-    SetSimpleBookmark(1, 4, QStringLiteral("On unity"));
-    frmBookMark* editor = ShowBookmarkEditor();
+    SetSimpleBookmark(table(), 0, 12, QStringLiteral("On light"));
+    SetSimpleBookmark(table(), 1, 4, QStringLiteral("On unity"));
+    frmBookMark* editor = ShowBookmarkEditor(*m_fixture.window());
     QVERIFY(editor);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     QCOMPARE(editor->windowTitle(), QStringLiteral("Bookmarks"));
@@ -504,12 +507,12 @@ void BookmarksTest::editorRemovesSlotTwoOfFour()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    SetSimpleBookmark(0, 1, QStringLiteral("First"));
-    SetSimpleBookmark(1, 2, QStringLiteral("Second"));
-    SetSimpleBookmark(2, 3, QStringLiteral("Third"));
-    SetSimpleBookmark(3, 4, QStringLiteral("Fourth"));
+    SetSimpleBookmark(table(), 0, 1, QStringLiteral("First"));
+    SetSimpleBookmark(table(), 1, 2, QStringLiteral("Second"));
+    SetSimpleBookmark(table(), 2, 3, QStringLiteral("Third"));
+    SetSimpleBookmark(table(), 3, 4, QStringLiteral("Fourth"));
     window->CreateMenu();
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     QTest::mouseClick(editor->cmdClear(2), Qt::LeftButton);
     QVERIFY(editor->txtBookmark(2)->isHidden());
@@ -517,35 +520,35 @@ void BookmarksTest::editorRemovesSlotTwoOfFour()
     QVERIFY(editor->lblSection(2)->text().isEmpty());
     QVERIFY(editor->Label1(2)->text().isEmpty());
     QVERIFY(editor->txtID(2)->text().isEmpty());
-    QCOMPARE(BookMarkText[2], QStringLiteral("Third")); // nothing changes before "&Ok"
+    QCOMPARE(table().BookMarkText[2], QStringLiteral("Third")); // nothing changes before "&Ok"
     QPointer<frmBookMark> closing(editor);
     QTest::mouseClick(editor->cmdBookmark(1), Qt::LeftButton);
     QTRY_VERIFY(closing.isNull());
 
-    QCOMPARE(Slot(0).text, QStringLiteral("First"));
-    QCOMPARE(Slot(1).text, QStringLiteral("Second"));
-    QCOMPARE(Slot(2), (BookmarkSlot{QStringLiteral("Fourth"), QStringLiteral("IV"),
-                                    QStringLiteral("9"), QStringLiteral("4")}));
-    QCOMPARE(Slot(3), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
+    QCOMPARE(Slot(table(), 0).text, QStringLiteral("First"));
+    QCOMPARE(Slot(table(), 1).text, QStringLiteral("Second"));
+    QCOMPARE(Slot(table(), 2), (BookmarkSlot{QStringLiteral("Fourth"), QStringLiteral("IV"),
+                                             QStringLiteral("9"), QStringLiteral("4")}));
+    QCOMPARE(Slot(table(), 3), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
     QCOMPARE(VisibleMenu(window),
              (QStringList{QStringLiteral("I First"), QStringLiteral("II Second"),
                           QStringLiteral("IV Fourth")}));
-    QVERIFY(!window->menuEntry(QStringLiteral("mnuBookMark_6"))->isVisible());
+    QVERIFY(!test::menuEntry(window, QStringLiteral("mnuBookMark_6"))->isVisible());
 }
 
 void BookmarksTest::editorEmptiedDescriptionRemoves()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    SetSimpleBookmark(0, 1, QStringLiteral("First"));
-    SetSimpleBookmark(1, 2, QStringLiteral("Second"));
+    SetSimpleBookmark(table(), 0, 1, QStringLiteral("First"));
+    SetSimpleBookmark(table(), 1, 2, QStringLiteral("Second"));
     window->CreateMenu();
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     editor->txtBookmark(0)->clear();
     QTest::mouseClick(editor->cmdBookmark(1), Qt::LeftButton);
-    QCOMPARE(Slot(0).text, QStringLiteral("Second"));
-    QCOMPARE(Slot(1), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
+    QCOMPARE(Slot(table(), 0).text, QStringLiteral("Second"));
+    QCOMPARE(Slot(table(), 1), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
     QCOMPARE(VisibleMenu(window), QStringList{QStringLiteral("II Second")});
 }
 
@@ -553,22 +556,22 @@ void BookmarksTest::editorCancelAfterClear()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    SetSimpleBookmark(0, 1, QStringLiteral("First"));
-    SetSimpleBookmark(1, 2, QStringLiteral("Second"));
+    SetSimpleBookmark(table(), 0, 1, QStringLiteral("First"));
+    SetSimpleBookmark(table(), 1, 2, QStringLiteral("Second"));
     window->CreateMenu();
     const QStringList menu = VisibleMenu(window);
-    const BookmarkSlot first = Slot(0);
-    const BookmarkSlot second = Slot(1);
-    frmBookMark* editor = ShowBookmarkEditor();
+    const BookmarkSlot first = Slot(table(), 0);
+    const BookmarkSlot second = Slot(table(), 1);
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     QTest::mouseClick(editor->cmdClear(0), Qt::LeftButton);
     QTest::mouseClick(editor->cmdClear(1), Qt::LeftButton);
     QPointer<frmBookMark> closing(editor);
     QTest::mouseClick(editor->cmdBookmark(0), Qt::LeftButton);
     QTRY_VERIFY(closing.isNull());
-    QCOMPARE(Slot(0), first);
-    QCOMPARE(Slot(1), second);
-    QCOMPARE(Slot(2), BookmarkSlot{});
+    QCOMPARE(Slot(table(), 0), first);
+    QCOMPARE(Slot(table(), 1), second);
+    QCOMPARE(Slot(table(), 2), BookmarkSlot{});
     QCOMPARE(VisibleMenu(window), menu);
 }
 
@@ -576,13 +579,13 @@ void BookmarksTest::editorDropsNonPositiveIdentifier()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    SetSimpleBookmark(0, 1, QStringLiteral("First"));
-    SetBookmark(1, QStringLiteral("Edited store"), QStringLiteral("II"), QStringLiteral("5"),
-                QStringLiteral("0"));
-    SetSimpleBookmark(2, 3, QStringLiteral("Third"));
+    SetSimpleBookmark(table(), 0, 1, QStringLiteral("First"));
+    SetBookmark(table(), 1, QStringLiteral("Edited store"), QStringLiteral("II"),
+                QStringLiteral("5"), QStringLiteral("0"));
+    SetSimpleBookmark(table(), 2, 3, QStringLiteral("Third"));
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window).size(), 3);
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     QVERIFY(editor->txtBookmark(0)->isVisibleTo(editor));
     QVERIFY(editor->txtBookmark(1)->isHidden());
@@ -590,21 +593,21 @@ void BookmarksTest::editorDropsNonPositiveIdentifier()
     QTest::mouseClick(editor->cmdBookmark(1), Qt::LeftButton);
     QCOMPARE(VisibleMenu(window),
              (QStringList{QStringLiteral("I First"), QStringLiteral("III Third")}));
-    QCOMPARE(Slot(2), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
+    QCOMPARE(Slot(table(), 2), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
 }
 
 void BookmarksTest::editorRenames()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    SetSimpleBookmark(0, 7, QStringLiteral("Old name"));
+    SetSimpleBookmark(table(), 0, 7, QStringLiteral("Old name"));
     window->CreateMenu();
-    frmBookMark* editor = ShowBookmarkEditor();
+    frmBookMark* editor = ShowBookmarkEditor(*window);
     QVERIFY(editor);
     editor->txtBookmark(0)->setText(QStringLiteral("New name "));
     QTest::mouseClick(editor->cmdBookmark(1), Qt::LeftButton);
-    QCOMPARE(Slot(0), (BookmarkSlot{QStringLiteral("New name "), QStringLiteral("VII"),
-                                    QStringLiteral("15"), QStringLiteral("7")}));
+    QCOMPARE(Slot(table(), 0), (BookmarkSlot{QStringLiteral("New name "), QStringLiteral("VII"),
+                                             QStringLiteral("15"), QStringLiteral("7")}));
     QCOMPARE(VisibleMenu(window), QStringList{QStringLiteral("VII New name ")});
 }
 
@@ -622,17 +625,17 @@ void BookmarksTest::menuEntryGoesToBookmark()
     QVERIFY(window);
     const int sections[9] = {12, 3, 31, 8, 27, 1, 40, 19, 22};
     for (int slot = 0; slot < 9; ++slot)
-        SetSimpleBookmark(slot, sections[slot], QStringLiteral("Mark %1").arg(slot));
+        SetSimpleBookmark(table(), slot, sections[slot], QStringLiteral("Mark %1").arg(slot));
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window).size(), 9);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 2")));
-    QAction* entry = window->menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
-    QCOMPARE(entry->text(), BookMarkSection[position - 3] + QStringLiteral(" Mark ") +
+    QAction* entry = test::menuEntry(window, QStringLiteral("mnuBookMark_%1").arg(position));
+    QCOMPARE(entry->text(), table().BookMarkSection[position - 3] + QStringLiteral(" Mark ") +
                                 QString::number(position - 3));
     entry->trigger();
     const int section = sections[position - 3];
     QCOMPARE(CurrentId(window), qint64(section));
-    QVERIFY(window->txtMain()->text().contains(QStringLiteral(". Section %1. ").arg(section)));
+    QVERIFY(test::txtMain(window)->text().contains(QStringLiteral(". Section %1. ").arg(section)));
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
 
@@ -640,11 +643,11 @@ void BookmarksTest::menuShowsFirstOfOneCharacterDescriptions()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    SetSimpleBookmark(0, 5, QStringLiteral("a"));
-    SetSimpleBookmark(1, 6, QStringLiteral("b"));
+    SetSimpleBookmark(table(), 0, 5, QStringLiteral("a"));
+    SetSimpleBookmark(table(), 1, 6, QStringLiteral("b"));
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window), QStringList{QStringLiteral("V a")});
-    window->menuEntry(QStringLiteral("mnuBookMark_3"))->trigger();
+    test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
     QCOMPARE(CurrentId(window), qint64(5));
 }
 
@@ -660,14 +663,15 @@ void BookmarksTest::menuEntryWithoutIdentifierDoesNothing()
     QFETCH(QString, id);
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    SetBookmark(0, QStringLiteral("Edited store"), QStringLiteral("IV"), QStringLiteral("9"), id);
+    SetBookmark(table(), 0, QStringLiteral("Edited store"), QStringLiteral("IV"),
+                QStringLiteral("9"), id);
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window), QStringList{QStringLiteral("IV Edited store")});
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 6")));
-    const QString page = window->txtMain()->text();
-    window->menuEntry(QStringLiteral("mnuBookMark_3"))->trigger();
+    const QString page = test::txtMain(window)->text();
+    test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
     QCOMPARE(CurrentId(window), qint64(6));
-    QCOMPARE(window->txtMain()->text(), page);
+    QCOMPARE(test::txtMain(window)->text(), page);
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
 
@@ -681,16 +685,16 @@ void BookmarksTest::bookmarksSurviveRestart()
     const int sections[] = {17, 20, 33};
     for (int section : sections) {
         QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = %1").arg(section)));
-        frmAddBookMark* add = ShowAddBookmark();
+        frmAddBookMark* add = ShowAddBookmark(*window);
         QVERIFY(add);
         add->txtAddBookMark()->setText(QStringLiteral("Mark on %1").arg(section));
         QTest::mouseClick(add->cmdAddBookMark(0), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QCOMPARE(BookMarkPage[1], QString()); // the null page is stored as an empty text
+    QCOMPARE(table().BookMarkPage[1], QString()); // the null page is stored as an empty text
 
     m_fixture.tearDown(); // the main window's unload saves the settings
-    ClearBookmarkTable();
+    ClearBookmarkTable(table());
     SettingsStore reread(m_fixture.settingsPath());
     QCOMPARE(reread.value(QStringLiteral("BookMarkText0"), {}), QStringLiteral("Mark on 17"));
     QCOMPARE(reread.value(QStringLiteral("BookMarkID2"), {}), QStringLiteral("33"));
@@ -703,7 +707,7 @@ void BookmarksTest::bookmarksSurviveRestart()
              (QStringList{QStringLiteral("XVII Mark on 17"), QStringLiteral("XX Mark on 20"),
                           QStringLiteral("XXXIII Mark on 33")}));
     for (int position = 3; position <= 5; ++position) {
-        window->menuEntry(QStringLiteral("mnuBookMark_%1").arg(position))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuBookMark_%1").arg(position))->trigger();
         QCOMPARE(CurrentId(window), qint64(sections[position - 3]));
     }
     QVERIFY(m_fixture.dialogs().messages.isEmpty());

@@ -8,8 +8,8 @@
 #include "search/ui/frmQuery.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void refusesNumeral();
 
     // The listing over a record set.
-    void init() { ResetProgramFlags(); }
+    void init() { m_flags = {}; }
     void listsFromCurrentRecordOnward_data();
     void listsFromCurrentRecordOnward();
     void walksWithoutRedrawing();
@@ -86,12 +86,13 @@ private Q_SLOTS:
 
 private:
     frmHeaders* openHeaders();
+    ProgramFlags m_flags; // the listing's own, away from a main window
     MainWindowFixture m_fixture;
 };
 
 frmHeaders* HeadersTest::openHeaders()
 {
-    frmHeaders* headers = ShowHeadersIndex();
+    frmHeaders* headers = ShowHeadersIndex(*m_fixture.window());
     if (headers && !test::WaitUntilFocused(headers))
         qWarning("the headers index did not become active");
     return headers;
@@ -212,7 +213,7 @@ void HeadersTest::listsFromCurrentRecordOnward()
     RecordSet& records = *book.records;
     QVERIFY(records.FindFirst(QStringLiteral("ID = %1").arg(start)));
 
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QVERIFY(!listing.failed);
     QCOMPARE(listing.limitReached, limit);
     QCOMPARE(listing.ids, IdRange(start, last));
@@ -222,8 +223,8 @@ void HeadersTest::listsFromCurrentRecordOnward()
     const BookRow& lastRow = bookRows[last - 1];
     QCOMPARE(listing.lines.last(), *HeaderLine(lastRow.roman, lastRow.page, lastRow.body));
     QCOMPARE(CurrentId(records), qint64(start));
-    QVERIFY(!WritingText);
-    QVERIFY(!UpdatingGotoList);
+    QVERIFY(!m_flags.WritingText);
+    QVERIFY(!m_flags.UpdatingGotoList);
 }
 
 void HeadersTest::walksWithoutRedrawing()
@@ -236,10 +237,10 @@ void HeadersTest::walksWithoutRedrawing()
     int redraws = 0;
     records.setAfterChange([&] {
         ++changes;
-        if (!WritingText)
+        if (!m_flags.WritingText)
             ++redraws;
     });
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QCOMPARE(listing.lines.size(), 6);
     QCOMPARE(listing.lines.first(),
              *HeaderLine(QStringLiteral("CLX"), records.field(QStringLiteral("page")),
@@ -255,7 +256,7 @@ void HeadersTest::listsNullPage()
     QVERIFY2(book.ok(), qPrintable(book.error));
     RecordSet& records = *book.records;
     QVERIFY(records.FindFirst(QStringLiteral("ID = 6")));
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QCOMPARE(listing.ids, IdRange(6, 12));
     QVERIFY2(listing.lines[0].startsWith(QStringLiteral("           Page: 6    ")),
              qPrintable(listing.lines[0]));
@@ -272,16 +273,16 @@ void HeadersTest::queryListsFromItsFirstRow()
     records.setRecordSource(
         QStringLiteral("SELECT * FROM tblMain WHERE body LIKE '*light*' ORDER BY ID"));
     QVERIFY(records.Refresh());
-    QueryActive = true;
+    m_flags.QueryActive = true;
     records.MoveNext();
     records.MoveNext();
     QCOMPARE(CurrentId(records), qint64(10));
 
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QCOMPARE(listing.ids, (QVector<qint16>{2, 3, 10, 11}));
     QCOMPARE(listing.caption, QStringLiteral("Headers from your 'Query' (4 displayed)"));
     QCOMPARE(CurrentId(records), qint64(10));
-    QVERIFY(QueryActive);
+    QVERIFY(m_flags.QueryActive);
 }
 
 void HeadersTest::failureReopensWholeBook_data()
@@ -301,28 +302,28 @@ void HeadersTest::failureReopensWholeBook()
     if (query) {
         records.setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE ID >= 380"));
         QVERIFY(records.Refresh());
-        QueryActive = true;
+        m_flags.QueryActive = true;
         records.MoveLast();
     } else {
         QVERIFY(records.FindFirst(QStringLiteral("ID = 380")));
     }
     int redraws = 0;
     records.setAfterChange([&] {
-        if (!WritingText)
+        if (!m_flags.WritingText)
             ++redraws;
     });
 
-    const HeaderListing listing = ListHeaders(records);
+    const HeaderListing listing = ListHeaders(records, m_flags);
     QVERIFY(listing.failed);
     QCOMPARE(listing.ids, IdRange(380, 387));
-    QCOMPARE(listing.caption, HeadersDesignCaption);
+    QCOMPARE(listing.caption, AllHeadersCaption);
     QCOMPARE(records.recordSource(), BookTableName);
     QCOMPARE(CurrentId(records), qint64(1));
     QCOMPARE(records.RecordCount() > 0, true);
     QVERIFY(redraws >= 1); // the refresh shows the first page of the book
-    QVERIFY(!WritingText);
-    QVERIFY(!UpdatingGotoList);
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_flags.WritingText);
+    QVERIFY(!m_flags.UpdatingGotoList);
+    QVERIFY(!m_flags.QueryActive);
 }
 
 void HeadersTest::opensFromEachPlace_data()
@@ -339,13 +340,13 @@ void HeadersTest::opensFromEachPlace()
     frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(30));
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 21")));
-    const QString page = window->txtMain()->text();
+    const QString page = test::txtMain(window)->text();
     if (how == QLatin1String("menu"))
-        window->menuEntry(QStringLiteral("mnuView_1"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuView_1"))->trigger();
     else if (how == QLatin1String("shortcut"))
         QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
     else
-        QTest::mouseClick(window->cmdGoTo(), Qt::LeftButton);
+        QTest::mouseClick(test::cmdGoTo(window), Qt::LeftButton);
 
     QTRY_COMPARE(test::OpenWindowCount(QStringLiteral("frmHeaders")), 1);
     auto* headers = test::OpenWindow<frmHeaders>(QStringLiteral("frmHeaders"));
@@ -361,7 +362,7 @@ void HeadersTest::opensFromEachPlace()
     QCOMPARE(headers->cmdOk()->text(), QStringLiteral("&Go to this text"));
     QCOMPARE(headers->cmdAll()->text(), QStringLiteral("&Close"));
     // The main window still shows the page it showed.
-    QCOMPARE(window->txtMain()->text(), page);
+    QCOMPARE(test::txtMain(window)->text(), page);
     QCOMPARE(CurrentId(window->datMain()), qint64(21));
 }
 
@@ -409,12 +410,12 @@ void HeadersTest::windowFollowsQuery()
     RecordSet& records = window->datMain();
     records.setRecordSource(
         QStringLiteral("SELECT * FROM tblMain WHERE ID IN (8, 19, 33, 47) ORDER BY ID"));
-    QueryActive = true;
+    window->flags().QueryActive = true;
     QVERIFY(records.Refresh());
     records.MoveNext();
     records.MoveNext();
     QCOMPARE(CurrentId(records), qint64(33));
-    const QString page = window->txtMain()->text();
+    const QString page = test::txtMain(window)->text();
 
     frmHeaders* headers = openHeaders();
     QVERIFY(headers);
@@ -422,16 +423,16 @@ void HeadersTest::windowFollowsQuery()
     QCOMPARE(ListedIds(headers), (QVector<qint16>{8, 19, 33, 47}));
     QVERIFY(headers->lstAll()->item(0)->text().startsWith(QStringLiteral("VIII ")));
     QCOMPARE(CurrentId(records), qint64(33));
-    QCOMPARE(window->txtMain()->text(), page);
-    QVERIFY(QueryActive);
+    QCOMPARE(test::txtMain(window)->text(), page);
+    QVERIFY(window->flags().QueryActive);
 }
 
 void HeadersTest::queryDialogOpensIndex()
 {
     frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(40));
     QVERIFY(window);
-    QTest::mouseClick(window->cmdQuery(0), Qt::LeftButton);
-    frmQuery* query = frmQuery::current();
+    QTest::mouseClick(test::cmdQuery(window, 0), Qt::LeftButton);
+    frmQuery* query = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(query);
     QVERIFY(!query->chkHeader()->isChecked());
     query->txtQuery(0)->setText(QStringLiteral("Section 3?."));
@@ -442,9 +443,9 @@ void HeadersTest::queryDialogOpensIndex()
     auto* headers = test::OpenWindow<frmHeaders>(QStringLiteral("frmHeaders"));
     QCOMPARE(headers->windowTitle(), QStringLiteral("Headers from your 'Query' (10 displayed)"));
     QCOMPARE(ListedIds(headers), IdRange(30, 39));
-    QVERIFY(QueryActive);
+    QVERIFY(window->flags().QueryActive);
     QVERIFY(m_fixture.dialogs().messages.isEmpty()); // no count message with the index
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 }
 
 void HeadersTest::doubleClickWithoutSelection()
@@ -487,7 +488,7 @@ void HeadersTest::choosesOrCloses()
     frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(30));
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 11")));
-    const QString page = window->txtMain()->text();
+    const QString page = test::txtMain(window)->text();
     frmHeaders* headers = openHeaders();
     QVERIFY(headers);
     QListWidget* list = headers->lstAll();
@@ -513,11 +514,11 @@ void HeadersTest::choosesOrCloses()
     QTRY_VERIFY(closing.isNull());
     if (moves) {
         QCOMPARE(CurrentId(window->datMain()), qint64(15));
-        QVERIFY(window->txtMain()->text().startsWith(QStringLiteral("XV. Section 15.")));
+        QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("XV. Section 15.")));
         QVERIFY(window->windowTitle().contains(QStringLiteral(" - Section XV")));
     } else {
         QCOMPARE(CurrentId(window->datMain()), qint64(11));
-        QCOMPARE(window->txtMain()->text(), page);
+        QCOMPARE(test::txtMain(window)->text(), page);
     }
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
@@ -543,7 +544,7 @@ void HeadersTest::windowFailurePath()
     QVERIFY(window);
     RecordSet& records = window->datMain();
     records.setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE ID >= 385 ORDER BY ID"));
-    QueryActive = true;
+    window->flags().QueryActive = true;
     QVERIFY(records.Refresh());
     frmHeaders* headers = openHeaders();
     QVERIFY(headers);
@@ -551,9 +552,9 @@ void HeadersTest::windowFailurePath()
     QCOMPARE(headers->windowTitle(), QStringLiteral("All Headers"));
     QVERIFY(headers->lstAll()->selectedItems().isEmpty());
     QCOMPARE(records.recordSource(), QStringLiteral("tblMain"));
-    QVERIFY(!QueryActive);
+    QVERIFY(!window->flags().QueryActive);
     QCOMPARE(CurrentId(records), qint64(1));
-    QVERIFY(window->txtMain()->text().startsWith(QStringLiteral("I. ")));
+    QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("I. ")));
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
 

@@ -7,10 +7,12 @@
 #include "navigation/PageNavigation.h"
 #include "navigation/ui/NavigatorBar.h"
 #include "navigation/ui/frmGoto.h"
+#include "navigation/ui/frmHeaders.h"
 #include "settings/SettingsRecord.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemView>
@@ -19,6 +21,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -88,7 +91,6 @@ private Q_SLOTS:
 
     void indicatorRidesOverTheFrame()
     {
-        LoadTables();
         QCOMPARE(LocateIndicatorPosition({3570, 5000}, 1380, 330, 255, 165, 165),
                  QPoint(3570 + 1587, 5000 - 55));
         QCOMPARE(LocateIndicatorPosition({3570, 5000}, 1380, 330, 255, 1, 165),
@@ -103,23 +105,23 @@ private Q_SLOTS:
     void navigatorMovesOneSectionAtATime()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(10), 3);
-        NavigatorBar* bar = window->navigator();
+        NavigatorBar* bar = test::navigator(window);
         QCOMPARE(bar->objectName(), QStringLiteral("datMain"));
         QCOMPARE(bar->caption(), QStringLiteral("Click here to move around"));
         clickNavigator(window, NavigatorMove::Next);
         QCOMPARE(currentId(window), 2);
-        QVERIFY(window->txtMain()->text().startsWith(QStringLiteral("II. ")));
+        QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("II. ")));
         clickNavigator(window, NavigatorMove::Next);
         // Sections 3 to 5, not a whole page further.
-        QVERIFY(window->txtMain()->text().startsWith(QStringLiteral("III. ")));
-        QVERIFY(window->txtMain()->text().contains(QStringLiteral("V. Section 5.")));
+        QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("III. ")));
+        QVERIFY(test::txtMain(window)->text().contains(QStringLiteral("V. Section 5.")));
         clickNavigator(window, NavigatorMove::Last);
         QCOMPARE(currentId(window), 10);
         clickNavigator(window, NavigatorMove::Previous);
         QCOMPARE(currentId(window), 9);
         clickNavigator(window, NavigatorMove::First);
         QCOMPARE(currentId(window), 1);
-        QCOMPARE(window->cmbGoto()->currentIndex(), 0);
+        QCOMPARE(test::cmbGoto(window)->currentIndex(), 0);
     }
 
     void navigatorStaysAtTheEnds_data()
@@ -135,10 +137,10 @@ private Q_SLOTS:
         QFETCH(int, button);
         frmMain* window = open(MainWindowFixture::SimpleRows(6), 1);
         window->datMain().FindFirst(SectionCriteria(at));
-        const QString page = window->txtMain()->text();
+        const QString page = test::txtMain(window)->text();
         clickNavigator(window, NavigatorMove(button));
         QCOMPARE(currentId(window), at);
-        QCOMPARE(window->txtMain()->text(), page);
+        QCOMPARE(test::txtMain(window)->text(), page);
         QVERIFY(window->datMain().hasCurrentRecord());
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
     }
@@ -148,54 +150,54 @@ private Q_SLOTS:
     void scrollBarGoesToItsSection()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(), 1);
-        window->hsbMain()->setValue(12);
+        test::hsbMain(window)->setValue(12);
         QCOMPARE(currentId(window), 12);
-        QVERIFY(window->txtMain()->text().startsWith(QStringLiteral("XII. ")));
-        QCOMPARE(window->cmbGoto()->currentIndex(), 11);
-        window->hsbMain()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("XII. ")));
+        QCOMPARE(test::cmbGoto(window)->currentIndex(), 11);
+        test::hsbMain(window)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(currentId(window), 13);
-        window->hsbMain()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        test::hsbMain(window)->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(currentId(window), 18);
-        QVERIFY(!window->cmdLocate()->isVisible());
+        QVERIFY(!test::cmdLocate(window)->isVisible());
         // Other moves leave the scroll bar where it is.
         clickNavigator(window, NavigatorMove::Last);
-        QCOMPARE(window->hsbMain()->value(), 18);
+        QCOMPARE(test::hsbMain(window)->value(), 18);
     }
 
     void draggingShowsTheIndicator()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(), 1);
-        QScrollBar* bar = window->hsbMain();
+        QScrollBar* bar = test::hsbMain(window);
         QSignalSpy pages(window, &frmMain::pageShown);
         bar->setSliderDown(true);
         bar->setSliderPosition(80);
         bar->setSliderPosition(165);
-        QVERIFY(window->cmdLocate()->isVisible());
-        QCOMPARE(window->cmdLocate()->text(), QStringLiteral("Section CLXV"));
-        const QRect frame = TwipsGeometry(window->famMove());
-        QCOMPARE(TwipsGeometry(window->cmdLocate()),
+        QVERIFY(test::cmdLocate(window)->isVisible());
+        QCOMPARE(test::cmdLocate(window)->text(), QStringLiteral("Section CLXV"));
+        const QRect frame = TwipsGeometry(test::famMove(window));
+        QCOMPARE(TwipsGeometry(test::cmdLocate(window)),
                  QRect(frame.left() + 1587, frame.top() + 255 - 330 + 20, 1380, 330));
         // Nothing is searched during the drag.
         QCOMPARE(pages.count(), 0);
         QCOMPARE(currentId(window), 1);
 
         bar->setSliderDown(false);
-        QVERIFY(!window->cmdLocate()->isVisible());
+        QVERIFY(!test::cmdLocate(window)->isVisible());
         QCOMPARE(currentId(window), 165);
         QCOMPARE(pages.count(), 1);
-        QVERIFY(window->txtMain()->text().startsWith(QStringLiteral("CLXV. ")));
+        QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("CLXV. ")));
     }
 
     void dragLetGoWhereItStartedHidesTheIndicator()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(), 1);
-        QScrollBar* bar = window->hsbMain();
+        QScrollBar* bar = test::hsbMain(window);
         bar->setSliderDown(true);
         bar->setSliderPosition(40);
-        QVERIFY(window->cmdLocate()->isVisible());
+        QVERIFY(test::cmdLocate(window)->isVisible());
         bar->setSliderPosition(1);
         bar->setSliderDown(false);
-        QVERIFY(!window->cmdLocate()->isVisible());
+        QVERIFY(!test::cmdLocate(window)->isVisible());
         QCOMPARE(currentId(window), 1);
     }
 
@@ -205,13 +207,13 @@ private Q_SLOTS:
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(), 1);
         QSignalSpy pages(window, &frmMain::pageShown);
-        QComboBox* list = window->cmbGoto();
+        QComboBox* list = test::cmbGoto(window);
         list->showPopup();
         QTRY_VERIFY(list->view()->isVisible());
         list->view()->setCurrentIndex(list->model()->index(3, 0));
         QTest::keyClick(list->view(), Qt::Key_Return);
         QTRY_COMPARE(currentId(window), 4);
-        QVERIFY(window->txtMain()->text().startsWith(QStringLiteral("IV. ")));
+        QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("IV. ")));
         QCOMPARE(list->currentIndex(), 3);
         QCOMPARE(pages.count(), 1);
     }
@@ -219,9 +221,9 @@ private Q_SLOTS:
     void goToListIgnoresTheProgramsOwnMoves()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(), 1);
-        UpdatingGotoList = true;
+        window->flags().UpdatingGotoList = true;
         window->cmbGoto_Click(40);
-        UpdatingGotoList = false;
+        window->flags().UpdatingGotoList = false;
         QCOMPARE(currentId(window), 1);
         window->cmbGoto_Click(40);
         QCOMPARE(currentId(window), 41);
@@ -232,7 +234,7 @@ private Q_SLOTS:
         // The message box takes the mouse release from the scroll bar; the arrow
         // must not go on repeating behind it and stack further messages.
         frmMain* window = open(MainWindowFixture::SimpleRows(20), 1);
-        QueryActive = true;
+        window->flags().QueryActive = true;
         window->datMain().setRecordSource(
             QStringLiteral("SELECT * FROM tblMain WHERE ID IN (2, 5, 9) ORDER BY ID"));
         window->datMain().Refresh();
@@ -243,7 +245,7 @@ private Q_SLOTS:
             if (dialogs.messages.size() == 1) // while the first box is open
                 repeated = QTest::qWaitFor([&] { return dialogs.messages.size() > 1; }, 1500);
         };
-        QScrollBar* bar = window->hsbMain();
+        QScrollBar* bar = test::hsbMain(window);
         const QPoint rightArrow(bar->width() - bar->height() / 2, bar->height() / 2);
         QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, rightArrow);
         dialogs.onMessage = nullptr;
@@ -251,13 +253,12 @@ private Q_SLOTS:
         QVERIFY(!repeated);
         QCOMPARE(dialogs.messageTexts(), QStringList{UnQueryFirstMessage});
         QCOMPARE(currentId(window), 2);
-        QueryActive = false;
     }
 
     void queryResultsRefuseScrollBarAndList()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(20), 1);
-        QueryActive = true;
+        window->flags().QueryActive = true;
         window->datMain().setRecordSource(
             QStringLiteral("SELECT * FROM tblMain WHERE ID IN (2, 5, 9) ORDER BY ID"));
         window->datMain().Refresh();
@@ -265,15 +266,15 @@ private Q_SLOTS:
         auto& dialogs = m_fixture.dialogs();
         dialogs.clear();
 
-        window->hsbMain()->setValue(7);
+        test::hsbMain(window)->setValue(7);
         QCOMPARE(currentId(window), 2);
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].text, UnQueryFirstMessage);
         QCOMPARE(dialogs.messages[0].icon, MessageIcon::Information);
         QCOMPARE(dialogs.messages[0].title, ProductTitle);
 
-        window->cmbGoto()->setFocus();
-        QTest::keyClick(window->cmbGoto(), Qt::Key_Down);
+        test::cmbGoto(window)->setFocus();
+        QTest::keyClick(test::cmbGoto(window), Qt::Key_Down);
         QCOMPARE(currentId(window), 2);
         QCOMPARE(dialogs.messages.size(), 2);
         QCOMPARE(dialogs.messages[1].text, NotInQueryMessage);
@@ -290,19 +291,24 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages.size(), 2);
     }
 
-    void headersButtonIsRouted()
+    void headersButtonOpensTheHeadersIndex()
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(5), 1);
-        QSignalSpy routed(window, &frmMain::commandRouted);
-        QCOMPARE(window->cmdGoTo()->text(), QStringLiteral("&Headers"));
-        QTest::mouseClick(window->cmdGoTo(), Qt::LeftButton);
-        QCOMPARE(routed.count(), 1);
-        QCOMPARE(routed.at(0).at(0).toString(), QStringLiteral("cmdGoTo"));
+        window->datMain().FindFirst(SectionCriteria(3));
+        QCOMPARE(test::cmdGoTo(window)->text(), QStringLiteral("&Headers"));
+        QTest::mouseClick(test::cmdGoTo(window), Qt::LeftButton);
+        auto* headers = test::OpenWindow<frmHeaders>(QStringLiteral("frmHeaders"));
+        QVERIFY(headers);
+        QVERIFY(headers->isVisible());
+        // The index of the record set as it is now: from section III onward.
+        QCOMPARE(headers->lstAll()->count(), 3);
+        QCOMPARE(headers->HeaderIDs()[0], qint16(3));
+        QCOMPARE(currentId(window), 3);
     }
 
     // ---- the go-to-page dialog
 
-    void gotoPageDialogAsDesigned()
+    void gotoPageDialogOffersEveryPage()
     {
         frmMain* window = open(pagedRows(), 1);
         frmGoto* dialog = openGoto(window);
@@ -367,7 +373,7 @@ private Q_SLOTS:
         type(dialog, typed);
         QTest::mouseClick(dialog->cmdGoto(0), Qt::LeftButton);
         QTRY_VERIFY(!dialog);
-        QVERIFY(!GoingToPage);
+        QVERIFY(!window->flags().GoingToPage);
         QVERIFY(!QGuiApplication::overrideCursor());
         const auto& messages = m_fixture.dialogs().messages;
         if (section == 0) {
@@ -378,7 +384,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(messages.isEmpty());
             QCOMPARE(currentId(window), section);
-            QCOMPARE(window->cmbGoto()->currentIndex(), section - 1);
+            QCOMPARE(test::cmbGoto(window)->currentIndex(), section - 1);
         }
     }
 
@@ -432,7 +438,7 @@ private:
     frmMain* open(const QVector<BookRow>& rows, int perPage)
     {
         m_fixture.prepare(rows);
-        Settings.ParagraphsPerPage = qint16(perPage);
+        m_fixture.settings().Settings.ParagraphsPerPage = qint16(perPage);
         frmMain* window = m_fixture.show();
         if (!window)
             qFatal("the main window did not start");
@@ -456,7 +462,7 @@ private:
 
     static void clickNavigator(frmMain* window, NavigatorMove move)
     {
-        QTest::mouseClick(window->navigator()->button(move), Qt::LeftButton);
+        QTest::mouseClick(test::navigator(window)->button(move), Qt::LeftButton);
     }
 
     frmGoto* openGoto(frmMain* window)
@@ -467,7 +473,7 @@ private:
             if (!test::WaitForActiveWindow(window))
                 qWarning("the main window did not become active");
         }
-        QTest::keyClick(window->txtMain(), Qt::Key_F5);
+        QTest::keyClick(test::txtMain(window), Qt::Key_F5);
         frmGoto* dialog = window->findChild<frmGoto*>();
         if (dialog && !test::WaitForActiveWindow(dialog))
             qWarning("frmGoto did not become active");

@@ -65,7 +65,7 @@ private Q_SLOTS:
     void initTestCase() { orisande::test::PrepareTestEnvironment(); }
     void init()
     {
-        m_dialogs = &ScriptedDialogs::install();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
         QVERIFY(m_dir.isValid());
     }
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<ScriptedDialogs> m_dialogs; // fresh for each test
     QTemporaryDir m_dir;
 };
 
@@ -133,13 +133,13 @@ void ExportTest::composesTheFile()
     const QString target = path(QStringLiteral("export.txt"));
     QFile::remove(target);
     m_dialogs->saveFileAnswers.enqueue(target);
-    ExportText(nullptr, inputs);
+    ExportText(*m_dialogs, nullptr, inputs);
     QCOMPARE(ReadFileBytes(target), bytes);
 }
 
 void ExportTest::asksForTheFileInTheHomeFolder()
 {
-    ExportText(nullptr, sampleInputs());
+    ExportText(*m_dialogs, nullptr, sampleInputs());
     QCOMPARE(m_dialogs->saveFileRequests.size(), 1);
     const SaveFileOptions& options = m_dialogs->saveFileRequests.constFirst();
     QCOMPARE(options.filter, QStringLiteral("Text File (*.txt)|*.txt"));
@@ -152,7 +152,7 @@ void ExportTest::cancelWritesNothing()
 {
     const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
     m_dialogs->saveFileAnswers.enqueue(std::nullopt);
-    ExportText(nullptr, sampleInputs());
+    ExportText(*m_dialogs, nullptr, sampleInputs());
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
 }
@@ -161,7 +161,7 @@ void ExportTest::newFileIsWrittenWithoutAsking()
 {
     const QString target = path(QStringLiteral("fresh.txt"));
     m_dialogs->saveFileAnswers.enqueue(target);
-    ExportText(nullptr, sampleInputs());
+    ExportText(*m_dialogs, nullptr, sampleInputs());
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(ReadFileBytes(target), ExportFileBytes(sampleInputs()));
 }
@@ -184,7 +184,7 @@ void ExportTest::overwriteQuestion()
     QVERIFY(WriteFileBytes(target, old));
     m_dialogs->saveFileAnswers.enqueue(target);
     m_dialogs->messageAnswers.enqueue(answer);
-    ExportText(nullptr, sampleInputs());
+    ExportText(*m_dialogs, nullptr, sampleInputs());
 
     QCOMPARE(m_dialogs->messages.size(), 1);
     const auto& question = m_dialogs->messages.constFirst();
@@ -202,7 +202,7 @@ void ExportTest::lockedFileCountsAsExisting()
     QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions()));
     m_dialogs->saveFileAnswers.enqueue(target);
     m_dialogs->messageAnswers.enqueue(MessageAnswer::Yes);
-    ExportText(nullptr, sampleInputs());
+    ExportText(*m_dialogs, nullptr, sampleInputs());
     QCOMPARE(m_dialogs->messageTexts(), QStringList{OverwriteQuestion});
     QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(ReadFileBytes(target), ExportFileBytes(sampleInputs()));
@@ -212,7 +212,7 @@ void ExportTest::nameWithoutExtensionIsKept()
 {
     const QString target = path(QStringLiteral("page"));
     m_dialogs->saveFileAnswers.enqueue(target);
-    ExportText(nullptr, sampleInputs());
+    ExportText(*m_dialogs, nullptr, sampleInputs());
     QVERIFY(QFile::exists(target));
     QVERIFY(!QFile::exists(target + QStringLiteral(".txt")));
     QCOMPARE(ReadFileBytes(target), ExportFileBytes(sampleInputs()));
@@ -235,7 +235,7 @@ void ExportTest::failedWriteIsReported()
     QVERIFY(WriteFileBytes(path(QStringLiteral("plain.txt")), "plain"));
     const QString target = path(relative);
     m_dialogs->saveFileAnswers.enqueue(target);
-    ExportText(nullptr, sampleInputs());
+    ExportText(*m_dialogs, nullptr, sampleInputs());
 
     QCOMPARE(m_dialogs->messages.size(), 1);
     const auto& failure = m_dialogs->messages.constFirst();
@@ -260,7 +260,7 @@ void ExportTest::failedWriteLeavesTheOldFile()
     {
         // The export is longer than this: its write fails part way.
         const FileSizeLimit limit(40);
-        ExportText(nullptr, sampleInputs());
+        ExportText(*m_dialogs, nullptr, sampleInputs());
     }
     QCOMPARE(m_dialogs->messages.size(), 2);
     QCOMPARE(m_dialogs->messages.at(0).text, OverwriteQuestion);
@@ -306,7 +306,7 @@ void ExportTest::replacedCharactersAreCounted()
         QVERIFY(WriteFileBytes(target, "before"));
     m_dialogs->saveFileAnswers.enqueue(target);
     m_dialogs->messageAnswers.enqueue(MessageAnswer::Yes);
-    ExportText(nullptr, inputs);
+    ExportText(*m_dialogs, nullptr, inputs);
 
     QCOMPARE(m_dialogs->messageTexts(), messages);
     if (!messages.isEmpty() && messages.constLast() != OverwriteQuestion) {
@@ -327,7 +327,7 @@ void ExportTest::failedWriteCountsNothing()
     ExportInputs page = sampleInputs(QString());
     page.pageText = QStringLiteral("\u0101\u0101");
     m_dialogs->saveFileAnswers.enqueue(path(QStringLiteral("missing/page.txt")));
-    ExportText(nullptr, page);
+    ExportText(*m_dialogs, nullptr, page);
     QCOMPARE(m_dialogs->messages.size(), 1);
     QVERIFY(m_dialogs->messages.constFirst().text.startsWith(QStringLiteral("Unable to save")));
 }

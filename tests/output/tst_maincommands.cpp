@@ -42,7 +42,7 @@ private Q_SLOTS:
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString expected = window->windowTitle() + QStringLiteral("\r\n\r\n") +
-                                 window->txtMain()->text() +
+                                 test::txtMain(window)->text() +
                                  QStringLiteral("\r\n\r\nOrisande p.3Your Note:\r\nMy note\r\n");
         QCOMPARE(file.readAll(), EncodeCp1252(expected));
         QVERIFY(m_fixture.dialogs().messages.isEmpty()); // nothing became "?"
@@ -80,8 +80,8 @@ private Q_SLOTS:
         QTRY_VERIFY((textWindow = findTopLevel<frmTempWindow>()) != nullptr);
         auto* box = textWindow->findChild<QPlainTextEdit*>(QStringLiteral("txtTempWindow"));
         QVERIFY(box);
-        QCOMPARE(box->toPlainText(),
-                 window->txtMain()->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(box->toPlainText(), test::txtMain(window)->text().replace(QStringLiteral("\r\n"),
+                                                                           QStringLiteral("\n")));
     }
 
     void printCancelledPrintsNothing()
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(window);
         const QString captionBefore = window->windowTitle();
 
-        window->mnuTools_Click(6);
+        test::menuEntry(window, QStringLiteral("mnuTools_6"))->trigger();
 
         frmFeast* wizard = nullptr;
         QTRY_VERIFY((wizard = findTopLevel<frmFeast>()) != nullptr);

@@ -3,6 +3,7 @@
 #include "output/PdfText.h"
 #include "output/PrintLayout.h"
 #include "output/ui/PrintText.h"
+#include "output/ui/ProgramPrinter.h"
 #include "output/ui/frmPrint.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -62,9 +63,9 @@ private Q_SLOTS:
     void initTestCase() { orisande::test::PrepareTestEnvironment(); }
     void init()
     {
-        m_dialogs = &ScriptedDialogs::install();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
         QVERIFY(m_dir.isValid());
-        QPrinter& printer = ProgramPrinter();
+        QPrinter& printer = m_printer.printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setCopyCount(1);
@@ -75,7 +76,7 @@ private Q_SLOTS:
     void layoutKeepsToTheBox_data();
     void layoutKeepsToTheBox();
     void nothingIsDrawnBelowTheBox();
-    void printWindowHasItsDesign();
+    void printWindowIsAWhitePageOfItsSize();
     void printsTextEmptyLineAndReference();
     void longTextPrintsOnePageOnly();
     void copiesAndOrientationReachThePrinter();
@@ -88,12 +89,13 @@ private:
     QString pdf(const QString& name) const { return m_dir.filePath(name); }
     void printTo(const QString& file, int copies, const QString& text, const QVariant& page)
     {
-        ProgramPrinter().setOutputFileName(file);
+        m_printer.printer().setOutputFileName(file);
         m_dialogs->printAnswers.enqueue(copies);
-        PrintPage(nullptr, text, page);
+        PrintPage(*m_dialogs, m_printer.printer(), nullptr, text, page);
     }
 
-    ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<ScriptedDialogs> m_dialogs; // fresh for each test
+    ProgramPrinter m_printer;
     QTemporaryDir m_dir;
 };
 
@@ -163,7 +165,7 @@ void PrintTest::nothingIsDrawnBelowTheBox()
         !hasInk(image, QRect(box.right() + 2, 0, image.width() - box.right() - 2, image.height())));
 }
 
-void PrintTest::printWindowHasItsDesign()
+void PrintTest::printWindowIsAWhitePageOfItsSize()
 {
     frmPrint form;
     QCOMPARE(form.objectName(), QStringLiteral("frmPrint"));
@@ -219,7 +221,7 @@ void PrintTest::longTextPrintsOnePageOnly()
 
 void PrintTest::copiesAndOrientationReachThePrinter()
 {
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = m_printer.printer();
     printer.setPageOrientation(QPageLayout::Landscape);
     const QString file = pdf(QStringLiteral("copies.pdf"));
     printTo(file, 3, PageText, 7);
@@ -238,9 +240,9 @@ void PrintTest::copiesAndOrientationReachThePrinter()
 void PrintTest::cancelPrintsNothing()
 {
     const QString file = pdf(QStringLiteral("cancelled.pdf"));
-    ProgramPrinter().setOutputFileName(file);
+    m_printer.printer().setOutputFileName(file);
     m_dialogs->printAnswers.enqueue(std::nullopt);
-    PrintPage(nullptr, PageText, 3);
+    PrintPage(*m_dialogs, m_printer.printer(), nullptr, PageText, 3);
     QCOMPARE(m_dialogs->printRequests, 1);
     QVERIFY(m_dialogs->messages.isEmpty());
     QVERIFY(!QFile::exists(file));
@@ -262,7 +264,7 @@ void PrintTest::twoPrintsInARowLeaveNoWindow()
 
 void PrintTest::severalTextsGiveOnePageEach()
 {
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = m_printer.printer();
     const QString file = pdf(QStringLiteral("several.pdf"));
     printer.setOutputFileName(file);
     const QStringList texts = {QStringLiteral("First writing"), QStringLiteral("Second writing"),

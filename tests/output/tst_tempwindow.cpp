@@ -1,5 +1,6 @@
 #include "common/Titles.h"
 #include "common/Twips.h"
+#include "common/ui/OpenWindows.h"
 #include "output/OutputTexts.h"
 #include "output/ui/frmTempWindow.h"
 #include "settings/SettingsRecord.h"
@@ -49,13 +50,13 @@ private Q_SLOTS:
     void initTestCase() { orisande::test::PrepareTestEnvironment(); }
     void init()
     {
-        m_dialogs = &ScriptedDialogs::install();
-        Settings.FontName = QStringLiteral("Courier New");
-        Settings.FontSize = 14;
-        Settings.FontBold = -1;
-        Settings.FontItalic = -1;
-        Settings.ForeColor = 0x0000FF; // red text on
-        Settings.BackColor = 0x00FF00; // green: must not reach the window
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_display.FontName = QStringLiteral("Courier New");
+        m_display.FontSize = 14;
+        m_display.FontBold = -1;
+        m_display.FontItalic = -1;
+        m_display.ForeColor = 0x0000FF; // red text on
+        m_display.BackColor = 0x00FF00; // green: must not reach the window
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
     void cleanup()
@@ -67,7 +68,7 @@ private Q_SLOTS:
             delete window.data();
     }
 
-    void showsTheDesignedWindow();
+    void showsThePageInAWindowOfItsOwn();
     void usesTheReadersFontButNotTheColours();
     void selectAllThenCopyPutsTheWholeText();
     void copyNeedsMoreThanOneCharacter_data();
@@ -80,12 +81,14 @@ private Q_SLOTS:
     void tabLeavesTheText();
 
 private:
-    ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<ScriptedDialogs> m_dialogs; // fresh for each test
+    SettingsRecord m_display; // the display settings the window takes its typeface from
+    OpenWindows m_windows;
 };
 
-void TempWindowTest::showsTheDesignedWindow()
+void TempWindowTest::showsThePageInAWindowOfItsOwn()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     QVERIFY(window);
     QCOMPARE(window->objectName(), QStringLiteral("frmTempWindow"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Temporary Window"));
@@ -112,7 +115,7 @@ void TempWindowTest::showsTheDesignedWindow()
 
 void TempWindowTest::usesTheReadersFontButNotTheColours()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     const QFont font = textBox(window)->font();
     QCOMPARE(font.family(), QStringLiteral("Courier New"));
     QCOMPARE(font.pointSize(), 14);
@@ -128,7 +131,7 @@ void TempWindowTest::usesTheReadersFontButNotTheColours()
 
 void TempWindowTest::selectAllThenCopyPutsTheWholeText()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     button(window, 2)->click();
     QCOMPARE(window->selectedText(), PageText);
     QVERIFY(textBox(window)->hasFocus() || QApplication::focusWidget() == textBox(window) ||
@@ -148,7 +151,7 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter_data()
 void TempWindowTest::copyNeedsMoreThanOneCharacter()
 {
     QFETCH(int, length);
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     selectRange(textBox(window), 4, length);
     button(window, 1)->click();
     QCOMPARE(m_dialogs->messages.size(), 1);
@@ -162,7 +165,7 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter()
 
 void TempWindowTest::copiesAPartOfTheText()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     selectRange(textBox(window), 4, 2);
     QTest::keyClick(window, Qt::Key_Return); // Copy is the default button
     QVERIFY(m_dialogs->messages.isEmpty());
@@ -171,10 +174,10 @@ void TempWindowTest::copiesAPartOfTheText()
 
 void TempWindowTest::reopeningGivesAFreshCopy()
 {
-    QPointer<frmTempWindow> first = ShowTempWindow(PageText);
+    QPointer<frmTempWindow> first = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     textBox(first)->setPlainText(QStringLiteral("edited by the reader"));
     const QString second = QStringLiteral("XII. Another page.\r\n\r\n");
-    QPointer<frmTempWindow> fresh = ShowTempWindow(second);
+    QPointer<frmTempWindow> fresh = ShowTempWindow(m_windows, second, m_display, *m_dialogs);
     QVERIFY(first.isNull());
     QVERIFY(fresh);
     QCOMPARE(fresh->text(), second);
@@ -186,11 +189,11 @@ void TempWindowTest::reopeningGivesAFreshCopy()
 
 void TempWindowTest::closeAndEscapeRemoveTheWindow()
 {
-    QPointer<frmTempWindow> window = ShowTempWindow(PageText);
+    QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     button(window, 0)->click();
     QTRY_VERIFY(window.isNull());
 
-    window = ShowTempWindow(PageText);
+    window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(window.isNull());
 }
@@ -217,7 +220,7 @@ void TempWindowTest::enterPressesCopyWhereverTheFocusIs()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, focus);
-    QPointer<frmTempWindow> window = ShowTempWindow(PageText);
+    QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -236,7 +239,7 @@ void TempWindowTest::enterPressesCopyWhereverTheFocusIs()
 
 void TempWindowTest::tabLeavesTheText()
 {
-    frmTempWindow* window = ShowTempWindow(PageText);
+    frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "SearchFixtureBook.h"
-#include "search/QueryTexts.h"
 #include "search/ui/QueryCommands.h"
 #include "search/ui/frmQuery.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,25 +29,18 @@ class QueryDriver
 public:
     frmMain* start()
     {
-        QueryTexts = {};
         m_window = m_fixture.start(SearchFixtureRows());
-        HeadersIndexOpener() = nullptr;
         if (m_window)
             m_fixture.dialogs().clear();
         return m_window;
     }
-    void stop()
-    {
-        m_fixture.tearDown();
-        QueryTexts = {};
-        HeadersIndexOpener() = nullptr;
-    }
+    void stop() { m_fixture.tearDown(); }
 
     // "&Query" in the main window.
     frmQuery* openQuery()
     {
-        QTest::mouseClick(m_window->cmdQuery(0), Qt::LeftButton);
-        frmQuery* dialog = frmQuery::current();
+        QTest::mouseClick(test::cmdQuery(m_window, 0), Qt::LeftButton);
+        frmQuery* dialog = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
         if (dialog && !QTest::qWaitForWindowActive(dialog))
             qWarning("the query dialog did not become active");
         return dialog;

@@ -3,11 +3,11 @@
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
-#include "search/QueryTexts.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsStore.h"
 #include "support/MainWindowFixture.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -75,7 +75,6 @@ private:
 
 frmMain* FindTextTest::start(int paragraphsPerPage)
 {
-    QueryTexts = {};
     m_fixture.prepare(SearchFixtureRows());
     m_fixture.store().setValue(QStringLiteral("ParagraphsPerPage"),
                                QString::number(paragraphsPerPage));
@@ -92,12 +91,12 @@ void FindTextTest::cleanup()
 
 void FindTextTest::setFindText(const QString& text)
 {
-    m_window->txtFind()->setText(text);
+    test::txtFind(m_window)->setText(text);
 }
 
 void FindTextTest::press(FindButton button)
 {
-    QTest::mouseClick(m_window->cmdFind(button), Qt::LeftButton);
+    QTest::mouseClick(test::cmdFind(m_window, button), Qt::LeftButton);
 }
 
 IdList FindTextTest::visitedByNext(const QString& text)
@@ -142,7 +141,7 @@ void FindTextTest::nextWalksThePageBeforeTheRecords()
     QVERIFY(start(3));
     setFindText(QStringLiteral("grace"));
     QVERIFY(GoToSection(m_window, 1)); // the page is composed with the find text
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     const QList<int> hits = occurrences(page->text(), QStringLiteral("grace"));
     QCOMPARE(hits.size(), 4); // two in section I, two in section III
     QCOMPARE(page->SelStart(), hits.at(0));
@@ -167,7 +166,7 @@ void FindTextTest::oneLetterNeverRepeatsAHit()
     QVERIFY(start());
     setFindText(QStringLiteral("g"));
     QVERIFY(GoToSection(m_window, 1));
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     QCOMPARE(page->SelLength(), 0); // one letter is never preselected
     // So the first Next goes to the next section that holds the letter.
     press(Next);
@@ -192,7 +191,7 @@ void FindTextTest::aHitAtOffsetZeroSendsNextToTheRecords()
     press(Next);
     // Section II holds the letter; its page begins with the numeral.
     QCOMPARE(CurrentId(m_window), 2);
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     QCOMPARE(page->SelStart(), 0);
     QCOMPARE(page->SelLength(), 1);
     QCOMPARE(page->SelText(), QStringLiteral("I"));
@@ -208,7 +207,7 @@ void FindTextTest::trailingBlanksCountOnThePageOnly()
     QVERIFY(start());
     setFindText(QStringLiteral("justice "));
     QVERIFY(GoToSection(m_window, 1));
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     press(Next);
     // Section II's body holds "justice." only: found by the trimmed text,
     // but nothing on its page is selected.
@@ -226,13 +225,13 @@ void FindTextTest::previousFromTheFirstHitStays()
     QVERIFY(start());
     setFindText(QStringLiteral("knowledge"));
     QVERIFY(GoToSection(m_window, 6));
-    const QString before = m_window->txtMain()->text();
+    const QString before = test::txtMain(m_window)->text();
     const QString caption = m_window->windowTitle();
     m_fixture.dialogs().clear();
     press(Previous);
     expectOnlyNoMoreMessage();
     QCOMPARE(CurrentId(m_window), 6);
-    QCOMPARE(m_window->txtMain()->text(), before);
+    QCOMPARE(test::txtMain(m_window)->text(), before);
     QCOMPARE(m_window->windowTitle(), caption);
 }
 
@@ -241,7 +240,7 @@ void FindTextTest::nextFromTheLastHitStays()
     QVERIFY(start());
     setFindText(QStringLiteral("knowledge"));
     QVERIFY(GoToSection(m_window, 7));
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     const QList<int> hits = occurrences(page->text(), QStringLiteral("knowledge"));
     QCOMPARE(hits.size(), 2);
     QCOMPARE(page->SelStart(), hits.at(0));
@@ -261,18 +260,18 @@ void FindTextTest::firstAndLastFindTheEnds()
     QVERIFY(GoToSection(m_window, 7));
     press(First);
     QCOMPARE(CurrentId(m_window), 1);
-    QCOMPARE(m_window->txtMain()->SelStart(), 3);
+    QCOMPARE(test::txtMain(m_window)->SelStart(), 3);
     press(Last);
     QCOMPARE(CurrentId(m_window), 12);
-    QCOMPARE(m_window->txtMain()->SelText(), QStringLiteral("Grace"));
+    QCOMPARE(test::txtMain(m_window)->SelText(), QStringLiteral("Grace"));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 }
 
 void FindTextTest::enterLeavesACaretAndClickAHighlight()
 {
     QVERIFY(start());
-    TextBox* page = m_window->txtMain();
-    QLineEdit* find = m_window->txtFind();
+    TextBox* page = test::txtMain(m_window);
+    QLineEdit* find = test::txtFind(m_window);
     find->setFocus();
     QTRY_VERIFY(find->hasFocus());
     QTest::keyClicks(find, QStringLiteral("mercy"));
@@ -323,7 +322,7 @@ void FindTextTest::searchesCharactersAsTyped()
     if (!visited.isEmpty() && !findText.contains(QLatin1Char('#')) &&
         !findText.contains(QLatin1Char('?'))) {
         press(First);
-        QCOMPARE(m_window->txtMain()->SelText(), findText);
+        QCOMPARE(test::txtMain(m_window)->SelText(), findText);
     }
 }
 
@@ -333,19 +332,19 @@ void FindTextTest::accentedCapitalsFindSmallLetters()
     setFindText(QStringLiteral("\u00c1RBOL"));
     press(First);
     QCOMPARE(CurrentId(m_window), 6);
-    QCOMPARE(m_window->txtMain()->SelText(), QStringLiteral("\u00e1rbol"));
-    QCOMPARE(m_window->txtMain()->SelStart(), 4);
+    QCOMPARE(test::txtMain(m_window)->SelText(), QStringLiteral("\u00e1rbol"));
+    QCOMPARE(test::txtMain(m_window)->SelStart(), 4);
 }
 
 void FindTextTest::walksOnlyTheQueryRows()
 {
     QVERIFY(start());
-    QTest::mouseClick(m_window->cmdQuery(0), Qt::LeftButton);
-    frmQuery* dialog = frmQuery::current();
+    QTest::mouseClick(test::cmdQuery(m_window, 0), Qt::LeftButton);
+    frmQuery* dialog = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(dialog);
     dialog->txtQuery(0)->setText(QStringLiteral("justice"));
     QTest::mouseClick(dialog->cmdQuery(0), Qt::LeftButton);
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QTRY_VERIFY(QApplication::activeWindow() == m_window);
     m_fixture.dialogs().clear();
 
@@ -358,7 +357,7 @@ void FindTextTest::walksOnlyTheQueryRows()
     press(Previous);
     expectOnlyNoMoreMessage();
     QCOMPARE(CurrentId(m_window), 3);
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
 }
 
 QTEST_MAIN(FindTextTest)

@@ -3,6 +3,7 @@
 // of which the selection changes; the text window and printing show none.
 #include "QueryDriver.h"
 #include "SearchWindowHelpers.h"
+#include "SpanPairs.h"
 #include "common/HighlightColour.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
@@ -13,7 +14,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
-#include "support/NavextraWindows.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -30,17 +31,7 @@
 using namespace orisande;
 using namespace orisande::test;
 
-using Spans = QList<QPair<int, int>>; // start, length
-
 namespace {
-
-Spans pairs(const TextSpans& spans)
-{
-    Spans found;
-    for (const TextSpan& span : spans)
-        found.append({span.start, span.length});
-    return found;
-}
 
 // The runs the page box draws as extra selections, in its text's offsets.
 Spans drawnRuns(TextBox* box)
@@ -140,11 +131,11 @@ private Q_SLOTS:
 
 void HighlightDisplayTest::typedFindTextIsHighlighted()
 {
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     // Page one: "I. Grace opens the book. Light and grace."
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    QTest::mouseClick(m_window->txtFind(), Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), m_window->txtFind());
+    QTest::mouseClick(test::txtFind(m_window), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), test::txtFind(m_window));
     typeInto(QApplication::focusWidget(), QStringLiteral("g"));
     QVERIFY(page->highlights().isEmpty()); // one character: nothing yet
     typeInto(QApplication::focusWidget(), QStringLiteral("RACE"));
@@ -156,7 +147,7 @@ void HighlightDisplayTest::typedFindTextIsHighlighted()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-    QCOMPARE(m_window->txtFind()->text(), QStringLiteral("g"));
+    QCOMPARE(test::txtFind(m_window)->text(), QStringLiteral("g"));
     QVERIFY(page->highlights().isEmpty());
     QVERIFY(page->extraSelections().isEmpty());
 }
@@ -206,17 +197,17 @@ void HighlightDisplayTest::selectionAndTextStayAsTheyWere()
 // "&Next" selects the hit exactly as it does without highlights.
 void HighlightDisplayTest::aFindKeepsItsSelectionAboveTheHighlights()
 {
-    m_window->txtFind()->setText(QStringLiteral("grace"));
-    QTest::mouseClick(m_window->cmdFind(0), Qt::LeftButton);
+    test::txtFind(m_window)->setText(QStringLiteral("grace"));
+    QTest::mouseClick(test::cmdFind(m_window, 0), Qt::LeftButton);
     // The page search starts at no hit on a fresh page: section III is next.
     QCOMPARE(CurrentId(m_window), qint64(3));
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     QCOMPARE(page->text(),
              QStringLiteral("III. Justice and grace walk together; God's grace abounds.\r\n\r\n"));
     QCOMPARE(page->SelStart(), 17);
     QCOMPARE(page->SelLength(), 5);
     QCOMPARE(pairs(page->highlights()), (Spans{{17, 5}, {44, 5}}));
-    QTest::mouseClick(m_window->cmdFind(0), Qt::LeftButton);
+    QTest::mouseClick(test::cmdFind(m_window, 0), Qt::LeftButton);
     QCOMPARE(CurrentId(m_window), qint64(3));
     QCOMPARE(page->SelStart(), 44);
     QCOMPARE(page->SelLength(), 5);
@@ -225,8 +216,8 @@ void HighlightDisplayTest::aFindKeepsItsSelectionAboveTheHighlights()
 
 void HighlightDisplayTest::selectionIsDrawnAboveTheHighlight()
 {
-    m_window->txtFind()->setText(QStringLiteral("grace"));
-    TextBox* page = m_window->txtMain();
+    test::txtFind(m_window)->setText(QStringLiteral("grace"));
+    TextBox* page = test::txtMain(m_window);
     page->setFocus();
     QTRY_VERIFY(page->hasFocus());
     page->setSelStart(35);
@@ -247,18 +238,19 @@ void HighlightDisplayTest::selectionIsDrawnAboveTheHighlight()
 
 void HighlightDisplayTest::highlightsFollowPagingAndSectionsPerPage()
 {
-    m_window->txtFind()->setText(QStringLiteral("light"));
-    TextBox* page = m_window->txtMain();
+    test::txtFind(m_window)->setText(QStringLiteral("light"));
+    TextBox* page = test::txtMain(m_window);
     QCOMPARE(pairs(page->highlights()), (Spans{{25, 5}}));
     GoToSection(m_window, 6);
     QVERIFY(page->highlights().isEmpty()); // "árbol grows; the garden of knowledge."
-    QTest::mouseClick(m_window->navigator()->findChild<QToolButton*>(QStringLiteral("datMainNext")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        test::navigator(m_window)->findChild<QToolButton*>(QStringLiteral("datMainNext")),
+        Qt::LeftButton);
     QCOMPARE(CurrentId(m_window), qint64(7));
     // "VII. Knowledge is light; knowledge is power."
     QCOMPARE(pairs(page->highlights()), (Spans{{18, 5}}));
 
-    SectionsPerPageCommand(5);
+    SectionsPerPageCommand(*m_window, 5);
     QCOMPARE(CurrentId(m_window), qint64(7));
     const TextSpans spans = page->highlights();
     QCOMPARE(pairs(spans), pairs(FindTextSpans(page->text(), QStringLiteral("light"))));
@@ -276,10 +268,10 @@ void HighlightDisplayTest::queryShowsWhatMadeEachSectionMatch()
     fill(dialog, {QStringLiteral("light"), QStringLiteral("mercy"), QStringLiteral("just?ce")},
          QStringLiteral("OA"));
     pressOk(dialog);
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QCOMPARE(RowsOf(m_window), (IdList{1, 2, 7, 8, 11}));
 
-    TextBox* page = m_window->txtMain();
+    TextBox* page = test::txtMain(m_window);
     QCOMPARE(CurrentId(m_window), qint64(1));
     QCOMPARE(pairs(page->highlights()), (Spans{{25, 5}})); // "Light"
 
@@ -291,7 +283,7 @@ void HighlightDisplayTest::queryShowsWhatMadeEachSectionMatch()
     QCOMPARE(pairs(page->highlights()), (Spans{{29, 5}}));
 
     // The find text adds its own hits.
-    m_window->txtFind()->setText(QStringLiteral("words"));
+    test::txtFind(m_window)->setText(QStringLiteral("words"));
     QCOMPARE(pairs(page->highlights()), (Spans{{10, 5}, {29, 5}}));
     QCOMPARE(drawnRuns(page), (Spans{{10, 5}, {29, 5}}));
 }
@@ -302,28 +294,28 @@ void HighlightDisplayTest::unQueryLeavesTheFindTextOnly()
     QVERIFY(dialog);
     fill(dialog, {QStringLiteral("grace")});
     pressOk(dialog);
-    QVERIFY(QueryActive);
-    m_window->txtFind()->setText(QStringLiteral("book"));
-    TextBox* page = m_window->txtMain();
+    QVERIFY(m_window->flags().QueryActive);
+    test::txtFind(m_window)->setText(QStringLiteral("book"));
+    TextBox* page = test::txtMain(m_window);
     // "I. Grace opens the book. Light and grace."
     QCOMPARE(pairs(page->highlights()), (Spans{{3, 5}, {19, 4}, {35, 5}}));
 
-    QTest::mouseClick(m_window->cmdQuery(1), Qt::LeftButton);
-    QVERIFY(!QueryActive);
+    QTest::mouseClick(test::cmdQuery(m_window, 1), Qt::LeftButton);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(CurrentId(m_window), qint64(1));
     QCOMPARE(pairs(page->highlights()), (Spans{{19, 4}}));
 }
 
 void HighlightDisplayTest::optionsGiveTheHighlightTheNewColours()
 {
-    m_window->txtFind()->setText(QStringLiteral("grace"));
-    TextBox* page = m_window->txtMain();
+    test::txtFind(m_window)->setText(QStringLiteral("grace"));
+    TextBox* page = test::txtMain(m_window);
     const QColor onBlue = drawnColour(page);
     QCOMPARE(onBlue, HighlightColour(Qt::blue, Qt::white));
 
-    Settings.ForeColor = 0x000000; // black
-    Settings.BackColor = 0xFFFFFF; // on white
-    ApplyDisplaySettings();
+    m_fixture.settings().Settings.ForeColor = 0x000000; // black
+    m_fixture.settings().Settings.BackColor = 0xFFFFFF; // on white
+    m_window->ApplyDisplaySettings();
     const QColor onWhite = drawnColour(page);
     QCOMPARE(onWhite, HighlightColour(Qt::white, Qt::black));
     QVERIFY(onWhite != onBlue);
@@ -335,8 +327,8 @@ void HighlightDisplayTest::runsBelowTheBoxAreDrawnWhenScrolledTo()
     stop();
     m_window = m_fixture.start(longRows());
     QVERIFY(m_window);
-    m_window->txtFind()->setText(QStringLiteral("grace"));
-    TextBox* page = m_window->txtMain();
+    test::txtFind(m_window)->setText(QStringLiteral("grace"));
+    TextBox* page = test::txtMain(m_window);
     QCOMPARE(page->highlights().size(), 120);
     QVERIFY(page->verticalScrollBar()->maximum() > 0);
     const Spans all = pairs(page->highlights());
@@ -355,8 +347,8 @@ void HighlightDisplayTest::runsBelowTheBoxAreDrawnWhenScrolledTo()
 
 void HighlightDisplayTest::textWindowShowsNoHighlight()
 {
-    m_window->txtFind()->setText(QStringLiteral("grace"));
-    QVERIFY(!m_window->txtMain()->extraSelections().isEmpty());
+    test::txtFind(m_window)->setText(QStringLiteral("grace"));
+    QVERIFY(!test::txtMain(m_window)->extraSelections().isEmpty());
     QTest::keyClick(m_window, Qt::Key_N, Qt::ControlModifier);
     frmTempWindow* textWindow = nullptr;
     QTRY_VERIFY((textWindow = OpenWindow<frmTempWindow>(QStringLiteral("frmTempWindow"))));
@@ -374,10 +366,10 @@ void HighlightDisplayTest::textWindowShowsNoHighlight()
 // highlight drawn on it.
 void HighlightDisplayTest::printingShowsNoHighlight()
 {
-    m_window->txtFind()->setText(QStringLiteral("grace"));
-    QVERIFY(!m_window->txtMain()->extraSelections().isEmpty());
+    test::txtFind(m_window)->setText(QStringLiteral("grace"));
+    QVERIFY(!test::txtMain(m_window)->extraSelections().isEmpty());
     QTemporaryDir dir;
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = m_window->printer().printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
     m_fixture.dialogs().printAnswers.enqueue(1);

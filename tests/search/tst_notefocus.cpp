@@ -3,6 +3,7 @@
 // opens, or another application takes the activation.
 #include "common/ui/TextBox.h"
 #include "output/ui/frmTempWindow.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/StoredNote.h"
 #include "support/TestEnvironment.h"
@@ -30,19 +31,6 @@ enum class Leaving
     ModalWait,     // a modal dialog opens over the window
     OtherApplication,
 };
-
-QString focusName()
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("(nothing)");
-}
-
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
-}
 
 } // namespace
 
@@ -84,7 +72,7 @@ void NoteFocusTest::leave(Leaving how)
         QCOMPARE(focusName(), QStringLiteral("txtMain"));
         break;
     case Leaving::ClickOnFindBox:
-        QTest::mouseClick(m_window->txtFind(), Qt::LeftButton);
+        QTest::mouseClick(test::txtFind(m_window), Qt::LeftButton);
         QCOMPARE(focusName(), QStringLiteral("txtFind"));
         break;
     case Leaving::ProgramWindow:
@@ -132,7 +120,7 @@ void NoteFocusTest::comeBack(Leaving how)
         QVERIFY(WaitForActiveWindow(m_window));
         // The menu bar keeps the keys until a second Esc.
         QTRY_COMPARE(focusName(), QStringLiteral("mnuMainBar"));
-        QCOMPARE(m_window->txtNote()->text(), QString());
+        QCOMPARE(test::txtNote(m_window)->text(), QString());
         press(Qt::Key_Escape);
         break;
     case Leaving::ModalWait:
@@ -172,12 +160,12 @@ void NoteFocusTest::leavingTheNote()
     QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
     press(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(focusName(), QStringLiteral("txtNote"));
-    QCOMPARE(m_window->txtNote()->text(), QString());
+    QCOMPARE(test::txtNote(m_window)->text(), QString());
 
     leave(how);
-    QCOMPARE(m_window->txtNote()->text(), blanked ? QStringLiteral(" ") : QString());
+    QCOMPARE(test::txtNote(m_window)->text(), blanked ? QStringLiteral(" ") : QString());
     comeBack(how);
-    QCOMPARE(m_window->txtNote()->text(), blanked ? QStringLiteral(" ") : QString());
+    QCOMPARE(test::txtNote(m_window)->text(), blanked ? QStringLiteral(" ") : QString());
 
     // Moving on writes the blank, or leaves the note the reader never touched.
     m_window->activateWindow();

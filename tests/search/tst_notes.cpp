@@ -4,10 +4,10 @@
 #include "common/Twips.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
-#include "search/QueryTexts.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
 #include "support/MainWindowFixture.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -53,11 +53,10 @@ private:
 
 void NotesTest::init()
 {
-    QueryTexts = {};
     m_window = m_fixture.start(SearchFixtureRows());
     QVERIFY(m_window);
-    QVERIFY(Settings.ViewNote);
-    QCOMPARE(Settings.NoteHeight, qint16(700));
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
+    QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(700));
 }
 
 void NotesTest::cleanup()
@@ -68,7 +67,7 @@ void NotesTest::cleanup()
 void NotesTest::sendToBar(QEvent::Type type, int yPixels, Qt::MouseButton button,
                           Qt::MouseButtons buttons)
 {
-    QPushButton* bar = m_window->cmdBar();
+    QPushButton* bar = test::cmdBar(m_window);
     const QPointF local(bar->width() / 2.0, yPixels);
     QMouseEvent event(type, local, bar->mapToGlobal(local), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(bar, &event);
@@ -76,7 +75,7 @@ void NotesTest::sendToBar(QEvent::Type type, int yPixels, Qt::MouseButton button
 
 void NotesTest::dragBarTo(int frameTop)
 {
-    QPushButton* bar = m_window->cmdBar();
+    QPushButton* bar = test::cmdBar(m_window);
     const int y = TwipsToPixels(frameTop - TwipsTop(bar));
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, 2));
     sendToBar(QEvent::MouseMove, y, Qt::NoButton, Qt::LeftButton);
@@ -84,14 +83,14 @@ void NotesTest::dragBarTo(int frameTop)
 
 void NotesTest::verifyPaneGeometry()
 {
-    const int H = TwipsHeight(m_window->famPirsel());
-    const int T = TwipsTop(m_window->txtMain());
-    const int B = TwipsHeight(m_window->cmdBar());
-    TextBox* page = m_window->txtMain();
-    TextBox* note = m_window->txtNote();
-    QPushButton* bar = m_window->cmdBar();
+    const int H = TwipsHeight(test::famPirsel(m_window));
+    const int T = TwipsTop(test::txtMain(m_window));
+    const int B = TwipsHeight(test::cmdBar(m_window));
+    TextBox* page = test::txtMain(m_window);
+    TextBox* note = test::txtNote(m_window);
+    QPushButton* bar = test::cmdBar(m_window);
     QCOMPARE(T, 150);
-    QCOMPARE(TwipsHeight(note), int(Settings.NoteHeight));
+    QCOMPARE(TwipsHeight(note), int(m_fixture.settings().Settings.NoteHeight));
     QCOMPARE(TwipsHeight(page), H - 225 - TwipsHeight(note) - B);
     QCOMPARE(TwipsLeft(note), TwipsLeft(page));
     QCOMPARE(TwipsWidth(note), TwipsWidth(page));
@@ -104,7 +103,7 @@ void NotesTest::verifyPaneGeometry()
 
 void NotesTest::clickingIntoAnEmptyNoteLeavesABlank()
 {
-    TextBox* note = m_window->txtNote();
+    TextBox* note = test::txtNote(m_window);
     QCOMPARE(CurrentId(m_window), 1);
     QCOMPARE(note->text(), QString());
     QTest::mouseClick(note->viewport(), Qt::LeftButton);
@@ -120,14 +119,14 @@ void NotesTest::clickingIntoAnEmptyNoteLeavesABlank()
 void NotesTest::deletingAWholeNoteStoresABlank()
 {
     QVERIFY(GoToSection(m_window, 3));
-    TextBox* note = m_window->txtNote();
+    TextBox* note = test::txtNote(m_window);
     QCOMPARE(note->text(), QStringLiteral("My note on Grace and its meaning"));
     note->setFocus();
     QTRY_VERIFY(note->hasFocus());
     QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(note, Qt::Key_Delete);
     QCOMPARE(note->text(), QString());
-    m_window->txtFind()->setFocus(); // leaving the box
+    test::txtFind(m_window)->setFocus(); // leaving the box
     QTRY_COMPARE(note->text(), QStringLiteral(" "));
     m_window->datMain().MoveNext();
     QCOMPARE(StoredNote(m_fixture.bookPath(), 3), QVariant(QStringLiteral(" ")));
@@ -138,9 +137,9 @@ void NotesTest::deletingAWholeNoteStoresABlank()
 void NotesTest::aBlankOrTextIsLeftAlone()
 {
     QVERIFY(GoToSection(m_window, 4));
-    TextBox* note = m_window->txtNote();
+    TextBox* note = test::txtNote(m_window);
     QTest::mouseClick(note->viewport(), Qt::LeftButton);
-    m_window->txtFind()->setFocus();
+    test::txtFind(m_window)->setFocus();
     QTRY_VERIFY(!note->hasFocus());
     QCOMPARE(note->text(), QStringLiteral("unity matters"));
     m_window->datMain().MoveNext();
@@ -150,7 +149,7 @@ void NotesTest::aBlankOrTextIsLeftAlone()
 void NotesTest::anEditIsWrittenWhenThePageChanges()
 {
     QVERIFY(GoToSection(m_window, 4));
-    TextBox* note = m_window->txtNote();
+    TextBox* note = test::txtNote(m_window);
     note->setFocus();
     QTRY_VERIFY(note->hasFocus());
     QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
@@ -166,7 +165,7 @@ void NotesTest::anEditIsWrittenWhenThePageChanges()
 void NotesTest::anEditIsWrittenAtTheEndOfTheRun()
 {
     QVERIFY(GoToSection(m_window, 11));
-    TextBox* note = m_window->txtNote();
+    TextBox* note = test::txtNote(m_window);
     note->setFocus();
     QTRY_VERIFY(note->hasFocus());
     QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
@@ -177,15 +176,15 @@ void NotesTest::anEditIsWrittenAtTheEndOfTheRun()
 
 void NotesTest::anEditInAQueryGoesToItsOwnRow()
 {
-    QTest::mouseClick(m_window->cmdQuery(0), Qt::LeftButton);
-    frmQuery* dialog = frmQuery::current();
+    QTest::mouseClick(test::cmdQuery(m_window, 0), Qt::LeftButton);
+    frmQuery* dialog = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(dialog);
     dialog->txtQuery(0)->setText(QStringLiteral("unity"));
     QTest::mouseClick(dialog->cmdQuery(0), Qt::LeftButton);
     QCOMPARE(RowsOf(m_window), (IdList{4, 8}));
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    TextBox* note = m_window->txtNote();
+    TextBox* note = test::txtNote(m_window);
     note->setFocus();
     QTRY_VERIFY(note->hasFocus());
     QTest::keyClick(note, Qt::Key_Home, Qt::ControlModifier);
@@ -200,103 +199,104 @@ void NotesTest::anEditInAQueryGoesToItsOwnRow()
 void NotesTest::theBarFollowsTheMouseAndSettlesOnRelease()
 {
     verifyPaneGeometry();
-    QPushButton* bar = m_window->cmdBar();
-    const int H = TwipsHeight(m_window->famPirsel());
+    QPushButton* bar = test::cmdBar(m_window);
+    const int H = TwipsHeight(test::famPirsel(m_window));
     const int B = TwipsHeight(bar);
-    const int noteBefore = TwipsHeight(m_window->txtNote());
+    const int noteBefore = TwipsHeight(test::txtNote(m_window));
     const int target = TwipsTop(bar) - 1500;
 
     dragBarTo(target);
     QCOMPARE(bar->cursor().shape(), Qt::SizeVerCursor);
     const int letGo = TwipsTop(bar);
     QVERIFY(qAbs(letGo - target) <= 15);
-    QCOMPARE(int(Settings.NoteHeight), H - 150 - letGo);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), H - 150 - letGo);
     // Only the bar moves while the button is held.
-    QCOMPARE(TwipsHeight(m_window->txtNote()), noteBefore);
+    QCOMPARE(TwipsHeight(test::txtNote(m_window)), noteBefore);
 
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
-    QCOMPARE(int(Settings.NoteHeight), H - 150 - letGo);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), H - 150 - letGo);
     verifyPaneGeometry();
     // The bar settles on the note box, B - 75 above where it was let go.
     QCOMPARE(TwipsTop(bar), letGo - (B - 75));
     QCOMPARE(bar->cursor().shape(), Qt::ArrowCursor);
-    QTRY_VERIFY(m_window->txtNote()->hasFocus());
+    QTRY_VERIFY(test::txtNote(m_window)->hasFocus());
 }
 
 void NotesTest::draggingToTheTopLeavesHalfAThousandForThePage()
 {
-    const int H = TwipsHeight(m_window->famPirsel());
+    const int H = TwipsHeight(test::famPirsel(m_window));
     dragBarTo(0);
-    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
-    QCOMPARE(int(Settings.NoteHeight), H - 500);
+    QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), H - 500);
     verifyPaneGeometry();
 
     // Far above the window the limit is the same.
     dragBarTo(-40000);
-    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
-    QCOMPARE(int(Settings.NoteHeight), H - 500);
+    QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), H - 500);
 }
 
 void NotesTest::draggingToTheBottomLeavesTheSmallestNote()
 {
-    const int H = TwipsHeight(m_window->famPirsel());
+    const int H = TwipsHeight(test::famPirsel(m_window));
     dragBarTo(H);
-    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
-    QCOMPARE(int(Settings.NoteHeight), 500);
+    QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), 500);
     verifyPaneGeometry();
 
     dragBarTo(H + 40000);
-    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
-    QCOMPARE(int(Settings.NoteHeight), 500);
+    QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
+    QCOMPARE(int(m_fixture.settings().Settings.NoteHeight), 500);
 }
 
 void NotesTest::otherButtonsDoNotDrag()
 {
-    QPushButton* bar = m_window->cmdBar();
+    QPushButton* bar = test::cmdBar(m_window);
     const int top = TwipsTop(bar);
-    m_window->txtFind()->setFocus();
-    QTRY_VERIFY(m_window->txtFind()->hasFocus());
+    test::txtFind(m_window)->setFocus();
+    QTRY_VERIFY(test::txtFind(m_window)->hasFocus());
 
     sendToBar(QEvent::MouseButtonPress, 2, Qt::RightButton, Qt::RightButton);
     sendToBar(QEvent::MouseMove, -200, Qt::NoButton, Qt::RightButton);
     sendToBar(QEvent::MouseMove, -200, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
     QCOMPARE(TwipsTop(bar), top);
-    QCOMPARE(Settings.NoteHeight, qint16(700));
+    QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(700));
     sendToBar(QEvent::MouseButtonRelease, -200, Qt::RightButton, Qt::NoButton);
-    QCOMPARE(Settings.NoteHeight, qint16(700));
+    QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(700));
     QCOMPARE(TwipsTop(bar), top);
-    QTRY_VERIFY(m_window->txtNote()->hasFocus());
+    QTRY_VERIFY(test::txtNote(m_window)->hasFocus());
     verifyPaneGeometry();
 }
 
 void NotesTest::thePaneKeepsItsHeightWhenTurnedOffAndOn()
 {
-    dragBarTo(TwipsTop(m_window->cmdBar()) - 900);
-    QTest::mouseRelease(m_window->cmdBar(), Qt::LeftButton);
-    const qint16 height = Settings.NoteHeight;
+    dragBarTo(TwipsTop(test::cmdBar(m_window)) - 900);
+    QTest::mouseRelease(test::cmdBar(m_window), Qt::LeftButton);
+    const qint16 height = m_fixture.settings().Settings.NoteHeight;
     QVERIFY(height > 700);
 
-    QAction* entry = m_window->menuEntry(QStringLiteral("mnuView_2"));
+    QAction* entry = test::menuEntry(m_window, QStringLiteral("mnuView_2"));
     QVERIFY(entry);
     QVERIFY(entry->isChecked());
-    m_window->mnuView_Click(2);
-    QVERIFY2(!Settings.ViewNote, "the Note Window command did not turn the pane off");
+    entry->trigger();
+    QVERIFY2(!m_fixture.settings().Settings.ViewNote,
+             "the Note Window command did not turn the pane off");
     QVERIFY(!entry->isChecked());
-    const int H = TwipsHeight(m_window->famPirsel());
-    QCOMPARE(TwipsHeight(m_window->txtMain()), H - 225);
-    QCOMPARE(TwipsLeft(m_window->txtNote()), -20000);
-    QCOMPARE(TwipsLeft(m_window->cmdBar()), -20000);
-    QVERIFY(!m_window->txtNote()->isVisible());
+    const int H = TwipsHeight(test::famPirsel(m_window));
+    QCOMPARE(TwipsHeight(test::txtMain(m_window)), H - 225);
+    QCOMPARE(TwipsLeft(test::txtNote(m_window)), -20000);
+    QCOMPARE(TwipsLeft(test::cmdBar(m_window)), -20000);
+    QVERIFY(!test::txtNote(m_window)->isVisible());
     // Out of sight, the note box still follows the current record.
     QVERIFY(GoToSection(m_window, 7));
-    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("Garden of unity"));
+    QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("Garden of unity"));
 
-    m_window->mnuView_Click(2);
-    QVERIFY(Settings.ViewNote);
+    entry->trigger();
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
     QVERIFY(entry->isChecked());
-    QCOMPARE(Settings.NoteHeight, height);
+    QCOMPARE(m_fixture.settings().Settings.NoteHeight, height);
     verifyPaneGeometry();
-    QVERIFY(m_window->txtNote()->isVisible());
+    QVERIFY(test::txtNote(m_window)->isVisible());
 }
 
 QTEST_MAIN(NotesTest)

@@ -4,12 +4,12 @@
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
-#include "search/QueryTexts.h"
 #include "search/ui/frmNoteSearch.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "support/MainWindowFixture.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -65,7 +65,6 @@ private:
 
 frmMain* NoteSearchTest::start(bool viewNote)
 {
-    QueryTexts = {};
     m_fixture.prepare(SearchFixtureRows());
     m_fixture.store().setValue(QStringLiteral("ViewNote"),
                                viewNote ? QStringLiteral("True") : QStringLiteral("False"));
@@ -86,7 +85,7 @@ frmNoteSearch* NoteSearchTest::openSearch()
     if (!QTest::qWaitForWindowActive(m_window))
         qWarning("the main window did not become active");
     QTest::keyClick(m_window, Qt::Key_Y, Qt::ControlModifier);
-    frmNoteSearch* dialog = frmNoteSearch::current();
+    frmNoteSearch* dialog = test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch"));
     if (dialog && !QTest::qWaitForWindowActive(dialog))
         qWarning("the note search did not become active");
     return dialog;
@@ -94,7 +93,7 @@ frmNoteSearch* NoteSearchTest::openSearch()
 
 void NoteSearchTest::search(const QString& text, NoteButton button)
 {
-    frmNoteSearch* dialog = frmNoteSearch::current();
+    frmNoteSearch* dialog = test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch"));
     QVERIFY(dialog);
     dialog->txtNoteSearch()->setText(text);
     QTest::mouseClick(dialog->cmdNoteSearch(button), Qt::LeftButton);
@@ -135,8 +134,8 @@ void NoteSearchTest::enterRunsFindFirst()
     QTest::keyClicks(dialog->txtNoteSearch(), QStringLiteral("garden"));
     QTest::keyClick(dialog->txtNoteSearch(), Qt::Key_Return);
     QCOMPARE(CurrentId(m_window), 6);
-    QVERIFY(m_window->txtMain()->text().startsWith(QStringLiteral("VI. ")));
-    TextBox* note = m_window->txtNote();
+    QVERIFY(test::txtMain(m_window)->text().startsWith(QStringLiteral("VI. ")));
+    TextBox* note = test::txtNote(m_window);
     QTRY_VERIFY(note->hasFocus());
     QCOMPARE(note->SelStart(), 0);
     QCOMPARE(note->SelText(), QStringLiteral("garden"));
@@ -193,7 +192,7 @@ void NoteSearchTest::selectsTheExactCaseOrTheStart()
         return;
     }
     QCOMPARE(CurrentId(m_window), id);
-    TextBox* note = m_window->txtNote();
+    TextBox* note = test::txtNote(m_window);
     QCOMPARE(note->SelStart(), selStart);
     QCOMPARE(note->SelLength(), int(searchText.size()));
     QCOMPARE(note->SelText(), selected);
@@ -207,7 +206,7 @@ void NoteSearchTest::aTrailingBlankCounts()
     QCOMPARE(CurrentId(m_window), 6);
     search(QStringLiteral("garden "), FindNext);
     QCOMPARE(CurrentId(m_window), 7);
-    QCOMPARE(m_window->txtNote()->SelText(), QStringLiteral("Garden "));
+    QCOMPARE(test::txtNote(m_window)->SelText(), QStringLiteral("Garden "));
     // Section IX's note ends with the word: no blank after it.
     search(QStringLiteral("garden "), FindNext);
     QCOMPARE(CurrentId(m_window), 7);
@@ -219,7 +218,7 @@ void NoteSearchTest::noMoreNotesShowsOneMessageAndStays()
 {
     QVERIFY(start());
     QVERIFY(GoToSection(m_window, 9));
-    const QString page = m_window->txtMain()->text();
+    const QString page = test::txtMain(m_window)->text();
     QVERIFY(openSearch());
     search(QStringLiteral("garden"), FindNext);
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
@@ -227,8 +226,8 @@ void NoteSearchTest::noMoreNotesShowsOneMessageAndStays()
                         QStringLiteral("No more notes contain the text: \n\ngarden"), ProductTitle,
                         MessageIcon::Information));
     QCOMPARE(CurrentId(m_window), 9);
-    QCOMPARE(m_window->txtMain()->text(), page);
-    QVERIFY(frmNoteSearch::current());
+    QCOMPARE(test::txtMain(m_window)->text(), page);
+    QVERIFY(test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch")));
 }
 
 void NoteSearchTest::emptySearchTextOnlyPrompts()
@@ -250,13 +249,13 @@ void NoteSearchTest::emptySearchTextOnlyPrompts()
 void NoteSearchTest::searchesOnlyTheQueryRows()
 {
     QVERIFY(start());
-    QTest::mouseClick(m_window->cmdQuery(0), Qt::LeftButton);
-    frmQuery* query = frmQuery::current();
+    QTest::mouseClick(test::cmdQuery(m_window, 0), Qt::LeftButton);
+    frmQuery* query = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(query);
     query->txtQuery(0)->setText(QStringLiteral("unity"));
     QTest::mouseClick(query->cmdQuery(0), Qt::LeftButton);
     QCOMPARE(RowsOf(m_window), (IdList{4, 8}));
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     m_fixture.dialogs().clear();
@@ -269,14 +268,14 @@ void NoteSearchTest::searchesOnlyTheQueryRows()
     QCOMPARE(CurrentId(m_window), 4);
     QCOMPARE(m_fixture.dialogs().messageTexts(),
              QStringList{QStringLiteral("No more notes contain the text: \n\nunity")});
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
 }
 
 void NoteSearchTest::findsTheNoteBeingEdited()
 {
     QVERIFY(start());
     QVERIFY(GoToSection(m_window, 2));
-    TextBox* note = m_window->txtNote();
+    TextBox* note = test::txtNote(m_window);
     note->setFocus();
     QTRY_VERIFY(note->hasFocus());
     QTest::keyClicks(note, QStringLiteral("zebra"));
@@ -291,21 +290,22 @@ void NoteSearchTest::findsTheNoteBeingEdited()
 void NoteSearchTest::turnsThePaneOnFirst()
 {
     QVERIFY(start(false));
-    QAction* entry = m_window->menuEntry(QStringLiteral("mnuView_2"));
+    QAction* entry = test::menuEntry(m_window, QStringLiteral("mnuView_2"));
     QVERIFY(entry);
     QVERIFY(!entry->isChecked());
-    QVERIFY(!m_window->txtNote()->isVisible());
+    QVERIFY(!test::txtNote(m_window)->isVisible());
     QVERIFY(openSearch());
-    QVERIFY2(Settings.ViewNote, "Find Your Note did not turn the note pane on");
+    QVERIFY2(m_fixture.settings().Settings.ViewNote,
+             "Find Your Note did not turn the note pane on");
     QVERIFY(entry->isChecked());
-    QVERIFY(m_window->txtNote()->isVisible());
-    QCOMPARE(TwipsLeft(m_window->txtNote()), TwipsLeft(m_window->txtMain()));
+    QVERIFY(test::txtNote(m_window)->isVisible());
+    QCOMPARE(TwipsLeft(test::txtNote(m_window)), TwipsLeft(test::txtMain(m_window)));
 
     // With the pane on, the View menu stays as it is.
-    frmNoteSearch::current()->close();
+    test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch"))->close();
     QVERIFY(openSearch());
     QVERIFY(entry->isChecked());
-    QVERIFY(Settings.ViewNote);
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
 }
 
 void NoteSearchTest::closingDiscardsTheDialog()
@@ -315,12 +315,12 @@ void NoteSearchTest::closingDiscardsTheDialog()
     QVERIFY(dialog);
     dialog->txtNoteSearch()->setText(QStringLiteral("garden"));
     QTest::mouseClick(dialog->cmdNoteSearch(Close), Qt::LeftButton);
-    QTRY_VERIFY(!frmNoteSearch::current());
+    QTRY_VERIFY(!test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch")));
     dialog = openSearch();
     QVERIFY(dialog);
     QCOMPARE(dialog->txtNoteSearch()->text(), QString());
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTRY_VERIFY(!frmNoteSearch::current());
+    QTRY_VERIFY(!test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch")));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 }
 

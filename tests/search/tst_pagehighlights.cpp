@@ -1,6 +1,6 @@
+#include "SpanPairs.h"
 #include "book/PageComposition.h"
 #include "book/SampleBook.h"
-#include "common/ProgramFlags.h"
 #include "search/FindText.h"
 #include "search/PageHighlights.h"
 #include "search/QueryInForce.h"
@@ -9,19 +9,11 @@
 #include <QTest>
 
 using namespace orisande;
+using namespace orisande::test;
 
-using Spans = QList<QPair<int, int>>; // start, length
 using Boxes = QStringList;
 
 namespace {
-
-Spans pairs(const TextSpans& spans)
-{
-    Spans found;
-    for (const TextSpan& span : spans)
-        found.append({span.start, span.length});
-    return found;
-}
 
 // boxes from box 0 on; connectors "A" for AND, "O" for OR, from connector 0 on.
 ParagraphQuery makeQuery(const Boxes& boxes, const QString& connectors = QString())
@@ -63,12 +55,6 @@ class PageHighlightsTest final : public QObject
 
 private Q_SLOTS:
     void initTestCase() { test::PrepareTestEnvironment(); }
-    void init() { ResetProgramFlags(); }
-    void cleanup()
-    {
-        ResetProgramFlags();
-        AppliedQuery = {};
-    }
 
     void findTextSpans_data();
     void findTextSpans();
@@ -264,15 +250,16 @@ void PageHighlightsTest::queryInForce()
     QFETCH(bool, queryActive);
     QFETCH(bool, sameSource);
     QFETCH(bool, inForce);
-    AppliedQuery = makeQuery({"light", "mercy"}, "O");
-    QueryActive = queryActive;
-    const QString source = sameSource ? QuerySql(AppliedQuery.boxes, AppliedQuery.connectors)
+    QueryState state;
+    state.AppliedQuery = makeQuery({"light", "mercy"}, "O");
+    const ParagraphQuery& applied = state.AppliedQuery;
+    const QString source = sameSource ? QuerySql(applied.boxes, applied.connectors)
                                       : QuerySql(makeQuery({"light"}).boxes, {});
-    const std::optional<ParagraphQuery> query = QueryInForce(source);
+    const std::optional<ParagraphQuery> query = QueryInForce(state, queryActive, source);
     QCOMPARE(query.has_value(), inForce);
     if (query)
-        QCOMPARE(query->boxes, AppliedQuery.boxes);
-    QVERIFY(!QueryInForce(QStringLiteral("tblMain")));
+        QCOMPARE(query->boxes, applied.boxes);
+    QVERIFY(!QueryInForce(state, queryActive, QStringLiteral("tblMain")));
 }
 
 QTEST_GUILESS_MAIN(PageHighlightsTest)

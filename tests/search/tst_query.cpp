@@ -4,10 +4,13 @@
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
+#include "navigation/ui/frmHeaders.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QPointer>
 
 using namespace orisande;
@@ -31,7 +34,7 @@ private Q_SLOTS:
     void unQueryWithoutAQueryReloadsTheFirstPage();
     void unQueryEndsTheQuery();
     void engineErrorKeepsTheDialogOpen();
-    void headerIndexBoxReportsTheCountUntilTheIndexIsThere();
+    void headerIndexBoxOpensTheIndexOfTheQuery();
 };
 
 void QueryTest::appliesTheQueryOfTheBoxes_data()
@@ -69,13 +72,13 @@ void QueryTest::appliesTheQueryOfTheBoxes()
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
     QVERIFY(SameMessage(m_fixture.dialogs().messages.first(), QueryCountMessage(int(rows.size())),
                         ProductTitle, MessageIcon::Information));
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QVERIFY(m_window->datMain().recordSource() != QStringLiteral("tblMain"));
     QCOMPARE(RowsOf(m_window), rows);
     QCOMPARE(CurrentId(m_window), rows.first());
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     for (int i = 0; i < QueryBoxCount; ++i)
-        QCOMPARE(QueryTexts[i], i < boxes.size() ? boxes.at(i) : QString());
+        QCOMPARE(m_window->queryState().QueryTexts[i], i < boxes.size() ? boxes.at(i) : QString());
 }
 
 void QueryTest::reportsOneRowInOneLine()
@@ -89,7 +92,7 @@ void QueryTest::reportsOneRowInOneLine()
             "Query Results:\r\n\r\nThere were 1 paragraph/sections found.\r\n\r\nTo see a "
             "nice list of their headers choose the VIEW menu then the HEADERS INDEX option.")});
     QCOMPARE(CurrentId(m_window), 3);
-    QVERIFY(m_window->txtMain()->text().startsWith(QStringLiteral("III. ")));
+    QVERIFY(test::txtMain(m_window)->text().startsWith(QStringLiteral("III. ")));
 }
 
 void QueryTest::emptyFirstBoxOnlyPrompts()
@@ -101,10 +104,10 @@ void QueryTest::emptyFirstBoxOnlyPrompts()
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
     QVERIFY(SameMessage(m_fixture.dialogs().messages.first(), EmptyFirstBoxMessage,
                         ApplicationTitle, MessageIcon::Information));
-    QCOMPARE(frmQuery::current(), dialog);
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
     QTRY_VERIFY(dialog->txtQuery(0)->hasFocus());
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(CurrentId(m_window), 5);
     QCOMPARE(dialog->cboAndOr(0)->currentText(), QStringLiteral("OR"));
 }
@@ -120,12 +123,12 @@ void QueryTest::queryMatchingNothingGivesTheBookBack()
     QVERIFY(SameMessage(m_fixture.dialogs().messages.first(), NoParagraphsMessage, ProductTitle,
                         MessageIcon::Information));
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
-    QVERIFY(!QueryActive);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(CurrentId(m_window), 1);
     QCOMPARE(RowsOf(m_window).size(), SearchFixtureRows().size());
-    QVERIFY(m_window->txtMain()->text().startsWith(QStringLiteral("I. ")));
-    QCOMPARE(m_window->txtFind()->text(), QStringLiteral("zebra"));
-    QTRY_VERIFY(!frmQuery::current());
+    QVERIFY(test::txtMain(m_window)->text().startsWith(QStringLiteral("I. ")));
+    QCOMPARE(test::txtFind(m_window)->text(), QStringLiteral("zebra"));
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 
     // The section go-to list works at once.
     m_fixture.dialogs().clear();
@@ -151,11 +154,11 @@ void QueryTest::aNewQueryRunsOverTheWholeBook()
 void QueryTest::unQueryWithoutAQueryReloadsTheFirstPage()
 {
     QVERIFY(GoToSection(m_window, 7));
-    QTest::mouseClick(m_window->cmdQuery(1), Qt::LeftButton);
+    QTest::mouseClick(test::cmdQuery(m_window, 1), Qt::LeftButton);
     QCOMPARE(CurrentId(m_window), 1);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
-    QVERIFY(!QueryActive);
-    QVERIFY(m_window->txtMain()->text().startsWith(QStringLiteral("I. ")));
+    QVERIFY(!m_window->flags().QueryActive);
+    QVERIFY(test::txtMain(m_window)->text().startsWith(QStringLiteral("I. ")));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 }
 
@@ -164,10 +167,10 @@ void QueryTest::unQueryEndsTheQuery()
     frmQuery* dialog = openQuery();
     fill(dialog, {QStringLiteral("justice")});
     pressOk(dialog);
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QVERIFY(GoToSection(m_window, 8));
-    QTest::mouseClick(m_window->cmdQuery(1), Qt::LeftButton);
-    QVERIFY(!QueryActive);
+    QTest::mouseClick(test::cmdQuery(m_window, 1), Qt::LeftButton);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
     QCOMPARE(RowsOf(m_window).size(), SearchFixtureRows().size());
     QCOMPARE(CurrentId(m_window), 1);
@@ -190,56 +193,40 @@ void QueryTest::engineErrorKeepsTheDialogOpen()
     QCOMPARE(call.title, ApplicationTitle);
     QCOMPARE(call.icon, MessageIcon::None);
     QCOMPARE(call.buttons, MessageButtons::Ok);
-    QCOMPARE(frmQuery::current(), dialog);
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
     QCOMPARE(dialog->txtQuery(0)->text(), QStringLiteral("grace"));
-    QVERIFY(QueryActive);
+    QVERIFY(m_window->flags().QueryActive);
     QVERIFY(m_window->datMain().recordSource().contains(QStringLiteral("'*grace*'")));
 
     // With the table back, UnQuery gives the whole book again.
     QCOMPARE(ExecuteOnBook(m_fixture.bookPath(), "ALTER TABLE tblAway RENAME TO tblMain"),
              QString());
     QTest::mouseClick(dialog->cmdQuery(2), Qt::LeftButton);
-    QTest::mouseClick(m_window->cmdQuery(1), Qt::LeftButton);
-    QVERIFY(!QueryActive);
+    QTest::mouseClick(test::cmdQuery(m_window, 1), Qt::LeftButton);
+    QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
     QCOMPARE(CurrentId(m_window), 1);
     QCOMPARE(RowsOf(m_window).size(), SearchFixtureRows().size());
 }
 
-void QueryTest::headerIndexBoxReportsTheCountUntilTheIndexIsThere()
+void QueryTest::headerIndexBoxOpensTheIndexOfTheQuery()
 {
     frmQuery* dialog = openQuery();
-    fill(dialog, {QStringLiteral("justice")});
-    dialog->chkHeader()->setChecked(true);
-    pressOk(dialog);
-    QCOMPARE(m_fixture.dialogs().messageTexts(), QStringList{QueryCountMessage(3)});
-    QCOMPARE(CurrentId(m_window), 2);
-
-    int opened = 0;
-    IdList listed;
-    QWidget index; // stands for the headers index, which takes the activation
-    index.setObjectName(QStringLiteral("headersIndex"));
-    HeadersIndexOpener() = [&] {
-        ++opened;
-        listed = RowsOf(m_window);
-        index.show();
-        index.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&index));
-    };
-    m_fixture.dialogs().clear();
-    dialog = openQuery();
     dialog->chkHeader()->setChecked(true);
     fill(dialog, {QStringLiteral("grace")});
     pressOk(dialog);
-    QCOMPARE(opened, 1);
+    QTRY_COMPARE(test::OpenWindowCount(QStringLiteral("frmHeaders")), 1);
+    auto* index = test::OpenWindow<frmHeaders>(QStringLiteral("frmHeaders"));
+    IdList listed;
+    for (int line = 0; line < index->lstAll()->count(); ++line)
+        listed << index->HeaderIDs().at(std::size_t(line));
     QCOMPARE(listed, (IdList{1, 3, 12}));
-    QCOMPARE(m_fixture.dialogs().messages.size(), 0);
+    QCOMPARE(m_fixture.dialogs().messages.size(), 0); // no count message with the index
     QCOMPARE(CurrentId(m_window), 1);
     // Its own index does not bring the dialog back.
     QCoreApplication::processEvents();
-    QVERIFY(!frmQuery::current());
-    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&index));
-    HeadersIndexOpener() = nullptr;
+    QVERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(index));
 }
 
 QTEST_MAIN(QueryTest)

@@ -2,6 +2,8 @@
 #include "SearchWindowHelpers.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/TextBox.h"
+#include "support/FocusKeys.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -53,33 +55,14 @@ public:
     bool shownActive = false;
 };
 
-QString focusName()
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("(nothing)");
-}
-
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
-}
-
-void type(const QString& text)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClicks(focus, text);
-}
-
 // Alt+Q in the main window, as the reader opens the dialog.
 frmQuery* openByKeyboard()
 {
     press(Qt::Key_Q, Qt::AltModifier);
-    if (!QTest::qWaitFor([] { return frmQuery::current() != nullptr; }))
+    if (!QTest::qWaitFor(
+            [] { return test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) != nullptr; }))
         return nullptr;
-    frmQuery* dialog = frmQuery::current();
+    frmQuery* dialog = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     return WaitForActiveWindow(dialog) ? dialog : nullptr;
 }
 
@@ -94,7 +77,7 @@ private Q_SLOTS:
     void init() { QVERIFY(start()); }
     void cleanup() { stop(); }
 
-    void dialogIsBuiltAsDesigned();
+    void dialogHasItsBoxesConnectorsAndButtons();
     void clearFormEmptiesTheBoxesAndShowsOr();
     void reopeningKeepsTheTextsOnly();
     void returnsToTheFrontWhenAnotherWindowIsActivated();
@@ -107,7 +90,7 @@ private Q_SLOTS:
     void tabWalksTheRowsThenTheButtons();
 };
 
-void QueryDialogTest::dialogIsBuiltAsDesigned()
+void QueryDialogTest::dialogHasItsBoxesConnectorsAndButtons()
 {
     frmQuery* dialog = openQuery();
     QVERIFY(dialog);
@@ -150,8 +133,9 @@ void QueryDialogTest::clearFormEmptiesTheBoxesAndShowsOr()
         QCOMPARE(dialog->txtQuery(i)->text(), QString());
     for (int i = 0; i < QueryConnectorCount; ++i)
         QCOMPARE(dialog->cboAndOr(i)->currentText(), QStringLiteral("OR"));
-    QCOMPARE(frmQuery::current(), dialog);
-    QCOMPARE(QueryTexts[0], QString()); // the texts of the run change when it closes
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
+    QCOMPARE(m_window->queryState().QueryTexts[0],
+             QString()); // the texts of the run change when it closes
 }
 
 void QueryDialogTest::reopeningKeepsTheTextsOnly()
@@ -161,7 +145,7 @@ void QueryDialogTest::reopeningKeepsTheTextsOnly()
     dialog->chkHeader()->setChecked(true);
     QPointer<frmQuery> first = dialog;
     QTest::mouseClick(dialog->cmdQuery(2), Qt::LeftButton);
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     QTRY_VERIFY(QApplication::activeWindow() == m_window);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
@@ -186,8 +170,9 @@ void QueryDialogTest::returnsToTheFrontWhenAnotherWindowIsActivated()
     QPointer<frmQuery> first = dialog;
 
     m_window->activateWindow();
-    QTRY_VERIFY(frmQuery::current() && frmQuery::current() != first.data());
-    frmQuery* again = frmQuery::current();
+    QTRY_VERIFY(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) &&
+                test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) != first.data());
+    frmQuery* again = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QTRY_VERIFY(again->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(again));
     QCOMPARE(again->txtQuery(0)->text(), QStringLiteral("one"));
@@ -202,16 +187,16 @@ void QueryDialogTest::itsOwnMessageBoxesDoNotRebuildIt()
 {
     frmQuery* dialog = openQuery();
     fill(dialog, {QString(), QStringLiteral("grace")}, QStringLiteral("OO"));
-    auto* boxes = new RealMessageBoxes;
-    std::unique_ptr<Dialogs> scripted = setDialogs(std::unique_ptr<Dialogs>(boxes));
+    RealMessageBoxes boxes;
+    m_fixture.dialogs().handOver = &boxes;
     pressOk(dialog);
-    const int shown = boxes->shown;
-    const bool wasActive = boxes->shownActive;
-    setDialogs(std::move(scripted));
+    const int shown = boxes.shown;
+    const bool wasActive = boxes.shownActive;
+    m_fixture.dialogs().handOver = nullptr;
     QCOMPARE(shown, 1);
     QVERIFY(wasActive);
     QTest::qWait(0);
-    QCOMPARE(frmQuery::current(), dialog);
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
     QCOMPARE(dialog->cboAndOr(0)->currentText(), QStringLiteral("OR"));
     QCOMPARE(dialog->cboAndOr(1)->currentText(), QStringLiteral("OR"));
 }
@@ -243,14 +228,17 @@ void QueryDialogTest::twoWindowsInFrontDoNotFightForever()
     QVERIFY(settled <= 4);
     QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&other));
     // The dialog is still open behind it, with its texts.
-    QVERIFY(frmQuery::current());
-    QCOMPARE(frmQuery::current()->txtQuery(0)->text(), QStringLiteral("kept"));
+    QVERIFY(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"))->txtQuery(0)->text(),
+             QStringLiteral("kept"));
 
     // Once the reader acts again, the dialog comes back to the front.
     other.close();
-    QTest::mouseClick(m_window->txtMain()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(test::txtMain(m_window)->viewport(), Qt::LeftButton);
     m_window->activateWindow();
-    QTRY_VERIFY(frmQuery::current() && QApplication::activeWindow() == frmQuery::current());
+    QTRY_VERIFY(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) &&
+                QApplication::activeWindow() ==
+                    test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 }
 
 void QueryDialogTest::enterPressesOkAndEscapeCancels()
@@ -261,11 +249,11 @@ void QueryDialogTest::enterPressesOkAndEscapeCancels()
     QTRY_VERIFY(dialog->txtQuery(0)->hasFocus());
     QTest::keyClick(dialog->txtQuery(0), Qt::Key_Return);
     QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 
     dialog = openQuery();
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     QTRY_VERIFY(QApplication::activeWindow() == m_window);
     QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
 }
@@ -293,7 +281,7 @@ void QueryDialogTest::boxZeroHoldsTheFocusWhenShown()
     QCOMPARE(dialog->txtQuery(0)->text(), QStringLiteral("grace and"));
     QVERIFY(!dialog->chkHeader()->isChecked()); // the blank went into the box
     press(Qt::Key_Escape);
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 
     // Opened again, the kept text is selected: what is typed replaces it.
     QVERIFY(WaitForActiveWindow(m_window));
@@ -303,7 +291,7 @@ void QueryDialogTest::boxZeroHoldsTheFocusWhenShown()
     QCOMPARE(dialog->txtQuery(0)->selectedText(), QStringLiteral("grace and"));
     type(QStringLiteral("mercy"));
     press(Qt::Key_Return);
-    QTRY_VERIFY(!frmQuery::current());
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
     QVERIFY(!m_fixture.dialogs().messageTexts().isEmpty());
     QCOMPARE(m_fixture.dialogs().messageTexts().constLast(), QueryCountMessage(3));
@@ -321,10 +309,11 @@ void QueryDialogTest::boxZeroHoldsTheFocusAfterReturningToTheFront()
     type(QStringLiteral("mercy"));
 
     // The reader turns to the main window; the dialog comes back in front.
-    QTest::mouseClick(m_window->txtMain()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(test::txtMain(m_window)->viewport(), Qt::LeftButton);
     m_window->activateWindow();
-    QTRY_VERIFY(frmQuery::current() && frmQuery::current() != first.data());
-    frmQuery* again = frmQuery::current();
+    QTRY_VERIFY(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) &&
+                test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")) != first.data());
+    frmQuery* again = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(WaitForActiveWindow(again));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(again->txtQuery(0)));
     QCOMPARE(again->txtQuery(0)->selectedText(), QStringLiteral("grace"));

@@ -92,7 +92,7 @@ private:
 
     MainWindowFixture m_fixture;
     frmMain* m_window = nullptr;
-    std::unique_ptr<Dialogs> m_scripted;
+    QtDialogs m_qtDialogs; // the real forms, once the options dialog is open
 };
 
 void FontFormTest::init()
@@ -103,8 +103,7 @@ void FontFormTest::init()
 
 void FontFormTest::cleanup()
 {
-    if (m_scripted)
-        setDialogs(std::move(m_scripted));
+    m_fixture.dialogs().handOver = nullptr;
     m_fixture.tearDown();
 }
 
@@ -113,13 +112,13 @@ frmOptions* FontFormTest::openOptions()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
     if (!QTest::qWaitFor([] { return qobject_cast<frmOptions*>(QApplication::activeWindow()); }))
         return nullptr;
-    m_scripted = setDialogs(std::make_unique<QtDialogs>());
+    m_fixture.dialogs().handOver = &m_qtDialogs;
     return qobject_cast<frmOptions*>(QApplication::activeWindow());
 }
 
 QByteArray FontFormTest::savedSettings()
 {
-    if (!SaveSettings(m_fixture.store()))
+    if (!SaveSettings(m_fixture.store(), m_fixture.settings()))
         return {};
     return ReadFileBytes(m_fixture.settingsPath());
 }
@@ -166,13 +165,13 @@ void FontFormTest::fontFormOpensOnTheFontInUse()
     if (family.isEmpty())
         family = QFontInfo(QFont(stored)).family(); // what the system shows for the name
 
-    Settings.FontName = stored;
-    Settings.FontSize = 12;
-    Settings.FontBold = bold ? -1 : 0;
-    Settings.FontItalic = italic ? -1 : 0;
+    m_fixture.settings().Settings.FontName = stored;
+    m_fixture.settings().Settings.FontSize = 12;
+    m_fixture.settings().Settings.FontBold = bold ? -1 : 0;
+    m_fixture.settings().Settings.FontItalic = italic ? -1 : 0;
     const QByteArray before = savedSettings();
     QVERIFY(before.contains("FontName=" + stored.toUtf8()));
-    const SettingsRecord record = Settings;
+    const SettingsRecord record = m_fixture.settings().Settings;
 
     frmOptions* options = openOptions();
     QVERIFY(options);
@@ -188,9 +187,9 @@ void FontFormTest::fontFormOpensOnTheFontInUse()
     QVERIFY(options->WorkingSettings == record);
 
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
-    QVERIFY(Settings == record);
+    QVERIFY(m_fixture.settings().Settings == record);
     QCOMPARE(savedSettings(), before);
-    const QFont page = m_window->txtMain()->font();
+    const QFont page = test::txtMain(m_window)->font();
     QCOMPARE(page.family(), stored);
     QCOMPARE(page.bold(), bold);
     QCOMPARE(page.italic(), italic);
@@ -209,10 +208,10 @@ void FontFormTest::colourFormsKeepTheColours()
 {
     QFETCH(qint32, fore);
     QFETCH(qint32, back);
-    Settings.ForeColor = fore;
-    Settings.BackColor = back;
+    m_fixture.settings().Settings.ForeColor = fore;
+    m_fixture.settings().Settings.BackColor = back;
     const QByteArray before = savedSettings();
-    const SettingsRecord record = Settings;
+    const SettingsRecord record = m_fixture.settings().Settings;
 
     frmOptions* options = openOptions();
     QVERIFY(options);
@@ -225,7 +224,7 @@ void FontFormTest::colourFormsKeepTheColours()
         QVERIFY(options->WorkingSettings == record);
     }
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
-    QVERIFY(Settings == record);
+    QVERIFY(m_fixture.settings().Settings == record);
     QCOMPARE(savedSettings(), before);
 }
 

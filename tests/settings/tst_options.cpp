@@ -2,6 +2,7 @@
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
+#include "settings/DisplayFont.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/DisplayCommands.h"
@@ -9,8 +10,8 @@
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
-#include "support/NavextraWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -52,7 +53,7 @@ QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int l
 {
     QList<int> checked;
     for (int index = first; index <= last; ++index) {
-        QAction* entry = window->menuEntry(stem + QString::number(index));
+        QAction* entry = test::menuEntry(window, stem + QString::number(index));
         if (entry && entry->isChecked())
             checked.append(index);
     }
@@ -63,7 +64,7 @@ QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int l
 QList<int> SectionsShown(frmMain* window)
 {
     QList<int> sections;
-    const QString page = window->txtMain()->text();
+    const QString page = test::txtMain(window)->text();
     for (int n = 1; n <= 165; ++n) {
         if (page.contains(QStringLiteral(". Section %1. ").arg(n)))
             sections.append(n);
@@ -132,6 +133,8 @@ private Q_SLOTS:
     void roundsFontSize_data();
     void roundsFontSize();
     void fontChoiceRoundTrip();
+    void displayFontKeepsToTheAcceptedSizes_data();
+    void displayFontKeepsToTheAcceptedSizes();
 
     void opensWithFourOkWithSeven();
     void discardsChanges_data();
@@ -165,7 +168,7 @@ frmMain* OptionsTest::startWith(int paragraphsPerPage)
 
 frmOptions* OptionsTest::openOptions()
 {
-    m_fixture.window()->menuEntry(QStringLiteral("mnuTools_1"))->trigger();
+    test::menuEntry(m_fixture.window(), QStringLiteral("mnuTools_1"))->trigger();
     auto* options = test::OpenWindow<frmOptions>(QStringLiteral("frmOptions"));
     if (options && !test::WaitUntilFocused(options))
         qWarning("the options dialog did not become active");
@@ -211,6 +214,39 @@ void OptionsTest::fontChoiceRoundTrip()
     QCOMPARE(record.FontItalic, qint16(0));
 }
 
+void OptionsTest::displayFontKeepsToTheAcceptedSizes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("the smallest") << 4 << 4;
+    QTest::newRow("the largest") << 120 << 120;
+    QTest::newRow("below the smallest") << 3 << 4;
+    QTest::newRow("none") << 0 << 4;
+    QTest::newRow("negative") << -1 << 4;
+    QTest::newRow("past the largest") << 121 << 120;
+    QTest::newRow("16 bits") << 32767 << 120;
+}
+
+// The page, the note box, the options sample and the temporary window all
+// take their font from DisplayFont.
+void OptionsTest::displayFontKeepsToTheAcceptedSizes()
+{
+    QFETCH(int, size);
+    QFETCH(int, shown);
+    SettingsRecord record;
+    record.FontName = QStringLiteral("Liberation Serif");
+    record.FontSize = qint16(size);
+    record.FontBold = -1;
+    QFont start(QStringLiteral("Liberation Sans"), 30);
+    start.setUnderline(true);
+    const QFont font = DisplayFont(start, record);
+    QCOMPARE(font.pointSize(), shown);
+    QCOMPARE(font.family(), QStringLiteral("Liberation Serif"));
+    QVERIFY(font.bold());
+    QVERIFY(!font.italic());
+    QVERIFY(font.underline()); // what the settings do not name stays as it was
+}
+
 void OptionsTest::opensWithFourOkWithSeven()
 {
     frmMain* window = startWith(4);
@@ -221,15 +257,16 @@ void OptionsTest::opensWithFourOkWithSeven()
     QCOMPARE(options->windowTitle(), QStringLiteral("Options"));
     QCOMPARE(options->cboParagraphsPerPage()->currentText(), QStringLiteral("4"));
     QCOMPARE(options->cboParagraphsPerPage()->count(), 10);
-    QCOMPARE(options->WorkingSettings, Settings);
+    QCOMPARE(options->WorkingSettings, m_fixture.settings().Settings);
 
     options->cboParagraphsPerPage()->setCurrentIndex(6);
     QCOMPARE(options->WorkingSettings.ParagraphsPerPage, qint16(7));
-    QCOMPARE(Settings.ParagraphsPerPage, qint16(4)); // nothing applied before "&Ok"
+    QCOMPARE(m_fixture.settings().Settings.ParagraphsPerPage,
+             qint16(4)); // nothing applied before "&Ok"
     QPointer<frmOptions> closing(options);
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
 
-    QCOMPARE(Settings.ParagraphsPerPage, qint16(7));
+    QCOMPARE(m_fixture.settings().Settings.ParagraphsPerPage, qint16(7));
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{7});
     QTRY_VERIFY(closing.isNull());
@@ -248,9 +285,9 @@ void OptionsTest::discardsChanges()
     QFETCH(QString, how);
     frmMain* window = startWith(2);
     QVERIFY(window);
-    const SettingsRecord before = Settings;
-    const BoxLook page = LookOf(window->txtMain());
-    const BoxLook note = LookOf(window->txtNote());
+    const SettingsRecord before = m_fixture.settings().Settings;
+    const BoxLook page = LookOf(test::txtMain(window));
+    const BoxLook note = LookOf(test::txtNote(window));
     frmOptions* options = openOptions();
     QVERIFY(options);
 
@@ -279,9 +316,9 @@ void OptionsTest::discardsChanges()
         QVERIFY(test::WaitUntilFocused(window));
     }
     QTRY_VERIFY(closing.isNull());
-    QCOMPARE(Settings, before);
-    QCOMPARE(LookOf(window->txtMain()), page);
-    QCOMPARE(LookOf(window->txtNote()), note);
+    QCOMPARE(m_fixture.settings().Settings, before);
+    QCOMPARE(LookOf(test::txtMain(window)), page);
+    QCOMPARE(LookOf(test::txtNote(window)), note);
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2}));
 }
 
@@ -289,16 +326,16 @@ void OptionsTest::okWithoutChangeRedrawsAndResetsMarks()
 {
     frmMain* window = startWith(3);
     QVERIFY(window);
-    window->menuEntry(QStringLiteral("mnuPara_3"))->setChecked(false);
-    window->menuEntry(QStringLiteral("mnuPara_9"))->setChecked(true);
-    window->txtMain()->setText(QStringLiteral("scribbled over"));
-    const SettingsRecord before = Settings;
+    test::menuEntry(window, QStringLiteral("mnuPara_3"))->setChecked(false);
+    test::menuEntry(window, QStringLiteral("mnuPara_9"))->setChecked(true);
+    test::txtMain(window)->setText(QStringLiteral("scribbled over"));
+    const SettingsRecord before = m_fixture.settings().Settings;
     frmOptions* options = openOptions();
     QVERIFY(options);
     QSignalSpy pages(window, &frmMain::pageShown);
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
     QCOMPARE(pages.count(), 1);
-    QCOMPARE(Settings, before);
+    QCOMPARE(m_fixture.settings().Settings, before);
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3}));
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{3});
 }
@@ -309,6 +346,8 @@ void OptionsTest::readsFontSizeBackRounded_data()
     QTest::addColumn<int>("stored");
     QTest::newRow("11.5 becomes 12") << 11.5 << 12;
     QTest::newRow("10.5 becomes 10") << 10.5 << 10;
+    QTest::newRow("past the largest size") << 200.0 << 120;
+    QTest::newRow("below the smallest size") << 2.0 << 4;
 }
 
 void OptionsTest::readsFontSizeBackRounded()
@@ -324,13 +363,14 @@ void OptionsTest::readsFontSizeBackRounded()
     QTest::mouseClick(options->cmdChangeFont(), Qt::LeftButton);
     // The form opened on the working font.
     QCOMPARE(m_fixture.dialogs().fontRequests.size(), 1);
-    QCOMPARE(m_fixture.dialogs().fontRequests[0].family, Settings.FontName);
-    QCOMPARE(m_fixture.dialogs().fontRequests[0].pointSize, double(Settings.FontSize));
+    QCOMPARE(m_fixture.dialogs().fontRequests[0].family, m_fixture.settings().Settings.FontName);
+    QCOMPARE(m_fixture.dialogs().fontRequests[0].pointSize,
+             double(m_fixture.settings().Settings.FontSize));
     QCOMPARE(int(options->WorkingSettings.FontSize), stored);
     QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
-    QCOMPARE(int(Settings.FontSize), stored);
-    QCOMPARE(window->txtMain()->font().pointSize(), stored);
-    QCOMPARE(window->txtNote()->font().pointSize(), stored);
+    QCOMPARE(int(m_fixture.settings().Settings.FontSize), stored);
+    QCOMPARE(test::txtMain(window)->font().pointSize(), stored);
+    QCOMPARE(test::txtNote(window)->font().pointSize(), stored);
 }
 
 void OptionsTest::failedFormsKeepWorkingSettings()
@@ -367,9 +407,9 @@ void OptionsTest::staysOpenWhileItsFormsAreShown()
     QVERIFY(startWith(1));
     frmOptions* options = openOptions();
     QVERIFY(options);
-    auto* forms = new ModalFormDialogs;
-    std::unique_ptr<Dialogs> scripted = setDialogs(std::unique_ptr<Dialogs>(forms));
-    const auto restore = qScopeGuard([&scripted] { setDialogs(std::move(scripted)); });
+    auto forms = std::make_unique<ModalFormDialogs>();
+    m_fixture.dialogs().handOver = forms.get();
+    const auto restore = qScopeGuard([this] { m_fixture.dialogs().handOver = nullptr; });
     QPointer<frmOptions> open(options);
     QTest::mouseClick(options->findChild<QPushButton*>(button), Qt::LeftButton);
     QCOMPARE(forms->formsFocused, 1);
@@ -378,7 +418,8 @@ void OptionsTest::staysOpenWhileItsFormsAreShown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(open);
     QVERIFY(open->isVisible());
-    QVERIFY(options->WorkingSettings != Settings); // the form's answer was taken
+    QVERIFY(options->WorkingSettings !=
+            m_fixture.settings().Settings); // the form's answer was taken
 }
 
 void OptionsTest::fontSizeMenu()
@@ -386,22 +427,22 @@ void OptionsTest::fontSizeMenu()
     frmMain* window = startWith(1);
     QVERIFY(window);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{});
-    window->menuEntry(QStringLiteral("mnuFont_4"))->trigger();
-    QCOMPARE(Settings.FontSize, qint16(30));
-    QCOMPARE(window->txtMain()->font().pointSize(), 30);
-    QCOMPARE(window->txtNote()->font().pointSize(), 30);
+    test::menuEntry(window, QStringLiteral("mnuFont_4"))->trigger();
+    QCOMPARE(m_fixture.settings().Settings.FontSize, qint16(30));
+    QCOMPARE(test::txtMain(window)->font().pointSize(), 30);
+    QCOMPARE(test::txtNote(window)->font().pointSize(), 30);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{4});
 
-    window->menuEntry(QStringLiteral("mnuFont_0"))->trigger();
-    QCOMPARE(Settings.FontSize, qint16(10));
-    QCOMPARE(window->txtMain()->font().pointSize(), 10);
-    QCOMPARE(window->txtNote()->font().pointSize(), 10);
+    test::menuEntry(window, QStringLiteral("mnuFont_0"))->trigger();
+    QCOMPARE(m_fixture.settings().Settings.FontSize, qint16(10));
+    QCOMPARE(test::txtMain(window)->font().pointSize(), 10);
+    QCOMPARE(test::txtNote(window)->font().pointSize(), 10);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuFont_"), 0, 4), QList<int>{0});
 
     const qint16 sizes[] = {10, 14, 17, 24, 30};
     for (int entry = 0; entry < 5; ++entry) {
-        FontSizeCommand(entry);
-        QCOMPARE(window->txtMain()->font().pointSize(), int(sizes[entry]));
+        FontSizeCommand(*window, entry);
+        QCOMPARE(test::txtMain(window)->font().pointSize(), int(sizes[entry]));
     }
 }
 
@@ -420,43 +461,43 @@ void OptionsTest::sectionsPerPageMenu()
     frmMain* window = startWith(1);
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 5")));
-    const int gotoEntry = window->cmbGoto()->currentIndex();
+    const int gotoEntry = test::cmbGoto(window)->currentIndex();
     QCOMPARE(gotoEntry, 4);
     QTest::keyClick(window, Qt::Key(key), Qt::ShiftModifier);
-    QCOMPARE(int(Settings.ParagraphsPerPage), sections);
+    QCOMPARE(int(m_fixture.settings().Settings.ParagraphsPerPage), sections);
     QList<int> expected;
     for (int n = 5; n < 5 + sections; ++n)
         expected.append(n);
     QCOMPARE(SectionsShown(window), expected);
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{sections});
-    QCOMPARE(window->cmbGoto()->currentIndex(), gotoEntry);
+    QCOMPARE(test::cmbGoto(window)->currentIndex(), gotoEntry);
     QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 5);
-    QVERIFY(!UpdatingGotoList);
-    QVERIFY(!WritingText);
+    QVERIFY(!window->flags().UpdatingGotoList);
+    QVERIFY(!window->flags().WritingText);
 }
 
 void OptionsTest::noteWindowTwice()
 {
     frmMain* window = startWith(1);
     QVERIFY(window);
-    QAction* noteEntry = window->menuEntry(QStringLiteral("mnuView_2"));
-    QVERIFY(Settings.ViewNote);
+    QAction* noteEntry = test::menuEntry(window, QStringLiteral("mnuView_2"));
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
     QVERIFY(noteEntry->isChecked());
-    const QRect pageBefore = TwipsGeometry(window->txtMain());
-    const QRect noteBefore = TwipsGeometry(window->txtNote());
-    QVERIFY(TwipsLeft(window->txtNote()) >= 0);
+    const QRect pageBefore = TwipsGeometry(test::txtMain(window));
+    const QRect noteBefore = TwipsGeometry(test::txtNote(window));
+    QVERIFY(TwipsLeft(test::txtNote(window)) >= 0);
 
     noteEntry->trigger();
-    QVERIFY(!Settings.ViewNote);
+    QVERIFY(!m_fixture.settings().Settings.ViewNote);
     QVERIFY(!noteEntry->isChecked());
-    QCOMPARE(TwipsLeft(window->txtNote()), -20000);
-    QVERIFY(TwipsHeight(window->txtMain()) > pageBefore.height());
+    QCOMPARE(TwipsLeft(test::txtNote(window)), -20000);
+    QVERIFY(TwipsHeight(test::txtMain(window)) > pageBefore.height());
 
     noteEntry->trigger();
-    QVERIFY(Settings.ViewNote);
+    QVERIFY(m_fixture.settings().Settings.ViewNote);
     QVERIFY(noteEntry->isChecked());
-    QCOMPARE(TwipsGeometry(window->txtMain()), pageBefore);
-    QCOMPARE(TwipsGeometry(window->txtNote()), noteBefore);
+    QCOMPARE(TwipsGeometry(test::txtMain(window)), pageBefore);
+    QCOMPARE(TwipsGeometry(test::txtNote(window)), noteBefore);
 }
 
 QTEST_MAIN(OptionsTest)

@@ -71,13 +71,13 @@ QStringList nonDefaultLines()
             QStringLiteral("BookMarkText9=last slot")};
 }
 
-void scrambleMemory()
+void scrambleMemory(ProgramSettings& memory)
 {
-    Settings = SettingsRecord{QStringLiteral("junk"), 99, 5, 5, 7, 1, 2, 3, false};
-    CommunityName = QStringLiteral("junk");
+    memory.Settings = SettingsRecord{QStringLiteral("junk"), 99, 5, 5, 7, 1, 2, 3, false};
+    memory.CommunityName = QStringLiteral("junk");
     for (int slot = 0; slot < BookMarkSlots; ++slot) {
-        BookMarkText[slot] = BookMarkSection[slot] = BookMarkPage[slot] = BookMarkID[slot] =
-            QStringLiteral("junk");
+        memory.BookMarkText[slot] = memory.BookMarkSection[slot] = memory.BookMarkPage[slot] =
+            memory.BookMarkID[slot] = QStringLiteral("junk");
     }
 }
 
@@ -118,6 +118,7 @@ private Q_SLOTS:
     void colours();
 
 private:
+    ProgramSettings m_memory; // the settings in memory that are loaded and saved
     QString m_path;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -132,31 +133,31 @@ void TestSettingsStore::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(QStringLiteral("Veldrona.ini"));
-    scrambleMemory();
+    scrambleMemory(m_memory);
 }
 
 void TestSettingsStore::emptyStoreGivesTheDefaults()
 {
     SettingsStore store(m_path);
     QCOMPARE(store.fileState(), SettingsFileState::Readable);
-    QCOMPARE(LoadSettingsReportingBadKeys(store), QStringList());
-    QCOMPARE(Settings.FontName, QStringLiteral("Times New Roman"));
-    QCOMPARE(Settings.FontSize, qint16(12));
-    QCOMPARE(Settings.FontBold, qint16(0));
-    QCOMPARE(Settings.FontItalic, qint16(0));
-    QCOMPARE(Settings.ParagraphsPerPage, qint16(1));
-    QCOMPARE(Settings.ForeColor, qint32(16777215));
-    QCOMPARE(Settings.BackColor, qint32(16711680));
-    QCOMPARE(Settings.NoteHeight, qint16(500));
-    QCOMPARE(Settings.ViewNote, true);
-    QCOMPARE(Settings, DefaultSettings());
-    QCOMPARE(CommunityName, DefaultCommunity);
-    QVERIFY(CommunityName.endsWith(QLatin1Char(' ')));
+    QCOMPARE(LoadSettingsReportingBadKeys(store, m_memory), QStringList());
+    QCOMPARE(m_memory.Settings.FontName, QStringLiteral("Times New Roman"));
+    QCOMPARE(m_memory.Settings.FontSize, qint16(12));
+    QCOMPARE(m_memory.Settings.FontBold, qint16(0));
+    QCOMPARE(m_memory.Settings.FontItalic, qint16(0));
+    QCOMPARE(m_memory.Settings.ParagraphsPerPage, qint16(1));
+    QCOMPARE(m_memory.Settings.ForeColor, qint32(16777215));
+    QCOMPARE(m_memory.Settings.BackColor, qint32(16711680));
+    QCOMPARE(m_memory.Settings.NoteHeight, qint16(500));
+    QCOMPARE(m_memory.Settings.ViewNote, true);
+    QCOMPARE(m_memory.Settings, DefaultSettings());
+    QCOMPARE(m_memory.CommunityName, DefaultCommunity);
+    QVERIFY(m_memory.CommunityName.endsWith(QLatin1Char(' ')));
     for (int slot = 0; slot < BookMarkSlots; ++slot) {
-        QVERIFY(BookMarkText[slot].isEmpty());
-        QVERIFY(BookMarkSection[slot].isEmpty());
-        QVERIFY(BookMarkPage[slot].isEmpty());
-        QVERIFY(BookMarkID[slot].isEmpty());
+        QVERIFY(m_memory.BookMarkText[slot].isEmpty());
+        QVERIFY(m_memory.BookMarkSection[slot].isEmpty());
+        QVERIFY(m_memory.BookMarkPage[slot].isEmpty());
+        QVERIFY(m_memory.BookMarkID[slot].isEmpty());
     }
     QVERIFY(!QFile::exists(m_path)); // reading writes nothing
 }
@@ -165,9 +166,9 @@ void TestSettingsStore::afterLoadAndSaveTheStoreHoldsAll50Keys()
 {
     {
         SettingsStore store(m_path);
-        LoadSettings(store);
-        Settings.NoteHeight = 700; // as the main window sets it when it loads
-        QVERIFY(SaveSettings(store));
+        LoadSettings(store, m_memory);
+        m_memory.Settings.NoteHeight = 700; // as the main window sets it when it loads
+        QVERIFY(SaveSettings(store, m_memory));
     }
     QMap<QString, QString> expected = {
         {QStringLiteral("ForeColor"), QStringLiteral("16777215")},
@@ -192,30 +193,30 @@ void TestSettingsStore::afterLoadAndSaveTheStoreHoldsAll50Keys()
 
 void TestSettingsStore::valuesRoundTrip()
 {
-    Settings = nonDefaultSettings();
-    CommunityName = QStringLiteral("The Assembly of \u00d8stervik, \"North\" ");
+    m_memory.Settings = nonDefaultSettings();
+    m_memory.CommunityName = QStringLiteral("The Assembly of \u00d8stervik, \"North\" ");
     for (int slot = 0; slot < BookMarkSlots; ++slot) {
-        BookMarkText[slot] = QStringLiteral("Mark %1 \u2013 caf\u00e9's").arg(slot);
-        BookMarkSection[slot] = QStringLiteral("XIV");
-        BookMarkPage[slot] = QString::number(30 + slot);
-        BookMarkID[slot] = slot == 4 ? QStringLiteral("-1") : QString::number(14 + slot);
+        m_memory.BookMarkText[slot] = QStringLiteral("Mark %1 \u2013 caf\u00e9's").arg(slot);
+        m_memory.BookMarkSection[slot] = QStringLiteral("XIV");
+        m_memory.BookMarkPage[slot] = QString::number(30 + slot);
+        m_memory.BookMarkID[slot] = slot == 4 ? QStringLiteral("-1") : QString::number(14 + slot);
     }
-    const SettingsRecord saved = Settings;
-    const QString savedCommunity = CommunityName;
-    const auto savedText = BookMarkText;
-    const auto savedIds = BookMarkID;
+    const SettingsRecord saved = m_memory.Settings;
+    const QString savedCommunity = m_memory.CommunityName;
+    const auto savedText = m_memory.BookMarkText;
+    const auto savedIds = m_memory.BookMarkID;
     {
         SettingsStore store(m_path);
-        QVERIFY(SaveSettings(store));
+        QVERIFY(SaveSettings(store, m_memory));
     }
-    scrambleMemory();
+    scrambleMemory(m_memory);
     SettingsStore store(m_path);
-    QCOMPARE(LoadSettingsReportingBadKeys(store), QStringList());
-    QCOMPARE(Settings, saved);
-    QCOMPARE(CommunityName, savedCommunity);
-    QCOMPARE(BookMarkText, savedText);
-    QCOMPARE(BookMarkID, savedIds);
-    QCOMPARE(BookMarkPage[9], QStringLiteral("39"));
+    QCOMPARE(LoadSettingsReportingBadKeys(store, m_memory), QStringList());
+    QCOMPARE(m_memory.Settings, saved);
+    QCOMPARE(m_memory.CommunityName, savedCommunity);
+    QCOMPARE(m_memory.BookMarkText, savedText);
+    QCOMPARE(m_memory.BookMarkID, savedIds);
+    QCOMPARE(m_memory.BookMarkPage[9], QStringLiteral("39"));
 }
 
 void TestSettingsStore::keysAreFoundInAnyCase_data()
@@ -233,8 +234,8 @@ void TestSettingsStore::keysAreFoundInAnyCase()
     QFETCH(QString, line);
     QVERIFY(writeStore(m_path, {line}));
     SettingsStore store(m_path);
-    LoadSettings(store);
-    QCOMPARE(Settings.ForeColor, qint32(255));
+    LoadSettings(store, m_memory);
+    QCOMPARE(m_memory.Settings.ForeColor, qint32(255));
     QCOMPARE(store.value(QStringLiteral("FORECOLOR"), QStringLiteral("none")),
              QStringLiteral("255"));
     QCOMPARE(store.value(QStringLiteral("BackColor"), QStringLiteral("none")),
@@ -270,10 +271,10 @@ void TestSettingsStore::communityNameIsUpdatedNotDuplicated()
     QVERIFY(writeStore(m_path, {QStringLiteral("CommunityName=Old Town")}));
     {
         SettingsStore store(m_path);
-        LoadSettings(store);
-        QCOMPARE(CommunityName, QStringLiteral("Old Town"));
-        CommunityName = QStringLiteral("New Town");
-        QVERIFY(SaveSettings(store));
+        LoadSettings(store, m_memory);
+        QCOMPARE(m_memory.CommunityName, QStringLiteral("Old Town"));
+        m_memory.CommunityName = QStringLiteral("New Town");
+        QVERIFY(SaveSettings(store, m_memory));
     }
     const QMap<QString, QString> stored = storedKeys(m_path);
     QStringList spellings;
@@ -290,9 +291,9 @@ void TestSettingsStore::viewNoteFalseHidesTheNotePane()
 {
     QVERIFY(writeStore(m_path, {QStringLiteral("ViewNote=False")}));
     SettingsStore store(m_path);
-    QCOMPARE(LoadSettingsReportingBadKeys(store), QStringList());
-    QCOMPARE(Settings.ViewNote, false);
-    QVERIFY(SaveSettings(store));
+    QCOMPARE(LoadSettingsReportingBadKeys(store, m_memory), QStringList());
+    QCOMPARE(m_memory.Settings.ViewNote, false);
+    QVERIFY(SaveSettings(store, m_memory));
     QCOMPARE(storedKeys(m_path).value(QStringLiteral("ViewNote")), QStringLiteral("False"));
 }
 
@@ -303,13 +304,13 @@ void TestSettingsStore::aClearedBookmarkSlotReadsBackFree()
                         QStringLiteral("BookMarkPage3=40"), QStringLiteral("BookMarkID3=-1"),
                         QStringLiteral("BookMarkText4=Mercy"), QStringLiteral("BookMarkID4=17")}));
     SettingsStore store(m_path);
-    LoadSettings(store);
-    QVERIFY(BookMarkText[3].isEmpty()); // an empty description is a free slot
-    QCOMPARE(BookMarkID[3], QStringLiteral("-1"));
-    QCOMPARE(BookMarkText[4], QStringLiteral("Mercy"));
-    QCOMPARE(BookMarkID[4], QStringLiteral("17"));
-    QVERIFY(BookMarkID[5].isEmpty());
-    QVERIFY(SaveSettings(store));
+    LoadSettings(store, m_memory);
+    QVERIFY(m_memory.BookMarkText[3].isEmpty()); // an empty description is a free slot
+    QCOMPARE(m_memory.BookMarkID[3], QStringLiteral("-1"));
+    QCOMPARE(m_memory.BookMarkText[4], QStringLiteral("Mercy"));
+    QCOMPARE(m_memory.BookMarkID[4], QStringLiteral("17"));
+    QVERIFY(m_memory.BookMarkID[5].isEmpty());
+    QVERIFY(SaveSettings(store, m_memory));
     const QMap<QString, QString> stored = storedKeys(m_path);
     QCOMPARE(stored.value(QStringLiteral("BookMarkID3")), QStringLiteral("-1"));
     QCOMPARE(stored.value(QStringLiteral("BookMarkText3")), QString());
@@ -350,14 +351,14 @@ void TestSettingsStore::goodValuesAreAccepted()
     QFETCH(qint64, value);
     QVERIFY(writeStore(m_path, {line}));
     SettingsStore store(m_path);
-    QCOMPARE(LoadSettingsReportingBadKeys(store), QStringList());
+    QCOMPARE(LoadSettingsReportingBadKeys(store, m_memory), QStringList());
     const QMap<QString, qint64> fields = {
-        {QStringLiteral("ParagraphsPerPage"), Settings.ParagraphsPerPage},
-        {QStringLiteral("FontSize"), Settings.FontSize},
-        {QStringLiteral("NoteHeight"), Settings.NoteHeight},
-        {QStringLiteral("ForeColor"), Settings.ForeColor},
-        {QStringLiteral("BackColor"), Settings.BackColor},
-        {QStringLiteral("ViewNote"), Settings.ViewNote ? 1 : 0}};
+        {QStringLiteral("ParagraphsPerPage"), m_memory.Settings.ParagraphsPerPage},
+        {QStringLiteral("FontSize"), m_memory.Settings.FontSize},
+        {QStringLiteral("NoteHeight"), m_memory.Settings.NoteHeight},
+        {QStringLiteral("ForeColor"), m_memory.Settings.ForeColor},
+        {QStringLiteral("BackColor"), m_memory.Settings.BackColor},
+        {QStringLiteral("ViewNote"), m_memory.Settings.ViewNote ? 1 : 0}};
     QCOMPARE(fields.value(field), value);
 }
 
@@ -406,7 +407,7 @@ void TestSettingsStore::aBadValueGivesItsDefaultAndTheRestStillLoads()
     }
     QVERIFY(writeStore(m_path, lines));
     SettingsStore store(m_path);
-    QCOMPARE(LoadSettingsReportingBadKeys(store), QStringList{key});
+    QCOMPARE(LoadSettingsReportingBadKeys(store, m_memory), QStringList{key});
 
     SettingsRecord expected = nonDefaultSettings();
     const SettingsRecord defaults = DefaultSettings();
@@ -427,34 +428,34 @@ void TestSettingsStore::aBadValueGivesItsDefaultAndTheRestStillLoads()
     else if (key == QLatin1String("ViewNote"))
         expected.ViewNote = defaults.ViewNote;
     QVERIFY(expected != nonDefaultSettings());
-    QCOMPARE(Settings, expected);
-    QCOMPARE(CommunityName, QStringLiteral("Later key"));
-    QCOMPARE(BookMarkText[9], QStringLiteral("last slot"));
+    QCOMPARE(m_memory.Settings, expected);
+    QCOMPARE(m_memory.CommunityName, QStringLiteral("Later key"));
+    QCOMPARE(m_memory.BookMarkText[9], QStringLiteral("last slot"));
 
     // The plain form loads the same and says nothing.
-    scrambleMemory();
-    LoadSettings(store);
-    QCOMPARE(Settings, expected);
+    scrambleMemory(m_memory);
+    LoadSettings(store, m_memory);
+    QCOMPARE(m_memory.Settings, expected);
 }
 
 void TestSettingsStore::commasInATextSurvive()
 {
-    CommunityName = QStringLiteral("Assembly of Lyon, Villeurbanne, and Bron");
+    m_memory.CommunityName = QStringLiteral("Assembly of Lyon, Villeurbanne, and Bron");
     {
         SettingsStore store(m_path);
-        LoadSettings(store);
-        CommunityName = QStringLiteral("Assembly of Lyon, Villeurbanne, and Bron");
-        QVERIFY(SaveSettings(store));
+        LoadSettings(store, m_memory);
+        m_memory.CommunityName = QStringLiteral("Assembly of Lyon, Villeurbanne, and Bron");
+        QVERIFY(SaveSettings(store, m_memory));
     }
     SettingsStore store(m_path);
-    LoadSettings(store);
-    QCOMPARE(CommunityName, QStringLiteral("Assembly of Lyon, Villeurbanne, and Bron"));
+    LoadSettings(store, m_memory);
+    QCOMPARE(m_memory.CommunityName, QStringLiteral("Assembly of Lyon, Villeurbanne, and Bron"));
 
     // a file edited by hand, commas unquoted
     QVERIFY(writeStore(m_path, {QStringLiteral("CommunityName=Lyon, Bron")}));
     SettingsStore edited(m_path);
-    LoadSettings(edited);
-    QCOMPARE(CommunityName, QStringLiteral("Lyon, Bron"));
+    LoadSettings(edited, m_memory);
+    QCOMPARE(m_memory.CommunityName, QStringLiteral("Lyon, Bron"));
 }
 
 void TestSettingsStore::anUnwritableFileFailsTheSaveAndLosesNothing_data()
@@ -469,34 +470,34 @@ void TestSettingsStore::anUnwritableFileFailsTheSaveAndLosesNothing()
     QFETCH(QString, where);
     QVERIFY(WriteFileBytes(m_dir->filePath(QStringLiteral("plain.txt")), "text"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
-    Settings = nonDefaultSettings();
-    CommunityName = QStringLiteral("Kept");
-    BookMarkText[2] = QStringLiteral("Kept mark");
-    BookMarkID[2] = QStringLiteral("12");
-    const SettingsRecord before = Settings;
+    m_memory.Settings = nonDefaultSettings();
+    m_memory.CommunityName = QStringLiteral("Kept");
+    m_memory.BookMarkText[2] = QStringLiteral("Kept mark");
+    m_memory.BookMarkID[2] = QStringLiteral("12");
+    const SettingsRecord before = m_memory.Settings;
     {
         SettingsStore store(m_dir->filePath(where));
-        QVERIFY(!SaveSettings(store));
+        QVERIFY(!SaveSettings(store, m_memory));
         QVERIFY(!store.sync());
         // the store still holds what was written to it
         QCOMPARE(store.value(QStringLiteral("communityname"), {}), QStringLiteral("Kept"));
     }
-    QCOMPARE(Settings, before);
-    QCOMPARE(CommunityName, QStringLiteral("Kept"));
-    QCOMPARE(BookMarkText[2], QStringLiteral("Kept mark"));
-    QCOMPARE(BookMarkID[2], QStringLiteral("12"));
+    QCOMPARE(m_memory.Settings, before);
+    QCOMPARE(m_memory.CommunityName, QStringLiteral("Kept"));
+    QCOMPARE(m_memory.BookMarkText[2], QStringLiteral("Kept mark"));
+    QCOMPARE(m_memory.BookMarkID[2], QStringLiteral("12"));
     QCOMPARE(ReadFileBytes(m_dir->filePath(QStringLiteral("plain.txt"))), QByteArray("text"));
 
     // a later save elsewhere writes everything that was in memory
     {
         SettingsStore store(m_path);
-        QVERIFY(SaveSettings(store));
+        QVERIFY(SaveSettings(store, m_memory));
     }
-    scrambleMemory();
+    scrambleMemory(m_memory);
     SettingsStore store(m_path);
-    LoadSettings(store);
-    QCOMPARE(Settings, before);
-    QCOMPARE(BookMarkText[2], QStringLiteral("Kept mark"));
+    LoadSettings(store, m_memory);
+    QCOMPARE(m_memory.Settings, before);
+    QCOMPARE(m_memory.BookMarkText[2], QStringLiteral("Kept mark"));
 }
 
 void TestSettingsStore::anUnreadableFileLoadsDefaults()
@@ -513,12 +514,12 @@ void TestSettingsStore::anUnreadableFileLoadsDefaults()
             QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
         SettingsStore store(m_path);
         state = store.fileState();
-        LoadSettings(store);
-        saved = SaveSettings(store);
+        LoadSettings(store, m_memory);
+        saved = SaveSettings(store, m_memory);
     }
     QCOMPARE(state, SettingsFileState::Unreadable);
-    QCOMPARE(Settings, DefaultSettings());
-    QCOMPARE(CommunityName, DefaultCommunity);
+    QCOMPARE(m_memory.Settings, DefaultSettings());
+    QCOMPARE(m_memory.CommunityName, DefaultCommunity);
     QVERIFY(!saved);
     ::chmod(QFile::encodeName(m_path).constData(), 0600);
     QCOMPARE(ReadFileBytes(m_path), original);
@@ -531,17 +532,17 @@ void TestSettingsStore::aDamagedFileLoadsAndIsReplacedOnSave()
     {
         SettingsStore store(m_path);
         QCOMPARE(store.fileState(), SettingsFileState::Damaged);
-        QCOMPARE(LoadSettingsReportingBadKeys(store), QStringList());
-        QCOMPARE(Settings, DefaultSettings());
-        Settings.FontSize = 18;
+        QCOMPARE(LoadSettingsReportingBadKeys(store, m_memory), QStringList());
+        QCOMPARE(m_memory.Settings, DefaultSettings());
+        m_memory.Settings.FontSize = 18;
         // The damaged file is replaced by a sound one: the save succeeds.
-        QVERIFY(SaveSettings(store));
+        QVERIFY(SaveSettings(store, m_memory));
     }
     SettingsStore store(m_path);
     QCOMPARE(store.fileState(), SettingsFileState::Readable);
-    scrambleMemory();
-    LoadSettings(store);
-    QCOMPARE(Settings.FontSize, qint16(18));
+    scrambleMemory(m_memory);
+    LoadSettings(store, m_memory);
+    QCOMPARE(m_memory.Settings.FontSize, qint16(18));
     QCOMPARE(storedKeys(m_path).size(), 50);
 }
 
@@ -551,7 +552,7 @@ void TestSettingsStore::saveLetsPendingEventsRun()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
     SettingsStore store(m_path);
-    QVERIFY(SaveSettings(store));
+    QVERIFY(SaveSettings(store, m_memory));
     QVERIFY(ran);
 }
 
@@ -560,13 +561,13 @@ void TestSettingsStore::theReadersStoreIsInTheConfigurationFolder()
     SettingsStore store;
     QVERIFY2(store.fileName().startsWith(test::TestHome()), qPrintable(store.fileName()));
     QVERIFY(store.fileName().endsWith(QStringLiteral("/Veldrona/Veldrona.ini")));
-    scrambleMemory();
-    LoadSettings(store);
-    Settings.FontName = QStringLiteral("Liberation Serif");
-    QVERIFY(SaveSettings(store));
+    scrambleMemory(m_memory);
+    LoadSettings(store, m_memory);
+    m_memory.Settings.FontName = QStringLiteral("Liberation Serif");
+    QVERIFY(SaveSettings(store, m_memory));
     SettingsStore again;
-    LoadSettings(again);
-    QCOMPARE(Settings.FontName, QStringLiteral("Liberation Serif"));
+    LoadSettings(again, m_memory);
+    QCOMPARE(m_memory.Settings.FontName, QStringLiteral("Liberation Serif"));
     QVERIFY(QFile::remove(store.fileName()));
 }
 

@@ -75,16 +75,16 @@ private Q_SLOTS:
     {
         frmMain* window = start(true);
         const int H = inside(window).height();
-        QCOMPARE(TwipsGeometry(window->famTextToLookFor()), QRect(0, H - 1145, 3510, 1095));
-        QCOMPARE(TwipsGeometry(window->famMove()), QRect(3570, H - 1145, 3390, 1095));
-        QCOMPARE(TwipsGeometry(window->famQuery()), QRect(7035, H - 1145, 1110, 1095));
-        QCOMPARE(TwipsGeometry(window->famGoTo()), QRect(8190, H - 1145, 1170, 1095));
+        QCOMPARE(TwipsGeometry(test::famTextToLookFor(window)), QRect(0, H - 1145, 3510, 1095));
+        QCOMPARE(TwipsGeometry(test::famMove(window)), QRect(3570, H - 1145, 3390, 1095));
+        QCOMPARE(TwipsGeometry(test::famQuery(window)), QRect(7035, H - 1145, 1110, 1095));
+        QCOMPARE(TwipsGeometry(test::famGoTo(window)), QRect(8190, H - 1145, 1170, 1095));
         // The last frame runs from 8190 to 9360 and is cut off at this width.
         QVERIFY(inside(window).width() < 9360);
-        QCOMPARE(TwipsGeometry(window->hsbMain()), QRect(120, 720, 3150, 255));
-        QCOMPARE(TwipsGeometry(window->navigator()), QRect(120, 250, 3150, 300));
-        QCOMPARE(TwipsGeometry(window->cmdGoTo()), QRect(90, 645, 975, 330));
-        QCOMPARE(TwipsGeometry(window->cmdFind(3)), QRect(2640, 600, 800, 375));
+        QCOMPARE(TwipsGeometry(test::hsbMain(window)), QRect(120, 720, 3150, 255));
+        QCOMPARE(TwipsGeometry(test::navigator(window)), QRect(120, 250, 3150, 300));
+        QCOMPARE(TwipsGeometry(test::cmdGoTo(window)), QRect(90, 645, 975, 330));
+        QCOMPARE(TwipsGeometry(test::cmdFind(window, 3)), QRect(2640, 600, 800, 375));
     }
 
     void paneShownSharesTheFrame()
@@ -92,55 +92,59 @@ private Q_SLOTS:
         frmMain* window = start(true);
         const QSize area = inside(window);
         const int frameHeight = area.height() - 1095 - 100;
-        QCOMPARE(TwipsGeometry(window->famPirsel()), QRect(0, 0, area.width(), frameHeight));
+        QCOMPARE(TwipsGeometry(test::famPirsel(window)), QRect(0, 0, area.width(), frameHeight));
         const int pageHeight = frameHeight - 225 - 700 - 195;
-        QCOMPARE(TwipsGeometry(window->txtMain()), QRect(50, 150, area.width() - 100, pageHeight));
-        QCOMPARE(TwipsGeometry(window->cmdBar()),
+        QCOMPARE(TwipsGeometry(test::txtMain(window)),
+                 QRect(50, 150, area.width() - 100, pageHeight));
+        QCOMPARE(TwipsGeometry(test::cmdBar(window)),
                  QRect(50, 150 + pageHeight, area.width() - 100, 195));
-        QCOMPARE(TwipsGeometry(window->txtNote()),
+        QCOMPARE(TwipsGeometry(test::txtNote(window)),
                  QRect(50, 150 + pageHeight + 195, area.width() - 100, 700));
         // 75 free below the note.
-        QCOMPARE(frameHeight - (TwipsTop(window->txtNote()) + TwipsHeight(window->txtNote())), 75);
-        QVERIFY(window->txtNote()->isVisible());
-        QVERIFY(window->cmdBar()->isVisible());
+        QCOMPARE(frameHeight -
+                     (TwipsTop(test::txtNote(window)) + TwipsHeight(test::txtNote(window))),
+                 75);
+        QVERIFY(test::txtNote(window)->isVisible());
+        QVERIFY(test::cmdBar(window)->isVisible());
     }
 
     void paneHiddenGivesThePageTheFrame()
     {
         frmMain* window = start(false);
-        const int frameHeight = TwipsHeight(window->famPirsel());
-        QCOMPARE(TwipsHeight(window->txtMain()), frameHeight - 225);
-        QCOMPARE(TwipsLeft(window->txtNote()), -20000);
-        QCOMPARE(TwipsLeft(window->cmdBar()), -20000);
-        QCOMPARE(TwipsHeight(window->txtNote()), 700);
-        QVERIFY(!window->txtNote()->isVisible());
-        QVERIFY(!window->cmdBar()->isVisible());
+        const int frameHeight = TwipsHeight(test::famPirsel(window));
+        QCOMPARE(TwipsHeight(test::txtMain(window)), frameHeight - 225);
+        QCOMPARE(TwipsLeft(test::txtNote(window)), -20000);
+        QCOMPARE(TwipsLeft(test::cmdBar(window)), -20000);
+        QCOMPARE(TwipsHeight(test::txtNote(window)), 700);
+        QVERIFY(!test::txtNote(window)->isVisible());
+        QVERIFY(!test::cmdBar(window)->isVisible());
     }
 
     void paneTurnedOffAndOnAgain()
     {
         frmMain* window = start(true);
-        const QRect page = TwipsGeometry(window->txtMain());
-        const QRect note = TwipsGeometry(window->txtNote());
-        Settings.ViewNote = false;
+        const QRect page = TwipsGeometry(test::txtMain(window));
+        const QRect note = TwipsGeometry(test::txtNote(window));
+        m_fixture.settings().Settings.ViewNote = false;
         window->relayout();
-        QCOMPARE(TwipsHeight(window->txtMain()), TwipsHeight(window->famPirsel()) - 225);
-        QVERIFY(!window->txtNote()->isVisible());
-        Settings.ViewNote = true;
+        QCOMPARE(TwipsHeight(test::txtMain(window)), TwipsHeight(test::famPirsel(window)) - 225);
+        QVERIFY(!test::txtNote(window)->isVisible());
+        m_fixture.settings().Settings.ViewNote = true;
         window->relayout();
-        QCOMPARE(TwipsGeometry(window->txtMain()), page);
-        QCOMPARE(TwipsGeometry(window->txtNote()), note);
-        QVERIFY(window->txtNote()->isVisible());
+        QCOMPARE(TwipsGeometry(test::txtMain(window)), page);
+        QCOMPARE(TwipsGeometry(test::txtNote(window)), note);
+        QVERIFY(test::txtNote(window)->isVisible());
     }
 
     void everyControlIsItsTwipsInPixels()
     {
         frmMain* window = start(true);
         const QList<QWidget*> controls = {
-            window->famPirsel(), window->txtMain(),  window->cmdBar(),    window->txtNote(),
-            window->famMove(),   window->hsbMain(),  window->navigator(), window->cmbGoto(),
-            window->cmdGoTo(),   window->cmdFind(0), window->cmdQuery(1), window->txtFind(),
-            window->cmdLocate(), window->famGoTo(),  window->famQuery()};
+            test::famPirsel(window),  test::txtMain(window),     test::cmdBar(window),
+            test::txtNote(window),    test::famMove(window),     test::hsbMain(window),
+            test::navigator(window),  test::cmbGoto(window),     test::cmdGoTo(window),
+            test::cmdFind(window, 0), test::cmdQuery(window, 1), test::txtFind(window),
+            test::cmdLocate(window),  test::famGoTo(window),     test::famQuery(window)};
         for (QWidget* control : controls) {
             const QRect twips = TwipsGeometry(control);
             const QRect pixels(TwipsToPixels(twips.x(), m_dpi), TwipsToPixels(twips.y(), m_dpi),
@@ -155,7 +159,7 @@ private Q_SLOTS:
     void gotoListShowsEveryNumeralWhole()
     {
         frmMain* window = start(true);
-        QComboBox* list = window->cmbGoto();
+        QComboBox* list = test::cmbGoto(window);
         QCOMPARE(TwipsGeometry(list), QRect(90, 255, 975, 315));
         QCOMPARE(list->count(), 165);
         for (int i = 0; i < list->count(); ++i) {
@@ -204,46 +208,46 @@ private Q_SLOTS:
         SetTwipsGeometry(window, QRect(TwipsGeometry(window).topLeft(), asked));
         QTRY_COMPARE(TwipsGeometry(window).size(), kept);
         const int H = inside(window).height();
-        QCOMPARE(TwipsTop(window->famTextToLookFor()), H - 1145);
+        QCOMPARE(TwipsTop(test::famTextToLookFor(window)), H - 1145);
     }
 
     void refusedAssignmentsAreSkipped()
     {
         frmMain* window = start(true);
-        const int frameBefore = TwipsHeight(window->famPirsel());
+        const int frameBefore = TwipsHeight(test::famPirsel(window));
         window->setMinimumSize(0, 0);
         SetTwipsGeometry(window, QRect(TwipsGeometry(window).topLeft(), QSize(3000, 1000)));
-        QTRY_COMPARE(TwipsWidth(window->famPirsel()), inside(window).width());
+        QTRY_COMPARE(TwipsWidth(test::famPirsel(window)), inside(window).width());
         // H - 1195 is negative here: the frame keeps its height, the rest goes on.
         QVERIFY(inside(window).height() < 1195);
-        QCOMPARE(TwipsHeight(window->famPirsel()), frameBefore);
-        QCOMPARE(TwipsTop(window->famMove()), inside(window).height() - 1145);
-        QCOMPARE(TwipsWidth(window->txtMain()), inside(window).width() - 100);
+        QCOMPARE(TwipsHeight(test::famPirsel(window)), frameBefore);
+        QCOMPARE(TwipsTop(test::famMove(window)), inside(window).height() - 1145);
+        QCOMPARE(TwipsWidth(test::txtMain(window)), inside(window).width() - 100);
     }
 
     void nothingWhileMinimised()
     {
         frmMain* window = start(true);
-        const QRect page = TwipsGeometry(window->txtMain());
+        const QRect page = TwipsGeometry(test::txtMain(window));
         window->showMinimized();
         QTRY_VERIFY(window->isMinimized());
-        Settings.ViewNote = false;
+        m_fixture.settings().Settings.ViewNote = false;
         window->relayout();
         window->MainFormResize();
-        QCOMPARE(TwipsGeometry(window->txtMain()), page);
-        QCOMPARE(TwipsLeft(window->txtNote()), 50);
+        QCOMPARE(TwipsGeometry(test::txtMain(window)), page);
+        QCOMPARE(TwipsLeft(test::txtNote(window)), 50);
 
         window->showNormal();
         QTRY_VERIFY(!window->isMinimized());
-        QTRY_COMPARE(TwipsLeft(window->txtNote()), -20000);
-        QCOMPARE(TwipsHeight(window->txtMain()), TwipsHeight(window->famPirsel()) - 225);
+        QTRY_COMPARE(TwipsLeft(test::txtNote(window)), -20000);
+        QCOMPARE(TwipsHeight(test::txtMain(window)), TwipsHeight(test::famPirsel(window)) - 225);
     }
 
 private:
     frmMain* start(bool viewNote)
     {
         m_fixture.prepare(MainWindowFixture::SimpleRows(12));
-        Settings.ViewNote = viewNote;
+        m_fixture.settings().Settings.ViewNote = viewNote;
         frmMain* window = m_fixture.show();
         if (!window)
             qFatal("the main window did not start");

@@ -68,6 +68,39 @@ private Q_SLOTS:
         QCOMPARE(outcome.file, file);
     }
 
+    void readsTheStartupOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("reportFirstPage");
+        QTest::addColumn<bool>("openFeastWizard");
+        const QString report = QStringLiteral("--report-first-page");
+        const QString feast = QStringLiteral("--open-feast-wizard");
+        const int run = int(CommandLineAction::Run);
+        QTest::newRow("report the first page") << QStringList{report} << run << true << false;
+        QTest::newRow("open the Feast wizard") << QStringList{feast} << run << false << true;
+        QTest::newRow("both, in any order") << QStringList{feast, report} << run << true << true;
+        QTest::newRow("with an unknown argument")
+            << QStringList{report, QStringLiteral("book.mdb")} << int(CommandLineAction::Refuse)
+            << false << false;
+        QTest::newRow("with --version") << QStringList{report, QStringLiteral("--version")}
+                                        << int(CommandLineAction::Print) << false << false;
+    }
+    void readsTheStartupOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(bool, reportFirstPage);
+        QFETCH(bool, openFeastWizard);
+        const CommandLineOutcome outcome = ReadCommandLine(arguments);
+        QCOMPARE(int(outcome.action), action);
+        QCOMPARE(outcome.options.reportFirstPage, reportFirstPage);
+        QCOMPARE(outcome.options.openFeastWizard, openFeastWizard);
+        if (outcome.action == CommandLineAction::Refuse)
+            QCOMPARE(outcome.line, QStringLiteral("orisande: unknown argument \"book.mdb\" "
+                                                  "(try orisande --help)"));
+    }
+
     void programPrintsOneLineWithoutAWindow_data()
     {
         QTest::addColumn<QString>("argument");

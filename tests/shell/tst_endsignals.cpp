@@ -49,14 +49,15 @@ private:
     MainWindowFixture m_fixture;
     QPointer<frmMain> m_window;
     std::unique_ptr<EndSignals> m_signals;
+    std::unique_ptr<ProgramEnd> m_end; // the start-up's, fresh for each test
 };
 
 void EndSignalsTest::init()
 {
-    ResetEndRequest();
+    m_end = std::make_unique<ProgramEnd>();
     m_signals = std::make_unique<EndSignals>();
     QVERIFY(m_signals->isInstalled());
-    connect(m_signals.get(), &EndSignals::received, this, [] { EndAsExit(); });
+    connect(m_signals.get(), &EndSignals::received, this, [this] { m_end->EndAsExit(m_window); });
     m_window = m_fixture.start(MainWindowFixture::SimpleRows(5));
     QVERIFY(m_window);
 }
@@ -65,12 +66,12 @@ void EndSignalsTest::cleanup()
 {
     m_fixture.tearDown();
     m_signals.reset();
-    ResetEndRequest();
+    m_end.reset();
 }
 
 void EndSignalsTest::typeNote(const QString& text)
 {
-    QTest::mouseClick(m_window->txtNote()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(test::txtNote(m_window)->viewport(), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
@@ -88,12 +89,12 @@ void EndSignalsTest::aSignalEndsTheRunAsExitDoes()
     QFETCH(int, signalNumber);
     typeNote(QStringLiteral("pending at the end"));
     QTest::keyClick(m_window, Qt::Key_F3, Qt::ShiftModifier); // three sections per page
-    QCOMPARE(Settings.ParagraphsPerPage, qint16(3));
+    QCOMPARE(m_fixture.settings().Settings.ParagraphsPerPage, qint16(3));
     QSignalSpy unloaded(m_window.data(), &frmMain::unloaded);
 
     QCOMPARE(::kill(::getpid(), signalNumber), 0);
     QTRY_COMPARE(unloaded.count(), 1);
-    QVERIFY(EndRequested());
+    QVERIFY(m_end->EndRequested());
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("pending at the end")));
     QVERIFY(ReadFileBytes(m_fixture.settingsPath()).contains("ParagraphsPerPage=3"));
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
@@ -101,7 +102,8 @@ void EndSignalsTest::aSignalEndsTheRunAsExitDoes()
 
 void EndSignalsTest::aSignalDismissesAnOpenMessageBox()
 {
-    std::unique_ptr<Dialogs> scripted = setDialogs(std::make_unique<QtDialogs>());
+    QtDialogs qtDialogs;
+    m_fixture.dialogs().handOver = &qtDialogs;
     typeNote(QStringLiteral("saved past the box"));
     QSignalSpy unloaded(m_window.data(), &frmMain::unloaded);
     // If the signal did not dismiss it, the box would wait for ever: this
@@ -125,7 +127,7 @@ void EndSignalsTest::aSignalDismissesAnOpenMessageBox()
     QVERIFY(!dismissedByTheTest);
     QTRY_COMPARE(unloaded.count(), 1);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("saved past the box")));
-    setDialogs(std::move(scripted));
+    m_fixture.dialogs().handOver = nullptr;
 }
 
 void EndSignalsTest::anEndWithoutAReaderAsksNothingAndLosesNothing()

@@ -6,13 +6,14 @@
 #include "common/ui/TextBox.h"
 #include "navigation/ui/frmGoto.h"
 #include "output/ui/frmTempWindow.h"
-#include "search/QueryTexts.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/frmOptions.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/StoredNote.h"
 #include "support/TestEnvironment.h"
 
@@ -43,27 +44,6 @@ const QStringList TabOrder = {
     QStringLiteral("cmbGoto"),         QStringLiteral("cmdGoTo"),
     QStringLiteral("txtMain"),         QStringLiteral("txtNote"),
 };
-
-QString focusName()
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("(nothing)");
-}
-
-// A key to whatever holds the focus.
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClick(focus, Qt::Key(key), modifiers);
-}
-
-void type(const QString& text)
-{
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY2(focus, "nothing holds the focus");
-    QTest::keyClicks(focus, text);
-}
 
 // What a window manager does when the active window closes: it activates the
 // window below. The focus comes back where the window kept it.
@@ -101,15 +81,10 @@ private Q_SLOTS:
     void initTestCase() { PrepareTestEnvironment(); }
     void init()
     {
-        QueryTexts = {};
         m_window = m_fixture.start(MainWindowFixture::SimpleRows());
         QVERIFY(m_window);
     }
-    void cleanup()
-    {
-        m_fixture.tearDown();
-        QueryTexts = {};
-    }
+    void cleanup() { m_fixture.tearDown(); }
 
     void keyboardJourney();
     void tabWalksEveryControlBothWays();
@@ -141,13 +116,13 @@ void KeyboardTest::tabTo(const QString& stop)
 void KeyboardTest::keyboardJourney()
 {
     // The word typed at once lands in the find box; Enter finds it.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_window->txtFind()));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(test::txtFind(m_window)));
     type(QStringLiteral("mercy"));
-    QCOMPARE(m_window->txtFind()->text(), QStringLiteral("mercy"));
+    QCOMPARE(test::txtFind(m_window)->text(), QStringLiteral("mercy"));
     press(Qt::Key_Return);
     QCOMPARE(currentSection(m_window), 3); // the first section after I with "mercy"
     QCOMPARE(focusName(), QStringLiteral("txtMain"));
-    QCOMPARE(m_window->txtMain()->SelStart(), m_window->txtMain()->text().indexOf("mercy"));
+    QCOMPARE(test::txtMain(m_window)->SelStart(), test::txtMain(m_window)->text().indexOf("mercy"));
 
     // Tab walks every control once, in order, and comes back round.
     QStringList walked;
@@ -167,14 +142,15 @@ void KeyboardTest::keyboardJourney()
 
     // Alt+Q: the query dialog, box 0 ready for the query.
     press(Qt::Key_Q, Qt::AltModifier);
-    QTRY_VERIFY(frmQuery::current()); // an access key clicks its button a moment later
-    frmQuery* query = frmQuery::current();
+    QTRY_VERIFY(test::OpenWindow<frmQuery>(
+        QStringLiteral("frmQuery"))); // an access key clicks its button a moment later
+    frmQuery* query = test::OpenWindow<frmQuery>(QStringLiteral("frmQuery"));
     QVERIFY(WaitForActiveWindow(query));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(query->txtQuery(0)));
     type(QStringLiteral("justice"));
     press(Qt::Key_Return);
-    QTRY_VERIFY(!frmQuery::current());
-    QVERIFY(QueryActive);
+    QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
+    QVERIFY(m_window->flags().QueryActive);
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
     QVERIFY(m_fixture.dialogs().messages.at(0).text.contains(QStringLiteral(" 55 paragraph")));
     QCOMPARE(currentSection(m_window), 2);
@@ -183,7 +159,7 @@ void KeyboardTest::keyboardJourney()
     QVERIFY(activatedByWindowManager(m_window));
     QCOMPARE(focusName(), QStringLiteral("txtMain"));
     press(Qt::Key_U, Qt::AltModifier);
-    QTRY_VERIFY(!QueryActive);
+    QTRY_VERIFY(!m_window->flags().QueryActive);
     press(Qt::Key_F5);
     auto* gotoPage = m_window->findChild<frmGoto*>();
     QVERIFY(gotoPage);
@@ -202,20 +178,21 @@ void KeyboardTest::keyboardJourney()
     QCOMPARE(focusName(), QStringLiteral("txtTempWindow"));
     press(Qt::Key_A, Qt::ControlModifier);
     press(Qt::Key_Return);
-    QCOMPARE(QGuiApplication::clipboard()->text(), m_window->txtMain()->text());
-    QCOMPARE(static_cast<frmTempWindow*>(textWindow.data())->text(), m_window->txtMain()->text());
+    QCOMPARE(QGuiApplication::clipboard()->text(), test::txtMain(m_window)->text());
+    QCOMPARE(static_cast<frmTempWindow*>(textWindow.data())->text(),
+             test::txtMain(m_window)->text());
     press(Qt::Key_Escape);
     QTRY_VERIFY(!textWindow || !textWindow->isVisible());
 
     // Ctrl+O and Enter: the options dialog's OK, nothing changed.
     QVERIFY(activatedByWindowManager(m_window));
-    const SettingsRecord before = Settings;
+    const SettingsRecord before = m_fixture.settings().Settings;
     press(Qt::Key_O, Qt::ControlModifier);
     QTRY_VERIFY(qobject_cast<frmOptions*>(QApplication::activeWindow()));
     QPointer<QWidget> options = QApplication::activeWindow();
     press(Qt::Key_Return);
     QTRY_VERIFY(!options || !options->isVisible());
-    QVERIFY(Settings == before);
+    QVERIFY(m_fixture.settings().Settings == before);
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
 }
 
@@ -259,7 +236,7 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     QFETCH(QString, stop);
     QTRY_COMPARE(focusName(), TabOrder.first());
     tabTo(stop);
-    const QString noteBefore = m_window->txtNote()->text();
+    const QString noteBefore = test::txtNote(m_window)->text();
     press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(currentSection(m_window), 2);
     press(Qt::Key_PageDown, Qt::ControlModifier);
@@ -268,9 +245,9 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     QCOMPARE(currentSection(m_window), 2);
     QCOMPARE(focusName(), stop);
     // Nothing of the key reached the control itself.
-    QCOMPARE(m_window->hsbMain()->value(), 1);
-    QCOMPARE(m_window->txtFind()->text(), QString());
-    QCOMPARE(m_window->txtNote()->text(), noteBefore);
+    QCOMPARE(test::hsbMain(m_window)->value(), 1);
+    QCOMPARE(test::txtFind(m_window)->text(), QString());
+    QCOMPARE(test::txtNote(m_window)->text(), noteBefore);
 }
 
 void KeyboardTest::spacePressesTheNavigatorButtons()
@@ -298,7 +275,7 @@ void KeyboardTest::arrowKeysMoveTheScrollBar()
 {
     QTRY_COMPARE(focusName(), TabOrder.first());
     tabTo(QStringLiteral("hsbMain"));
-    QScrollBar* bar = m_window->hsbMain();
+    QScrollBar* bar = test::hsbMain(m_window);
     const struct
     {
         Qt::Key key;
@@ -313,7 +290,7 @@ void KeyboardTest::arrowKeysMoveTheScrollBar()
         QCOMPARE(currentSection(m_window), qint64(step.value));
         QCOMPARE(focusName(), QStringLiteral("hsbMain"));
     }
-    QVERIFY(!m_window->cmdLocate()->isVisible());
+    QVERIFY(!test::cmdLocate(m_window)->isVisible());
 }
 
 void KeyboardTest::tabLeavesTheNoteWithoutATab_data()
@@ -337,10 +314,10 @@ void KeyboardTest::tabLeavesTheNoteWithoutATab()
     type(QStringLiteral("kept"));
     press(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(focusName(), next);
-    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("kept"));
+    QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("kept"));
     // What is typed next goes where the focus went.
     type(QStringLiteral("x"));
-    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("kept"));
+    QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("kept"));
     press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("kept")));
 }

@@ -9,6 +9,7 @@
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,18 +30,9 @@
 using namespace orisande;
 using orisande::test::MainWindowFixture;
 
-using Route = QPair<QString, int>;
-Q_DECLARE_METATYPE(Route)
-
 namespace {
 
-QList<Route> routes(const QSignalSpy& spy)
-{
-    QList<Route> result;
-    for (const QList<QVariant>& call : spy)
-        result.append({call.at(0).toString(), call.at(1).toInt()});
-    return result;
-}
+const QRegularExpression SectionOnThePage(QStringLiteral("Section \\d+\\."));
 
 } // namespace
 
@@ -115,7 +108,7 @@ private Q_SLOTS:
         QFETCH(QString, shortcut);
         QFETCH(bool, visible);
         frmMain* window = start();
-        QAction* action = window->menuEntry(name);
+        QAction* action = test::menuEntry(window, name);
         QVERIFY(action);
         QCOMPARE(action->objectName(), name);
         if (caption == QLatin1String("-")) {
@@ -138,60 +131,69 @@ private Q_SLOTS:
     void arraysWithoutEntryZero()
     {
         frmMain* window = start();
-        QVERIFY(!window->menuEntry(QStringLiteral("mnuTools_0")));
-        QVERIFY(!window->menuEntry(QStringLiteral("mnuPara_0")));
-        QVERIFY(!window->menuEntry(QStringLiteral("mnuPara_11")));
+        QVERIFY(!test::menuEntry(window, QStringLiteral("mnuTools_0")));
+        QVERIFY(!test::menuEntry(window, QStringLiteral("mnuPara_0")));
+        QVERIFY(!test::menuEntry(window, QStringLiteral("mnuPara_11")));
     }
 
-    void shortcutsReachTheirHandlers_data()
+    void shortcutsDoTheirCommands_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QList<Route>>("expected");
+        QTest::addColumn<QStringList>("effects");
         const int shift = int(Qt::ShiftModifier);
         const int ctrl = int(Qt::ControlModifier);
+        const auto window = [](const char* name) {
+            return QStringList{QStringLiteral("window ") + QLatin1String(name)};
+        };
         for (int n = 1; n <= 9; ++n) {
-            QTest::addRow("Shift+F%d chooses %d", n, n)
-                << int(Qt::Key_F1) + n - 1 << shift << QList<Route>{{"mnuPara", n}};
+            QTest::addRow("Shift+F%d shows %d sections a page", n, n)
+                << int(Qt::Key_F1) + n - 1 << shift
+                << QStringList{QStringLiteral("page of %1 sections").arg(n)};
         }
-        QTest::newRow("Shift+F10 chooses nothing") << int(Qt::Key_F10) << shift << QList<Route>{};
-        QTest::newRow("Shift+F11 chooses 10")
-            << int(Qt::Key_F11) << shift << QList<Route>{{"mnuPara", 10}};
-        QTest::newRow("Ctrl+P prints") << int(Qt::Key_P) << ctrl << QList<Route>{{"mnuFile", 0}};
-        QTest::newRow("Ctrl+T exports") << int(Qt::Key_T) << ctrl << QList<Route>{{"mnuFile", 2}};
-        QTest::newRow("Ctrl+N text window")
-            << int(Qt::Key_N) << ctrl << QList<Route>{{"mnuView", 0}};
-        QTest::newRow("Ctrl+H headers") << int(Qt::Key_H) << ctrl << QList<Route>{{"mnuView", 1}};
-        QTest::newRow("Ctrl+O options") << int(Qt::Key_O) << ctrl << QList<Route>{{"mnuTools", 1}};
+        QTest::newRow("Shift+F10 chooses nothing") << int(Qt::Key_F10) << shift << QStringList{};
+        QTest::newRow("Shift+F11 shows 10 sections a page")
+            << int(Qt::Key_F11) << shift << QStringList{QStringLiteral("page of 10 sections")};
+        QTest::newRow("Ctrl+P prints")
+            << int(Qt::Key_P) << ctrl << QStringList{QStringLiteral("print dialog")};
+        QTest::newRow("Ctrl+T exports")
+            << int(Qt::Key_T) << ctrl << QStringList{QStringLiteral("save dialog Save text (All)")};
+        QTest::newRow("Ctrl+N text window") << int(Qt::Key_N) << ctrl << window("frmTempWindow");
+        QTest::newRow("Ctrl+H headers") << int(Qt::Key_H) << ctrl << window("frmHeaders");
+        QTest::newRow("Ctrl+O options") << int(Qt::Key_O) << ctrl << window("frmOptions");
         QTest::newRow("Ctrl+Y note search with the pane shown")
-            << int(Qt::Key_Y) << ctrl << QList<Route>{{"mnuTools", 3}};
+            << int(Qt::Key_Y) << ctrl << window("frmNoteSearch");
         QTest::newRow("F5 go to page")
-            << int(Qt::Key_F5) << int(Qt::NoModifier) << QList<Route>{{"mnuTools", 4}};
-        QTest::newRow("Ctrl+A add bookmark")
-            << int(Qt::Key_A) << ctrl << QList<Route>{{"mnuBookMark", 0}};
-        QTest::newRow("Ctrl+C copy") << int(Qt::Key_C) << ctrl << QList<Route>{{"mnuEdit", 0}};
+            << int(Qt::Key_F5) << int(Qt::NoModifier) << window("frmGoto");
+        QTest::newRow("Ctrl+A add bookmark") << int(Qt::Key_A) << ctrl << window("frmAddBookMark");
+        QTest::newRow("Ctrl+C copies, with nothing selected")
+            << int(Qt::Key_C) << ctrl
+            << QStringList{QStringLiteral("message Please highlight some text first")};
     }
-    void shortcutsReachTheirHandlers()
+    void shortcutsDoTheirCommands()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QFETCH(QList<Route>, expected);
+        QFETCH(QStringList, effects);
         frmMain* window = start();
-        QSignalSpy routed(window, &frmMain::commandRouted);
-        window->txtMain()->setFocus();
-        QTest::keyClick(window->txtMain(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(routes(routed), expected);
+        watchPages(window);
+        test::txtMain(window)->setFocus();
+        QTest::keyClick(test::txtMain(window), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(seenEffects(), effects);
     }
 
     void ctrlYShowsThePaneFirst()
     {
         m_fixture.prepare(MainWindowFixture::SimpleRows(5));
-        Settings.ViewNote = false;
+        m_fixture.settings().Settings.ViewNote = false;
         frmMain* window = m_fixture.show();
         QVERIFY(window);
-        QSignalSpy routed(window, &frmMain::commandRouted);
-        QTest::keyClick(window->txtMain(), Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(routes(routed), (QList<Route>{{"mnuTools", 3}, {"mnuView", 2}}));
+        QVERIFY(!test::txtNote(window)->isVisible());
+        QTest::keyClick(test::txtMain(window), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(m_fixture.settings().Settings.ViewNote);
+        QVERIFY(test::txtNote(window)->isVisible());
+        QVERIFY(MenuChecked(test::menuEntry(window, QStringLiteral("mnuView_2"))));
+        QCOMPARE(test::OtherOpenWindows(), QStringList{QStringLiteral("frmNoteSearch")});
     }
 
     void f5OpensGotoPageFromAnywhere_data()
@@ -230,7 +232,7 @@ private Q_SLOTS:
                 return note->text();
             return qobject_cast<QLineEdit*>(box)->text();
         };
-        QSignalSpy routed(window, &frmMain::commandRouted);
+        watchPages(window);
         QSignalSpy unloaded(window, &frmMain::unloaded);
         box->setFocus();
         QTest::keyClicks(box, QStringLiteral("grace and mercy"));
@@ -244,48 +246,55 @@ private Q_SLOTS:
         QCOMPARE(textOf(), QStringLiteral("grace and mercygrace and mercy"));
         QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); // undo
         QCOMPARE(textOf(), QStringLiteral("grace and mercy"));
-        QCOMPARE(routes(routed), QList<Route>{});
+        QCOMPARE(seenEffects(), QStringList{}); // none of them reached the menu
         QCOMPARE(unloaded.count(), 0);
         QVERIFY(window->isVisible());
 
         // The menu's own keys still act from there.
         QTest::keyClick(box, Qt::Key_F11, Qt::ShiftModifier);
         QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(routes(routed), (QList<Route>{{"mnuPara", 10}, {"mnuTools", 3}}));
+        QCOMPARE(seenEffects(), (QStringList{QStringLiteral("page of 10 sections"),
+                                             QStringLiteral("window frmNoteSearch")}));
     }
 
     void menuTitlesKeepTheirAccessKeys_data()
     {
+        // From section II, with "Section 7." to look for: "&First" and
+        // "&Next" would both go to section VII, "&UnQuery" to section I.
         QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("menu");        // opened, or empty
-        QTest::addColumn<QList<Route>>("routed"); // buttons pressed
+        QTest::addColumn<QString>("menu"); // opened, or empty
+        QTest::addColumn<int>("section");  // current once the key has acted
         QTest::newRow("Alt+F opens File, not First")
-            << int(Qt::Key_F) << QStringLiteral("mnuFile") << QList<Route>{};
+            << int(Qt::Key_F) << QStringLiteral("mnuFile") << 2;
         QTest::newRow("Alt+H opens Help, not Headers")
-            << int(Qt::Key_H) << QStringLiteral("mnuHelp") << QList<Route>{};
-        QTest::newRow("Alt+N presses Next")
-            << int(Qt::Key_N) << QString() << QList<Route>{{"cmdFind", 0}};
-        QTest::newRow("Alt+U presses UnQuery")
-            << int(Qt::Key_U) << QString() << QList<Route>{{"cmdQuery", 1}};
+            << int(Qt::Key_H) << QStringLiteral("mnuHelp") << 2;
+        QTest::newRow("Alt+N presses Next") << int(Qt::Key_N) << QString() << 7;
+        QTest::newRow("Alt+U presses UnQuery") << int(Qt::Key_U) << QString() << 1;
     }
     void menuTitlesKeepTheirAccessKeys()
     {
         QFETCH(int, key);
         QFETCH(QString, menu);
-        QFETCH(QList<Route>, routed);
+        QFETCH(int, section);
         frmMain* window = start();
-        QSignalSpy spy(window, &frmMain::commandRouted);
-        window->txtMain()->setFocus();
-        QTest::keyClick(window->txtMain(), Qt::Key(key), Qt::AltModifier);
+        QVERIFY(window->datMain().FindFirst(SectionCriteria(2)));
+        test::txtFind(window)->setText(QStringLiteral("Section 7."));
+        test::txtMain(window)->setFocus();
+        QTest::keyClick(test::txtMain(window), Qt::Key(key), Qt::AltModifier);
         if (!menu.isEmpty()) {
             auto* popup = window->findChild<QMenu*>(menu);
             QTRY_VERIFY(popup->isVisible());
             popup->close();
+            // An access key presses its button a moment later: long enough
+            // for a button that took the key to have acted.
+            QTest::qWait(300);
         }
-        QTRY_COMPARE(routes(spy), routed); // an access key presses its button after a moment
+        QTRY_COMPARE(currentSection(window), section);
+        QCOMPARE(test::OtherOpenWindows(), QStringList{});
+        QVERIFY(m_fixture.dialogs().messages.isEmpty());
         // The buttons keep their captions with the marked letter.
-        QCOMPARE(window->cmdFind(2)->text(), QStringLiteral("&First"));
-        QCOMPARE(window->cmdGoTo()->text(), QStringLiteral("&Headers"));
+        QCOMPARE(test::cmdFind(window, 2)->text(), QStringLiteral("&First"));
+        QCOMPARE(test::cmdGoTo(window)->text(), QStringLiteral("&Headers"));
     }
 
     void copyNeedsTwoCharacters_data()
@@ -304,10 +313,10 @@ private Q_SLOTS:
         QFETCH(int, length);
         QFETCH(QString, copied);
         m_fixture.prepare(MainWindowFixture::SimpleRows(5));
-        Settings.ParagraphsPerPage = 2;
+        m_fixture.settings().Settings.ParagraphsPerPage = 2;
         frmMain* window = m_fixture.show();
         QVERIFY(window);
-        TextBox* page = window->txtMain();
+        TextBox* page = test::txtMain(window);
         if (length == 0 && !copied.isEmpty()) {
             start = int(page->text().indexOf(QStringLiteral("\r\n\r\nII.")));
             length = int(copied.size());
@@ -335,10 +344,10 @@ private Q_SLOTS:
     {
         frmMain* window = start();
         QSignalSpy unloaded(window, &frmMain::unloaded);
-        Settings.FontSize = 24;
-        QTest::keyClick(window->txtMain(), Qt::Key_X, Qt::ControlModifier);
+        m_fixture.settings().Settings.FontSize = 24;
+        QTest::keyClick(test::txtMain(window), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(unloaded.count(), 1);
-        QTRY_VERIFY(!MainWindow());
+        QTRY_VERIFY(!test::MainWindowExists());
         QCOMPARE(SettingsStore(m_fixture.settingsPath()).value(QStringLiteral("FontSize"), {}),
                  QStringLiteral("24"));
     }
@@ -346,20 +355,20 @@ private Q_SLOTS:
     void bookmarkEntriesFollowTheTable()
     {
         frmMain* window = start();
-        BookMarkText[0] = QStringLiteral("Light & unity");
-        BookMarkSection[0] = QStringLiteral("XII");
-        BookMarkID[0] = QStringLiteral("12");
-        BookMarkText[1] = QStringLiteral("Mercy");
-        BookMarkSection[1] = QStringLiteral("IV");
-        BookMarkID[1] = QStringLiteral(" 4 ");
+        m_fixture.settings().BookMarkText[0] = QStringLiteral("Light & unity");
+        m_fixture.settings().BookMarkSection[0] = QStringLiteral("XII");
+        m_fixture.settings().BookMarkID[0] = QStringLiteral("12");
+        m_fixture.settings().BookMarkText[1] = QStringLiteral("Mercy");
+        m_fixture.settings().BookMarkSection[1] = QStringLiteral("IV");
+        m_fixture.settings().BookMarkID[1] = QStringLiteral(" 4 ");
         window->CreateMenu();
-        QAction* first = window->menuEntry(QStringLiteral("mnuBookMark_3"));
-        QAction* second = window->menuEntry(QStringLiteral("mnuBookMark_4"));
+        QAction* first = test::menuEntry(window, QStringLiteral("mnuBookMark_3"));
+        QAction* second = test::menuEntry(window, QStringLiteral("mnuBookMark_4"));
         QVERIFY(first->isVisible());
         QCOMPARE(first->text(), QStringLiteral("XII Light && unity"));
         QCOMPARE(second->text(), QStringLiteral("IV Mercy"));
         for (int p = 5; p <= 11; ++p) {
-            QAction* entry = window->menuEntry(QStringLiteral("mnuBookMark_%1").arg(p));
+            QAction* entry = test::menuEntry(window, QStringLiteral("mnuBookMark_%1").arg(p));
             QVERIFY(!entry->isVisible());
             QVERIFY(entry->text().isEmpty());
         }
@@ -371,8 +380,8 @@ private Q_SLOTS:
         QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 12);
 
         // Removing a bookmark hides its entry again.
-        BookMarkText[0].clear();
-        BookMarkText[1].clear();
+        m_fixture.settings().BookMarkText[0].clear();
+        m_fixture.settings().BookMarkText[1].clear();
         window->CreateMenu();
         QVERIFY(!first->isVisible());
         QVERIFY(first->text().isEmpty());
@@ -383,18 +392,18 @@ private Q_SLOTS:
         frmMain* window = start();
         // Slots 0 and 2 are described, slot 1 is free: two described slots
         // show the positions 3 to 5, and the free one stays out of sight.
-        BookMarkText[0] = QStringLiteral("first");
-        BookMarkSection[0] = QStringLiteral("I");
-        BookMarkID[0] = QStringLiteral("1");
-        BookMarkText[2] = QStringLiteral("third");
-        BookMarkSection[2] = QStringLiteral("III");
-        BookMarkID[2] = QStringLiteral("3");
+        m_fixture.settings().BookMarkText[0] = QStringLiteral("first");
+        m_fixture.settings().BookMarkSection[0] = QStringLiteral("I");
+        m_fixture.settings().BookMarkID[0] = QStringLiteral("1");
+        m_fixture.settings().BookMarkText[2] = QStringLiteral("third");
+        m_fixture.settings().BookMarkSection[2] = QStringLiteral("III");
+        m_fixture.settings().BookMarkID[2] = QStringLiteral("3");
         window->CreateMenu();
-        QVERIFY(window->menuEntry(QStringLiteral("mnuBookMark_3"))->isVisible());
-        QVERIFY(!window->menuEntry(QStringLiteral("mnuBookMark_4"))->isVisible());
-        QCOMPARE(window->menuEntry(QStringLiteral("mnuBookMark_5"))->text(),
+        QVERIFY(test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->isVisible());
+        QVERIFY(!test::menuEntry(window, QStringLiteral("mnuBookMark_4"))->isVisible());
+        QCOMPARE(test::menuEntry(window, QStringLiteral("mnuBookMark_5"))->text(),
                  QStringLiteral("III third"));
-        QVERIFY(window->menuEntry(QStringLiteral("mnuBookMark_5"))->isVisible());
+        QVERIFY(test::menuEntry(window, QStringLiteral("mnuBookMark_5"))->isVisible());
     }
 
     void bookmarkWithoutIdentifierDoesNothing()
@@ -402,12 +411,12 @@ private Q_SLOTS:
         frmMain* window = start();
         window->datMain().FindFirst(QStringLiteral("ID = 3"));
         QSignalSpy pages(window, &frmMain::pageShown);
-        BookMarkText[0] = QStringLiteral("no number");
-        BookMarkID[0] = QString();
+        m_fixture.settings().BookMarkText[0] = QStringLiteral("no number");
+        m_fixture.settings().BookMarkID[0] = QString();
         window->CreateMenu();
-        window->menuEntry(QStringLiteral("mnuBookMark_3"))->trigger();
-        BookMarkID[0] = QStringLiteral("3 OR 1 = 1");
-        window->menuEntry(QStringLiteral("mnuBookMark_3"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
+        m_fixture.settings().BookMarkID[0] = QStringLiteral("3 OR 1 = 1");
+        test::menuEntry(window, QStringLiteral("mnuBookMark_3"))->trigger();
         QCOMPARE(pages.count(), 0);
         QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 3);
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
@@ -416,7 +425,7 @@ private Q_SLOTS:
     void aboutBoxClosesWhenTheMainWindowIsActivated()
     {
         frmMain* window = start();
-        window->menuEntry(QStringLiteral("mnuHelp_2"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         QPointer<frmAbout> about = window->findChild<frmAbout*>();
         QVERIFY(about);
         QVERIFY(test::WaitForActiveWindow(about));
@@ -433,7 +442,7 @@ private Q_SLOTS:
         window->activateWindow();
         QTRY_VERIFY(!about);
 
-        window->menuEntry(QStringLiteral("mnuHelp_2"))->trigger();
+        test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         QPointer<frmAbout> again = window->findChild<frmAbout*>();
         QVERIFY(again);
         QVERIFY(test::WaitForActiveWindow(again));
@@ -443,13 +452,13 @@ private Q_SLOTS:
     void aboutBoxClosesOnEscAndOnClose()
     {
         frmMain* window = start();
-        window->mnuHelp_Click(2);
+        test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         QPointer<frmAbout> about = window->findChild<frmAbout*>();
         QVERIFY(test::WaitForActiveWindow(about));
         QTest::keyClick(about, Qt::Key_Escape);
         QTRY_VERIFY(!about);
 
-        window->mnuHelp_Click(2);
+        test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         about = window->findChild<frmAbout*>();
         QVERIFY(test::WaitForActiveWindow(about));
         QTest::mouseClick(about->cmdClose(), Qt::LeftButton);
@@ -459,7 +468,7 @@ private Q_SLOTS:
     void aboutBoxStaysOverAModalWait()
     {
         frmMain* window = start();
-        window->mnuHelp_Click(2);
+        test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         QPointer<frmAbout> about = window->findChild<frmAbout*>();
         QVERIFY(test::WaitForActiveWindow(about));
         // A message box of the program is modal: it is no other window.
@@ -476,6 +485,40 @@ private Q_SLOTS:
     }
 
 private:
+    static int currentSection(frmMain* window)
+    {
+        return window->datMain().field(QStringLiteral("ID")).toInt();
+    }
+
+    // Notes every page the window composes from now on.
+    void watchPages(frmMain* window)
+    {
+        m_fixture.dialogs().clear();
+        m_pages.clear();
+        connect(window, &frmMain::pageShown, this, [this, window] {
+            const qsizetype sections = test::txtMain(window)->text().count(SectionOnThePage);
+            m_pages << QStringLiteral("page of %1 sections").arg(sections);
+        });
+    }
+
+    // What the reader has seen the commands do since watchPages(): the pages
+    // composed, the print and save dialogs and the messages asked for, and
+    // the program's windows now open.
+    QStringList seenEffects() const
+    {
+        QStringList seen = m_pages;
+        const test::ScriptedDialogs& dialogs = m_fixture.dialogs();
+        for (int i = 0; i < dialogs.printRequests; ++i)
+            seen << QStringLiteral("print dialog");
+        for (const SaveFileOptions& request : dialogs.saveFileRequests)
+            seen << QStringLiteral("save dialog ") + request.title;
+        for (const QString& text : dialogs.messageTexts())
+            seen << QStringLiteral("message ") + text;
+        for (const QString& name : test::OtherOpenWindows())
+            seen << QStringLiteral("window ") + name;
+        return seen;
+    }
+
     frmMain* start()
     {
         frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(20));
@@ -485,6 +528,7 @@ private:
     }
 
     MainWindowFixture m_fixture;
+    QStringList m_pages;
 };
 
 QTEST_MAIN(MenusTest)

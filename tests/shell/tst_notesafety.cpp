@@ -83,15 +83,15 @@ void NoteSafetyTest::init()
 
 void NoteSafetyTest::typeNote(const QString& text)
 {
-    QTest::mouseClick(m_window->txtNote()->viewport(), Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), m_window->txtNote());
+    QTest::mouseClick(test::txtNote(m_window)->viewport(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), test::txtNote(m_window));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
 void NoteSafetyTest::pressNext()
 {
-    QTest::mouseClick(m_window->navigator()->button(NavigatorMove::Next), Qt::LeftButton);
+    QTest::mouseClick(test::navigator(m_window)->button(NavigatorMove::Next), Qt::LeftButton);
 }
 
 QStringList NoteSafetyTest::unsavedNoteFiles() const
@@ -103,8 +103,8 @@ QStringList NoteSafetyTest::unsavedNoteFiles() const
 void NoteSafetyTest::aBookInUseKeepsThePageAndTheNote()
 {
     const QString caption = m_window->windowTitle();
-    const QString page = m_window->txtMain()->text();
-    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("first"));
+    const QString page = test::txtMain(m_window)->text();
+    QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("first"));
     // The hourglass shows from the wait for the book until the program is idle again.
     bool busyDuringTheMessage = false;
     m_fixture.dialogs().onMessage = [&](const MessageCall&) {
@@ -127,8 +127,8 @@ void NoteSafetyTest::aBookInUseKeepsThePageAndTheNote()
     QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
     // Nothing of section II was shown: the window still shows section I.
     QCOMPARE(m_window->windowTitle(), caption);
-    QCOMPARE(m_window->txtMain()->text(), page);
-    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("first"));
+    QCOMPARE(test::txtMain(m_window)->text(), page);
+    QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("first"));
     QCOMPARE(currentId(m_window), 1);
     QCOMPARE(m_window->noteBinding().boundId(), 1);
 
@@ -136,7 +136,7 @@ void NoteSafetyTest::aBookInUseKeepsThePageAndTheNote()
     typeNote(QStringLiteral("first, edited"));
     pressNext();
     QCOMPARE(currentId(m_window), 2);
-    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("second"));
+    QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("second"));
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("first, edited")));
     QCOMPARE(StoredNote(m_fixture.bookPath(), 2), QVariant(QStringLiteral("second")));
 }
@@ -149,7 +149,7 @@ void NoteSafetyTest::aNoteThatCannotBeSavedStaysInTheBox()
     for (const QChar ch : note.mid(4))
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
                             Qt::NoModifier);
-    QCOMPARE(m_window->txtNote()->text(), note);
+    QCOMPARE(test::txtNote(m_window)->text(), note);
     {
         LockingProgram other(m_fixture.bookPath());
         QVERIFY2(other.isLocked(), qPrintable(other.describe()));
@@ -160,7 +160,7 @@ void NoteSafetyTest::aNoteThatCannotBeSavedStaysInTheBox()
     // The reader stays on section I with the note in the box, still to be saved.
     QCOMPARE(currentId(m_window), 1);
     QCOMPARE(m_window->windowTitle(), caption);
-    QCOMPARE(m_window->txtNote()->text(), note);
+    QCOMPARE(test::txtNote(m_window)->text(), note);
     QVERIFY(m_window->noteBinding().isDirty());
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("first")));
 
@@ -199,10 +199,10 @@ void NoteSafetyTest::aLongNoteIsQuotedByItsFirstCharacters()
     for (int i = 0; note.size() < 100 * 1024; ++i)
         note += QStringLiteral("line %1 of a long note\r\n").arg(i);
     QGuiApplication::clipboard()->setText(note);
-    QTest::mouseClick(m_window->txtNote()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(test::txtNote(m_window)->viewport(), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(m_window->txtNote()->text(), note);
+    QCOMPARE(test::txtNote(m_window)->text(), note);
     {
         LockingProgram other(m_fixture.bookPath());
         QVERIFY2(other.isLocked(), qPrintable(other.describe()));
@@ -220,7 +220,7 @@ void NoteSafetyTest::aLongNoteIsQuotedByItsFirstCharacters()
     QCOMPARE(ReadFileBytes(m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes/") +
                            files[0]),
              note.toUtf8());
-    QCOMPARE(m_window->txtNote()->text(), note);
+    QCOMPARE(test::txtNote(m_window)->text(), note);
 }
 
 void NoteSafetyTest::noCopyFileIsSaidSo()
@@ -240,7 +240,7 @@ void NoteSafetyTest::noCopyFileIsSaidSo()
     QVERIFY2(messages[0].text.contains(
                  QStringLiteral("A copy of your note could not be written to a file either: ")),
              qPrintable(messages[0].text));
-    QCOMPARE(m_window->txtNote()->text(), QStringLiteral("nowhere to go"));
+    QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("nowhere to go"));
     QCOMPARE(currentId(m_window), 1);
 }
 
@@ -284,7 +284,7 @@ void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
     QCOMPARE(currentId(m_window), 2);
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
     m_window->datMain().MovePrevious();
-    QCOMPARE(m_window->txtNote()->text(), stored);
+    QCOMPARE(test::txtNote(m_window)->text(), stored);
 }
 
 void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn_data()
@@ -303,7 +303,8 @@ void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
 {
     QFETCH(QString, press);
     QFETCH(QString, stored);
-    std::unique_ptr<Dialogs> scripted = setDialogs(std::make_unique<QtDialogs>());
+    QtDialogs qtDialogs;
+    m_fixture.dialogs().handOver = &qtDialogs;
     typeNote(QStringLiteral("mine"));
     {
         LockingProgram other(m_fixture.bookPath(),
@@ -343,7 +344,7 @@ void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
                     button->click();
     });
     pressNext();
-    setDialogs(std::move(scripted));
+    m_fixture.dialogs().handOver = nullptr;
     QVERIFY(!rescued);
     captions.sort();
     QCOMPARE(captions, QStringList({QStringLiteral("Keep &both"), QStringLiteral("Keep &mine"),

@@ -34,9 +34,9 @@ private Q_SLOTS:
         const QVector<BookRow> rows = MainWindowFixture::SimpleRows();
         frmMain* window = open(rows, 3);
         window->datMain().FindFirst(QStringLiteral("ID = 165"));
-        QCOMPARE(window->txtMain()->text(), Paragraph(rows[164]));
+        QCOMPARE(test::txtMain(window)->text(), Paragraph(rows[164]));
         QCOMPARE(window->windowTitle(), QStringLiteral("Orisande - Section CLXV  p.331"));
-        QCOMPARE(window->cmbGoto()->currentIndex(), 164);
+        QCOMPARE(test::cmbGoto(window)->currentIndex(), 164);
     }
 
     void secondToLastWithThreePerPage()
@@ -46,13 +46,13 @@ private Q_SLOTS:
         rows[164].note = QStringLiteral("note on CLXV");
         frmMain* window = open(rows, 3);
         window->datMain().FindFirst(QStringLiteral("ID = 164"));
-        QCOMPARE(window->txtMain()->text(), Paragraph(rows[163]) + Paragraph(rows[164]));
+        QCOMPARE(test::txtMain(window)->text(), Paragraph(rows[163]) + Paragraph(rows[164]));
         QCOMPARE(window->windowTitle(), QStringLiteral("Orisande - Section CLXIV  pp.329-331"));
         // Back on the first section of the page, whose note is shown.
         QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 164);
-        QCOMPARE(window->txtNote()->text(), QStringLiteral("note on CLXIV"));
-        QCOMPARE(window->cmbGoto()->currentIndex(), 163);
-        QVERIFY(!WritingText);
+        QCOMPARE(test::txtNote(window)->text(), QStringLiteral("note on CLXIV"));
+        QCOMPARE(test::cmbGoto(window)->currentIndex(), 163);
+        QVERIFY(!window->flags().WritingText);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QString expected;
         for (int i = first; i < first + perPage; ++i)
             expected += Paragraph(rows[i - 1]);
-        QCOMPARE(window->txtMain()->text(), expected);
+        QCOMPARE(test::txtMain(window)->text(), expected);
     }
 
     void cutsAt31500Characters_data()
@@ -104,14 +104,14 @@ private Q_SLOTS:
         const QString composed = Paragraph(rows[0]);
         QCOMPARE(composed.size(), composedLength);
         if (!cut) {
-            QCOMPARE(window->txtMain()->text(), composed);
+            QCOMPARE(test::txtMain(window)->text(), composed);
             return;
         }
         const QString expected =
             composed.left(31500) + QStringLiteral("\r\n\r\n-----------------\r\n") +
             QStringLiteral("WARNING: You requested more than 32,000 characters, which is more than "
                            "can be displayed. This output has been truncated to 31500 characters.");
-        QCOMPARE(window->txtMain()->text(), expected);
+        QCOMPARE(test::txtMain(window)->text(), expected);
     }
 
     void emptyNumeralHasNoSectionInTheCaption_data()
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QVector<BookRow> rows = MainWindowFixture::SimpleRows(3);
         rows[0].roman = roman;
         frmMain* window = open(rows, 2);
-        QVERIFY(window->txtMain()->text().startsWith(QStringLiteral(". Section 1. ")));
+        QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral(". Section 1. ")));
         QCOMPARE(window->windowTitle(), QStringLiteral("Orisande  pp.3-7"));
     }
 
@@ -134,14 +134,14 @@ private Q_SLOTS:
     {
         const QVector<BookRow> rows = MainWindowFixture::SimpleRows(120);
         frmMain* window = open(rows, 3);
-        QueryActive = true;
+        window->flags().QueryActive = true;
         window->datMain().setRecordSource(
             QStringLiteral("SELECT * FROM tblMain WHERE ID IN (2, 50, 100) ORDER BY ID"));
         window->datMain().Refresh();
-        QCOMPARE(window->txtMain()->text(),
+        QCOMPARE(test::txtMain(window)->text(),
                  Paragraph(rows[1]) + Paragraph(rows[49]) + Paragraph(rows[99]));
         QCOMPARE(window->windowTitle(), QStringLiteral("Orisande - Section II  p.5"));
-        QCOMPARE(window->cmbGoto()->currentIndex(), 1);
+        QCOMPARE(test::cmbGoto(window)->currentIndex(), 1);
     }
 
     void selectsTheFindText_data()
@@ -166,14 +166,14 @@ private Q_SLOTS:
             start = int(Paragraph(rows[0]).size());
             length = int(find.size());
         }
-        window->txtFind()->setText(find);
-        window->txtFind()->setFocus();
+        test::txtFind(window)->setText(find);
+        test::txtFind(window)->setFocus();
         window->WriteTextToScreen();
-        QCOMPARE(window->txtMain()->SelLength(), length);
+        QCOMPARE(test::txtMain(window)->SelLength(), length);
         if (length > 0) {
-            QCOMPARE(window->txtMain()->SelStart(), start);
-            QCOMPARE(window->txtMain()->SelText().toLower(), find.toLower());
-            QVERIFY(window->txtMain()->hasFocus());
+            QCOMPARE(test::txtMain(window)->SelStart(), start);
+            QCOMPARE(test::txtMain(window)->SelText().toLower(), find.toLower());
+            QVERIFY(test::txtMain(window)->hasFocus());
         }
     }
 
@@ -181,14 +181,14 @@ private Q_SLOTS:
     {
         frmMain* window = open(MainWindowFixture::SimpleRows(5), 1);
         QSignalSpy pages(window, &frmMain::pageShown);
-        const QString before = window->txtMain()->text();
-        WritingText = true;
+        const QString before = test::txtMain(window)->text();
+        window->flags().WritingText = true;
         window->WriteTextToScreen();
         window->datMain().MoveNext();
-        WritingText = false;
+        window->flags().WritingText = false;
         QCOMPARE(pages.count(), 0);
-        QCOMPARE(window->txtMain()->text(), before);
-        QCOMPARE(window->cmbGoto()->currentIndex(), 0);
+        QCOMPARE(test::txtMain(window)->text(), before);
+        QCOMPARE(test::cmbGoto(window)->currentIndex(), 0);
     }
 
     void failedFindsAreReportedByTheWindow_data()
@@ -204,9 +204,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         frmMain* window = open(MainWindowFixture::SimpleRows(5), 1);
         window->datMain().FindFirst(QStringLiteral("ID = 3"));
-        GoingToPage = goingToPage;
+        window->flags().GoingToPage = goingToPage;
         window->datMain().FindFirst(QStringLiteral("ID = 999"));
-        GoingToPage = false;
+        window->flags().GoingToPage = false;
         const auto& messages = m_fixture.dialogs().messages;
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, message);
@@ -220,20 +220,20 @@ private Q_SLOTS:
         const QVector<BookRow> rows = MainWindowFixture::SimpleRows(5);
         frmMain* window = open(rows, 1);
         window->datMain().FindFirst(QStringLiteral("ID = 4"));
-        QueryActive = true;
+        window->flags().QueryActive = true;
         window->datMain().setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE ID > 100"));
         window->datMain().Refresh();
         QCOMPARE(m_fixture.dialogs().messageTexts(), QStringList{NoParagraphsMessage});
         QCOMPARE(window->datMain().recordSource(), QStringLiteral("tblMain"));
-        QCOMPARE(window->txtMain()->text(), Paragraph(rows[0]));
-        QCOMPARE(window->cmbGoto()->currentIndex(), 0);
+        QCOMPARE(test::txtMain(window)->text(), Paragraph(rows[0]));
+        QCOMPARE(test::cmbGoto(window)->currentIndex(), 0);
     }
 
 private:
     frmMain* open(const QVector<BookRow>& rows, int perPage)
     {
         m_fixture.prepare(rows);
-        Settings.ParagraphsPerPage = qint16(perPage);
+        m_fixture.settings().Settings.ParagraphsPerPage = qint16(perPage);
         frmMain* window = m_fixture.show();
         if (!window)
             qFatal("the main window did not start");

@@ -59,8 +59,6 @@ public:
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("ORISANDE_OPEN"));
-        env.remove(QStringLiteral("ORISANDE_REPORT_FIRST_PAGE"));
         return env;
     }
     QString settingsFile() const

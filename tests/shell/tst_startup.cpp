@@ -14,6 +14,7 @@
 #include "shell/ui/frmSplash.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -44,12 +45,12 @@ private Q_SLOTS:
         frmMain* window = m_fixture.start(rows);
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QCOMPARE(MainWindow(), window);
+        QCOMPARE(test::OpenWindow<frmMain>(QStringLiteral("frmMain")), window);
         QCOMPARE(window->datMain().recordSource(), QStringLiteral("tblMain"));
         QCOMPARE(window->datMain().field(QStringLiteral("ID")).toInt(), 1);
-        QCOMPARE(window->txtMain()->text(), test::Paragraph(rows[0]));
+        QCOMPARE(test::txtMain(window)->text(), test::Paragraph(rows[0]));
         QCOMPARE(window->windowTitle(), QStringLiteral("Orisande - Section I  pp.3-5"));
-        QCOMPARE(window->cmbGoto()->currentIndex(), 0);
+        QCOMPARE(test::cmbGoto(window)->currentIndex(), 0);
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
     }
 
@@ -57,14 +58,14 @@ private Q_SLOTS:
     {
         frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows());
         QVERIFY(window);
-        QCOMPARE(window->cmbGoto()->count(), 165);
-        QCOMPARE(window->cmbGoto()->itemText(0), QStringLiteral("I       "));
-        QCOMPARE(window->cmbGoto()->itemText(87), QStringLiteral("LXXXVIII"));
-        QCOMPARE(window->cmbGoto()->itemText(164), QStringLiteral("CLXV    "));
-        QCOMPARE(window->hsbMain()->minimum(), 1);
-        QCOMPARE(window->hsbMain()->maximum(), 165);
-        QCOMPARE(window->hsbMain()->singleStep(), 1);
-        QCOMPARE(window->hsbMain()->pageStep(), 5);
+        QCOMPARE(test::cmbGoto(window)->count(), 165);
+        QCOMPARE(test::cmbGoto(window)->itemText(0), QStringLiteral("I       "));
+        QCOMPARE(test::cmbGoto(window)->itemText(87), QStringLiteral("LXXXVIII"));
+        QCOMPARE(test::cmbGoto(window)->itemText(164), QStringLiteral("CLXV    "));
+        QCOMPARE(test::hsbMain(window)->minimum(), 1);
+        QCOMPARE(test::hsbMain(window)->maximum(), 165);
+        QCOMPARE(test::hsbMain(window)->singleStep(), 1);
+        QCOMPARE(test::hsbMain(window)->pageStep(), 5);
     }
 
     void missingBookEndsBeforeTheWindow()
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QPointer<QWidget> watchSplash = splash;
         QVERIFY(!m_fixture.show(splash));
         QVERIFY(!watchSplash);
-        QVERIFY(!MainWindow());
+        QVERIFY(!test::MainWindowExists());
         const auto& messages = m_fixture.dialogs().messages;
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, QStringLiteral("Unable to find: Veldrona.mdb\r\n\r\nPlease make "
@@ -100,7 +101,7 @@ private Q_SLOTS:
             file.write(damaged);
         }
         QVERIFY(!m_fixture.show());
-        QVERIFY(!MainWindow());
+        QVERIFY(!test::MainWindowExists());
         const auto& messages = m_fixture.dialogs().messages;
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].icon, MessageIcon::Stop);
@@ -117,7 +118,7 @@ private Q_SLOTS:
         m_fixture.prepare(MainWindowFixture::SimpleRows(1));
         QCOMPARE(WriteBook(m_fixture.bookPath(), {}), QString());
         QVERIFY(!m_fixture.show());
-        QVERIFY(!MainWindow());
+        QVERIFY(!test::MainWindowExists());
         const auto& messages = m_fixture.dialogs().messages;
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text,
@@ -130,11 +131,11 @@ private Q_SLOTS:
         m_fixture.prepare(MainWindowFixture::SimpleRows(5));
         m_fixture.store().setValue(QStringLiteral("NoteHeight"), QStringLiteral("900"));
         m_fixture.reloadSettings();
-        QCOMPARE(Settings.NoteHeight, qint16(900));
+        QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(900));
         frmMain* window = m_fixture.show();
         QVERIFY(window);
-        QCOMPARE(Settings.NoteHeight, qint16(700));
-        QCOMPARE(TwipsHeight(window->txtNote()), 700);
+        QCOMPARE(m_fixture.settings().Settings.NoteHeight, qint16(700));
+        QCOMPARE(TwipsHeight(test::txtNote(window)), 700);
     }
 
     void checkMarksFollowTheSettings_data()
@@ -157,12 +158,12 @@ private Q_SLOTS:
         frmMain* window = m_fixture.show();
         QVERIFY(window);
         for (int n = 1; n <= 10; ++n) {
-            QCOMPARE(MenuChecked(window->menuEntry(QStringLiteral("mnuPara_%1").arg(n))),
+            QCOMPARE(MenuChecked(test::menuEntry(window, QStringLiteral("mnuPara_%1").arg(n))),
                      n == perPage);
         }
-        QCOMPARE(MenuChecked(window->menuEntry(QStringLiteral("mnuView_2"))), viewNote);
+        QCOMPARE(MenuChecked(test::menuEntry(window, QStringLiteral("mnuView_2"))), viewNote);
         for (int k = 0; k <= 4; ++k)
-            QVERIFY(!MenuChecked(window->menuEntry(QStringLiteral("mnuFont_%1").arg(k))));
+            QVERIFY(!MenuChecked(test::menuEntry(window, QStringLiteral("mnuFont_%1").arg(k))));
     }
 
     void givesTheBoxesTheDisplaySettings()
@@ -174,7 +175,7 @@ private Q_SLOTS:
         m_fixture.reloadSettings();
         frmMain* window = m_fixture.show();
         QVERIFY(window);
-        for (TextBox* box : {window->txtMain(), window->txtNote()}) {
+        for (TextBox* box : {test::txtMain(window), test::txtNote(window)}) {
             QCOMPARE(box->font().pointSize(), 17);
             QVERIFY(box->font().bold());
             QVERIFY(!box->font().italic());
@@ -183,8 +184,9 @@ private Q_SLOTS:
             QCOMPARE(box->palette().color(QPalette::Base), QColor(0, 0, 255));
         }
         // The windows' own text is 8-point MS Sans Serif, met by Liberation Sans.
-        QCOMPARE(QFontInfo(window->famMove()->font()).family(), QStringLiteral("Liberation Sans"));
-        QCOMPARE(window->famMove()->font().pointSize(), 8);
+        QCOMPARE(QFontInfo(test::famMove(window)->font()).family(),
+                 QStringLiteral("Liberation Sans"));
+        QCOMPARE(test::famMove(window)->font().pointSize(), 8);
     }
 
     void splashCoversTheLoad()
@@ -215,7 +217,7 @@ private Q_SLOTS:
         frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(3));
         QVERIFY(window);
         QSignalSpy unloaded(window, &frmMain::unloaded);
-        window->mnuHelp_Click(2);
+        test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         QTRY_VERIFY(window->findChild<QWidget*>(QStringLiteral("frmAbout")));
         QPointer<QWidget> about = window->findChild<QWidget*>(QStringLiteral("frmAbout"));
         window->close();
@@ -226,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(written.value(QStringLiteral("ViewNote"), QString()), QStringLiteral("True"));
         QCOMPARE(written.value(QStringLiteral("ParagraphsPerPage"), QString()),
                  QStringLiteral("1"));
-        QTRY_VERIFY(!MainWindow());
+        QTRY_VERIFY(!test::MainWindowExists());
     }
 
     void noteBoxFollowsTheCurrentRecordAndWritesEdits()
@@ -235,23 +237,23 @@ private Q_SLOTS:
         rows[1].note = QStringLiteral("My note on II");
         frmMain* window = m_fixture.start(rows);
         QVERIFY(window);
-        QCOMPARE(window->txtNote()->text(), QString());
+        QCOMPARE(test::txtNote(window)->text(), QString());
         window->datMain().MoveNext();
-        QCOMPARE(window->txtNote()->text(), QStringLiteral("My note on II"));
+        QCOMPARE(test::txtNote(window)->text(), QStringLiteral("My note on II"));
         QVERIFY(!window->noteBinding().isDirty());
 
-        window->txtNote()->setFocus();
-        window->txtNote()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(window->txtNote(), QStringLiteral(" and more"));
-        QTest::keyClick(window->txtNote(), Qt::Key_Return);
-        QTest::keyClicks(window->txtNote(), QStringLiteral("x"));
+        test::txtNote(window)->setFocus();
+        test::txtNote(window)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(test::txtNote(window), QStringLiteral(" and more"));
+        QTest::keyClick(test::txtNote(window), Qt::Key_Return);
+        QTest::keyClicks(test::txtNote(window), QStringLiteral("x"));
         QVERIFY(window->noteBinding().isDirty());
         window->datMain().MoveNext(); // leaving II writes its note
         QCOMPARE(test::StoredNote(m_fixture.bookPath(), 2).toString(),
                  QStringLiteral("My note on II and more\r\nx"));
-        QCOMPARE(window->txtNote()->text(), QString());
+        QCOMPARE(test::txtNote(window)->text(), QString());
 
-        QTest::keyClicks(window->txtNote(), QStringLiteral("on III"));
+        QTest::keyClicks(test::txtNote(window), QStringLiteral("on III"));
         window->close(); // the unload writes the pending edit
         QCOMPARE(test::StoredNote(m_fixture.bookPath(), 3).toString(), QStringLiteral("on III"));
         QVERIFY(test::StoredNote(m_fixture.bookPath(), 1).toString().isEmpty());
@@ -262,7 +264,8 @@ private Q_SLOTS:
         m_fixture.prepare(MainWindowFixture::SimpleRows(3));
         m_fixture.store().setValue(QStringLiteral("FontSize"), QStringLiteral("large"));
         m_fixture.store().setValue(QStringLiteral("ViewNote"), QStringLiteral("Perhaps"));
-        const QStringList bad = LoadSettingsReportingBadKeys(m_fixture.store());
+        const QStringList bad =
+            LoadSettingsReportingBadKeys(m_fixture.store(), m_fixture.settings());
         frmMain* window = m_fixture.show();
         QVERIFY(window);
         window->ReportSettingsProblems(bad);
@@ -272,8 +275,8 @@ private Q_SLOTS:
         QCOMPARE(messages[0].title, ProductTitle);
         QVERIFY2(messages[0].text.contains(QStringLiteral("FontSize, ViewNote")),
                  qPrintable(messages[0].text));
-        QCOMPARE(Settings.FontSize, qint16(12));
-        QVERIFY(Settings.ViewNote);
+        QCOMPARE(m_fixture.settings().Settings.FontSize, qint16(12));
+        QVERIFY(m_fixture.settings().Settings.ViewNote);
 
         m_fixture.dialogs().clear();
         window->ReportSettingsProblems({});
@@ -330,8 +333,8 @@ private Q_SLOTS:
     {
         frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(4));
         QVERIFY(window);
-        window->txtNote()->setFocus();
-        QTest::keyClicks(window->txtNote(), QStringLiteral("kept?"));
+        test::txtNote(window)->setFocus();
+        QTest::keyClicks(test::txtNote(window), QStringLiteral("kept?"));
         // Another program is writing to the book (it holds the write lock) while
         // the page changes.
         sqlite3* other = nullptr;
@@ -346,7 +349,7 @@ private Q_SLOTS:
                  qPrintable(messages[0].text));
         QVERIFY(messages[0].text.endsWith(QStringLiteral("\r\n\r\nYour note:\r\nkept?")));
         // The note stays in the box, on its section.
-        QCOMPARE(window->txtNote()->text(), QStringLiteral("kept?"));
+        QCOMPARE(test::txtNote(window)->text(), QStringLiteral("kept?"));
         QCOMPARE(window->datMain().field(QStringLiteral("ID")).toLongLong(), 1);
         QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
         QCOMPARE(messages[0].title, ProductTitle);

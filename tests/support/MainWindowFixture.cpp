@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 
 namespace orisande::test {
 namespace {
@@ -28,7 +29,14 @@ bool WaitForActiveWindow(QWidget* window, int timeoutMs)
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, timeoutMs);
 }
 
-MainWindowFixture::MainWindowFixture()
+bool MainWindowExists()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWidget* window) { return qobject_cast<const frmMain*>(window); });
+}
+
+MainWindowFixture::MainWindowFixture() : m_dialogs(std::make_unique<ScriptedDialogs>())
 {
     m_folders.userDataFolder = homePath(QStringLiteral("fixture-user"));
     m_folders.appDataFolder = homePath(QStringLiteral("fixture-app"));
@@ -70,23 +78,22 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
     QFile::remove(settingsPath());
     QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
     m_store = std::make_unique<SettingsStore>(settingsPath());
-    LoadSettings(*m_store);
-    ResetProgramFlags();
-    LoadTables();
+    m_settings = {};
+    LoadSettings(*m_store, m_settings);
     // As the program does before it makes its first window (the splash a
     // test may make between prepare() and show() included).
     InstallProgramFonts();
-    m_dialogs = &ScriptedDialogs::install();
+    m_dialogs->reset();
 }
 
 void MainWindowFixture::reloadSettings()
 {
-    LoadSettings(*m_store);
+    LoadSettings(*m_store, m_settings);
 }
 
 frmMain* MainWindowFixture::show(QWidget* splash)
 {
-    auto* window = new frmMain(*m_store, m_folders, splash);
+    auto* window = new frmMain(m_settings, *m_store, *m_dialogs, m_folders, splash);
     if (!window->Load()) {
         delete window;
         return nullptr;
@@ -130,7 +137,6 @@ void MainWindowFixture::tearDown()
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ResetProgramFlags();
 }
 
 QVector<BookRow> MainWindowFixture::SimpleRows(int count)

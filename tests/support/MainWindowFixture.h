@@ -2,7 +2,10 @@
 
 #include "book/DatabaseLocator.h"
 #include "book/SampleBook.h"
+#include "settings/ProgramSettings.h"
 #include "shell/ui/frmMain.h"
+#include "support/MainWindowControls.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QPointer>
 #include <QVector>
@@ -15,12 +18,13 @@ class SettingsStore;
 
 namespace orisande::test {
 
-class ScriptedDialogs;
-
 // Waits until window is the application's active window. (QTest's
 // qWaitForWindowActive also counts a dialog as active while its parent
 // window is, before the dialog's own activation has arrived.)
 bool WaitForActiveWindow(QWidget* window, int timeoutMs = 5000);
+
+// Whether a main window exists, shown or not.
+bool MainWindowExists();
 
 // Drives the real main window on a book of the test's own rows.
 //
@@ -46,9 +50,9 @@ public:
     // Tears down what a previous test left, writes rows as the book at
     // candidate 1 of the test home (an empty list writes no book at all), makes
     // the test home's working directory current, empties the settings file and
-    // reads it (so Settings, CommunityName and the bookmarks hold their
-    // defaults), clears the four flags, fills the reference tables, installs
-    // the program's fonts and fresh ScriptedDialogs.
+    // reads it into settings() (so Settings, CommunityName and the bookmarks
+    // hold their defaults), installs the program's fonts and resets the
+    // scripted dialogs.
     void prepare(const QVector<BookRow>& rows);
     // Creates frmMain, loads it and starts it (the first page is drawn), waits
     // until it is exposed and active and returns it. Null when the load
@@ -65,6 +69,8 @@ public:
     frmMain* window() const { return m_window; }
     ScriptedDialogs& dialogs() const { return *m_dialogs; }
     SettingsStore& store() const { return *m_store; }
+    // The settings in memory the window is made with.
+    ProgramSettings& settings() { return m_settings; }
     QString settingsPath() const;
     QString bookPath() const;
     const DatabaseFolders& folders() const { return m_folders; }
@@ -77,7 +83,8 @@ public:
 private:
     DatabaseFolders m_folders;
     std::unique_ptr<SettingsStore> m_store;
-    ScriptedDialogs* m_dialogs = nullptr;
+    ProgramSettings m_settings;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
     QPointer<frmMain> m_window;
 };
 

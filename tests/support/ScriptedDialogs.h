@@ -27,12 +27,12 @@ struct ChoiceCall
 
 // A Dialogs provider for tests: never shows a window, records every call and
 // answers from preset queues (OK / Yes when a queue is empty, Cancel for the
-// common dialogs unless an answer was queued).
+// common dialogs unless an answer was queued). A test hands it to the windows
+// it makes, as the start-up hands the program's own provider.
 class ScriptedDialogs final : public Dialogs
 {
 public:
-    // Installs a fresh ScriptedDialogs as the provider and returns it.
-    static ScriptedDialogs& install();
+    ScriptedDialogs() = default;
 
     MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
                           MessageIcon icon, MessageButtons buttons) override;
@@ -42,7 +42,7 @@ public:
     bool print(QWidget* parent, QPrinter& printer) override;
     std::optional<FontChoice> font(QWidget* parent, const FontChoice& initial) override;
     std::optional<QColor> colour(QWidget* parent, const QColor& initial) override;
-    void beep() override { ++beeps; }
+    void beep() override;
 
     // Answers, taken in order.
     QQueue<MessageAnswer> messageAnswers;
@@ -53,6 +53,9 @@ public:
     QQueue<std::optional<QColor>> colourAnswers;
     // Runs inside message(), while the "modal" box would be shown.
     std::function<void(const MessageCall&)> onMessage;
+    // While set, every call goes to this provider instead, unrecorded: for a
+    // test that needs the real Qt boxes (or boxes of its own) for a while.
+    Dialogs* handOver = nullptr;
 
     // What was asked.
     QList<MessageCall> messages;
@@ -64,7 +67,10 @@ public:
     int beeps = 0;
 
     QStringList messageTexts() const;
+    // Forgets what was asked.
     void clear();
+    // Forgets what was asked and every answer and hook too.
+    void reset();
 };
 
 } // namespace orisande::test

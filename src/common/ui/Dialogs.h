@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 
 class QWidget;
@@ -47,7 +46,8 @@ struct FontChoice
 };
 
 // Every message box and common dialog of the program goes through this
-// provider: the program installs the Qt one, tests a scripted one.
+// provider: the start-up makes the Qt one and hands it to the main window,
+// which hands it on to the windows it opens; tests hand in a scripted one.
 class Dialogs
 {
 public:
@@ -71,16 +71,16 @@ public:
     virtual std::optional<QColor> colour(QWidget* parent, const QColor& initial) = 0;
     // The system beep.
     virtual void beep() = 0;
+
+    // Shorthands for the program's most common message: an OK box with the
+    // information icon, titled with the product title unless told otherwise.
+    void ShowInformation(QWidget* parent, const QString& text);
+    void ShowInformation(QWidget* parent, const QString& text, const QString& title);
+
+protected:
+    Dialogs() = default;
+    Dialogs(const Dialogs&) = delete;
+    Dialogs& operator=(const Dialogs&) = delete;
 };
-
-// The provider in force. Until one is installed, the Qt provider is used.
-Dialogs& dialogs();
-// Installs a provider and returns the previous one.
-std::unique_ptr<Dialogs> setDialogs(std::unique_ptr<Dialogs> provider);
-
-// Shorthands for the program's most common message: an OK box with the
-// information icon, titled with the product title unless told otherwise.
-void ShowInformation(QWidget* parent, const QString& text);
-void ShowInformation(QWidget* parent, const QString& text, const QString& title);
 
 } // namespace orisande

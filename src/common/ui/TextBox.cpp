@@ -1,5 +1,6 @@
 #include "common/ui/TextBox.h"
 
+#include "common/LineBreaks.h"
 #include "common/ui/BandedScrollBar.h"
 
 #include <QKeyEvent>
@@ -9,8 +10,6 @@
 
 namespace orisande {
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 bool isWindowKeyInEditor(const QKeyEvent* event)
 {

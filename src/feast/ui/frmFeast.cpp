@@ -3,9 +3,11 @@
 #include "book/BookDatabase.h"
 #include "book/RecordSet.h"
 #include "common/BusyCursor.h"
+#include "common/LineBreaks.h"
 #include "common/Titles.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
 #include "common/ui/TwipsGeometry.h"
 #include "feast/FeastCalendar.h"
 #include "feast/FeastProgramme.h"
@@ -13,9 +15,10 @@
 #include "feast/FeastWritings.h"
 #include "feast/ui/frmFeastSelect.h"
 #include "output/ui/PrintText.h"
+#include "output/ui/ProgramPrinter.h"
 #include "output/ui/ReplacedCharactersNotice.h"
 #include "output/ui/SaveTextFile.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 
 #include <QComboBox>
@@ -23,13 +26,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 
 namespace orisande {
 namespace {
 
-// Design sizes, in twips.
+// The wizard's sizes and places, in twips.
 constexpr int FrameLeft = 1000;
 constexpr int FrameTop = 105;
 constexpr int FrameWidth = 6600;
@@ -41,23 +45,14 @@ constexpr int ButtonHeight = 375;
 const QString NextCaption = QStringLiteral(">> &Next");
 const QString PreviousCaption = QStringLiteral("<< Previous");
 
-QPointer<frmFeast>& openWizard()
-{
-    static QPointer<frmFeast> wizard;
-    return wizard;
-}
-
-QString toCrLf(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
 } // namespace
 
-frmFeast::frmFeast(std::unique_ptr<BookDatabase> database, const QDate& today, QWidget* parent)
+frmFeast::frmFeast(std::unique_ptr<BookDatabase> database, const FeastWizardContext& context,
+                   const QDate& today, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_database(std::move(database)), datFeast(std::make_unique<RecordSet>(*m_database))
+      m_database(std::move(database)), m_context(context),
+      datFeast(std::make_unique<RecordSet>(*m_database))
 {
     setObjectName(QStringLiteral("frmFeast"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -162,10 +157,10 @@ void frmFeast::buildSteps()
 void frmFeast::Load(const QDate& today)
 {
     CenterForm(this);
-    datFeast->setRecordSource(QStringLiteral("tblMain"));
+    datFeast->setRecordSource(BookTableName);
     datFeast->Refresh();
     m_currentStep = 1;
-    txtCommunityName->setPlainText(CommunityName);
+    txtCommunityName->setPlainText(m_context.settings.CommunityName);
     txtCommunityName->moveCursor(QTextCursor::End);
     cmbFeastname->addItems(FeastListLines());
     for (int n = 1; n <= 19; ++n)
@@ -199,7 +194,7 @@ void frmFeast::focusStepInput()
 
 QString frmFeast::communityNameText() const
 {
-    return toCrLf(txtCommunityName->toPlainText());
+    return ToCrLf(txtCommunityName->toPlainText());
 }
 
 QString frmFeast::feastLineText() const
@@ -209,14 +204,14 @@ QString frmFeast::feastLineText() const
 
 void frmFeast::saveCommunityName()
 {
-    CommunityName = communityNameText();
-    SettingsStore store;
-    store.setValue(QStringLiteral("Communityname"), CommunityName);
+    m_context.settings.CommunityName = communityNameText();
+    SettingsStore& store = m_context.store;
+    store.setValue(QStringLiteral("Communityname"), m_context.settings.CommunityName);
     if (!store.sync()) {
-        dialogs().message(this,
-                          QStringLiteral("The community name could not be saved in ") +
-                              store.fileName() + QLatin1Char('.'),
-                          ProductTitle, MessageIcon::Exclamation);
+        m_context.dialogs.message(this,
+                                  QStringLiteral("The community name could not be saved in ") +
+                                      store.fileName() + QLatin1Char('.'),
+                                  ProductTitle, MessageIcon::Exclamation);
     }
 }
 
@@ -228,8 +223,8 @@ void frmFeast::cmdNextClick(int index)
         break;
     case 3:
         if (txtConcept->text().trimmed().isEmpty()) {
-            ShowInformation(this,
-                            QStringLiteral("Please enter a concept or theme for this Feast."));
+            m_context.dialogs.ShowInformation(
+                this, QStringLiteral("Please enter a concept or theme for this Feast."));
             txtConcept->setFocus();
             return;
         }
@@ -251,13 +246,8 @@ void frmFeast::cmdPreviousClick(int index)
 
 void frmFeast::openSelection()
 {
-    if (m_select) {
-        m_select->close();
-        delete m_select.data();
-    }
-    m_select = new frmFeastSelect(*this);
-    m_select->show();
-    m_select->activateWindow();
+    m_windows.show<frmFeastSelect>(OpenWindows::Policy::Recreate,
+                                   [this] { return new frmFeastSelect(*this); });
 }
 
 void frmFeast::selectionConfirmed()
@@ -281,14 +271,14 @@ bool frmFeast::FindFeastWrittings()
     }
     if (!found.error.isEmpty() || found.ids.isEmpty() || datFeast->RecordCount() == 0) {
         if (found.error.isEmpty()) {
-            ShowInformation(this,
-                            QStringLiteral("Sorry, there were no sections containing your text."));
+            m_context.dialogs.ShowInformation(
+                this, QStringLiteral("Sorry, there were no sections containing your text."));
         } else {
-            dialogs().message(this,
-                              QStringLiteral("The book could not be searched: ") + found.error,
-                              ProductTitle, MessageIcon::Exclamation);
+            m_context.dialogs.message(
+                this, QStringLiteral("The book could not be searched: ") + found.error,
+                ProductTitle, MessageIcon::Exclamation);
         }
-        datFeast->setRecordSource(QStringLiteral("tblMain"));
+        datFeast->setRecordSource(BookTableName);
         datFeast->Refresh();
         txtConcept->setFocus();
         return false;
@@ -297,9 +287,9 @@ bool frmFeast::FindFeastWrittings()
     const int count = datFeast->RecordCount();
     const int requested = cmbNumber->currentIndex() + 1;
     if (count < requested) {
-        return dialogs().message(this, OnlyFoundQuestion(count, requested), ProductTitle,
-                                 MessageIcon::Question,
-                                 MessageButtons::YesNo) == MessageAnswer::Yes;
+        return m_context.dialogs.message(this, OnlyFoundQuestion(count, requested), ProductTitle,
+                                         MessageIcon::Question,
+                                         MessageButtons::YesNo) == MessageAnswer::Yes;
     }
     return true;
 }
@@ -311,27 +301,31 @@ void frmFeast::cmdOutputClick(int index)
         close();
         return;
     }
-    QPrinter& printer = ProgramPrinter();
-    if (!dialogs().print(this, printer))
+    QPrinter& printer = m_context.printer.printer();
+    if (!m_context.dialogs.print(this, printer))
         return;
-    const QStringList blocks = SelectedWritings.mid(1);
+    const QStringList blocks = m_context.selection.SelectedWritings.mid(1);
     if (blocks.isEmpty())
         return;
+    // The wizard may be gone once the pages are printed: what follows needs
+    // only the program's part.
+    Dialogs& dialogs = m_context.dialogs;
     QPointer<frmFeast> self(this);
     const QString error = PrintTexts(printer, printer.copyCount(), blocks);
     if (!error.isEmpty())
-        dialogs().message(self, PrintFailureMessage(error), ProductTitle, MessageIcon::Exclamation);
+        dialogs.message(self, PrintFailureMessage(error), ProductTitle, MessageIcon::Exclamation);
 }
 
 void frmFeast::savetofile()
 {
-    const Cp1252Encoding file = ProgrammeFileEncoding(SelectedWritings);
-    const SaveResult saved = SaveTextFile(this, FeastSaveTitle, file.bytes);
+    const Cp1252Encoding file = ProgrammeFileEncoding(m_context.selection.SelectedWritings);
+    const SaveResult saved = SaveTextFile(m_context.dialogs, this, FeastSaveTitle, file.bytes);
     if (saved.outcome != SaveOutcome::Written)
         return;
+    Dialogs& dialogs = m_context.dialogs;
     const QPointer<frmFeast> self(this);
-    ShowInformation(this, ProgrammeSavedMessage(saved.path));
-    ReportReplacedCharacters(self, file.replaced);
+    dialogs.ShowInformation(this, ProgrammeSavedMessage(saved.path));
+    ReportReplacedCharacters(dialogs, self, file.replaced);
 }
 
 void frmFeast::cmdcancelClick()
@@ -339,26 +333,21 @@ void frmFeast::cmdcancelClick()
     close();
 }
 
-frmFeast* OpenFeastWizard(const QString& databasePath)
+frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath,
+                          const FeastWizardContext& context)
 {
-    QPointer<frmFeast>& wizard = openWizard();
-    if (wizard) {
-        wizard->raise();
-        wizard->activateWindow();
-        return wizard.data();
-    }
-    BookOpenResult opened = BookDatabase::open(databasePath);
-    if (!opened.database) {
-        dialogs().message(nullptr,
-                          QStringLiteral("Unable to open the book for the Feast wizard: ") +
-                              opened.error,
-                          ProductTitle, MessageIcon::Exclamation);
-        return nullptr;
-    }
-    wizard = new frmFeast(std::move(opened.database), QDate::currentDate());
-    wizard->show();
-    wizard->activateWindow();
-    return wizard.data();
+    return windows.show<frmFeast>(
+        OpenWindows::Policy::BringToFront, [&databasePath, &context]() -> frmFeast* {
+            BookOpenResult opened = BookDatabase::open(databasePath);
+            if (!opened.database) {
+                context.dialogs.message(
+                    nullptr,
+                    QStringLiteral("Unable to open the book for the Feast wizard: ") + opened.error,
+                    ProductTitle, MessageIcon::Exclamation);
+                return nullptr;
+            }
+            return new frmFeast(std::move(opened.database), context, QDate::currentDate());
+        });
 }
 
 } // namespace orisande

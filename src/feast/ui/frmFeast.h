@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/ui/OpenWindows.h"
 #include "feast/ui/frmFeastSelect.h"
 
 #include <QDate>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -17,7 +17,25 @@ class QPushButton;
 namespace orisande {
 
 class BookDatabase;
+class Dialogs;
+class ProgramPrinter;
+struct FeastSelection;
+struct ProgramSettings;
 class RecordSet;
+class SettingsStore;
+
+// What the wizard uses of the program besides its own book: the settings
+// with the community name it opens on, the store it saves a new name to at
+// once, the list that receives the writings the reader chooses, the
+// program's printer and its dialogs.
+struct FeastWizardContext
+{
+    ProgramSettings& settings;
+    SettingsStore& store;
+    FeastSelection& selection;
+    ProgramPrinter& printer;
+    Dialogs& dialogs;
+};
 
 // The 19-Day Feast Preparation Wizard: community name, Feast, number of
 // writings, theme, then the output of the chosen writings. It searches the
@@ -30,7 +48,8 @@ public:
     static constexpr int StepCount = 5;
 
     // today chooses the Feast the list opens on.
-    frmFeast(std::unique_ptr<BookDatabase> database, const QDate& today, QWidget* parent = nullptr);
+    frmFeast(std::unique_ptr<BookDatabase> database, const FeastWizardContext& context,
+             const QDate& today, QWidget* parent = nullptr);
     ~frmFeast() override;
     Q_DISABLE_COPY_MOVE(frmFeast)
 
@@ -46,8 +65,10 @@ public:
     RecordSet& records() { return *datFeast; }
     QString communityNameText() const;
     QString feastLineText() const;
+    FeastSelection& selection() { return m_context.selection; }
+    Dialogs& dialogs() { return m_context.dialogs; }
     void selectionConfirmed();
-    frmFeastSelect* selectDialog() const { return m_select.data(); }
+    frmFeastSelect* selectDialog() const { return m_windows.current<frmFeastSelect>(); }
 
 private:
     void Load(const QDate& today);
@@ -64,9 +85,10 @@ private:
     void focusStepInput();
 
     std::unique_ptr<BookDatabase> m_database;
+    FeastWizardContext m_context;
     std::unique_ptr<RecordSet> datFeast;
     int m_currentStep = 1;
-    QPointer<frmFeastSelect> m_select;
+    OpenWindows m_windows; // the selection dialog, once the theme search has found writings
 
     QLabel* lblStepNumber = nullptr;
     QGroupBox* famFeast[StepCount] = {};
@@ -83,6 +105,7 @@ private:
 // Tools, Feast Preparation Wizard: opens the wizard on the book at
 // databasePath (or brings an open one to the front). Null when the book
 // cannot be opened; the reader is told why.
-frmFeast* OpenFeastWizard(const QString& databasePath);
+frmFeast* OpenFeastWizard(OpenWindows& windows, const QString& databasePath,
+                          const FeastWizardContext& context);
 
 } // namespace orisande

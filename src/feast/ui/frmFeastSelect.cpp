@@ -79,13 +79,15 @@ void frmFeastSelect::keyPressEvent(QKeyEvent* event)
 
 void frmFeastSelect::cmdFeastSelectClick(int index)
 {
-    ClearSelectedWritings();
+    FeastSelection& selection = m_wizard.selection();
+    selection.clear();
     if (index == 0) {
         reject();
         return;
     }
     if (lstFeast->selectedItems().isEmpty()) {
-        ShowInformation(this, QStringLiteral("Please select at least one item please."));
+        m_wizard.dialogs().ShowInformation(
+            this, QStringLiteral("Please select at least one item please."));
         return;
     }
     RecordSet& records = m_wizard.records();
@@ -95,10 +97,9 @@ void frmFeastSelect::cmdFeastSelectClick(int index)
         if (!lstFeast->item(k)->isSelected())
             continue;
         // A row that can no longer be found gives no block rather than another row's.
-        if (!records.FindFirst(QStringLiteral("ID = ") + QString::number(ListIDs.at(k))) ||
-            records.NoMatch())
+        if (!records.FindFirst(SectionCriteria(ListIDs.at(k))) || records.NoMatch())
             continue;
-        SelectedWritings.append(ComposeFeastBlock(
+        selection.SelectedWritings.append(ComposeFeastBlock(
             community, feastLine, records.field(QStringLiteral("roman")),
             records.field(QStringLiteral("body")), records.field(QStringLiteral("page"))));
     }

@@ -5,7 +5,7 @@
 namespace orisande {
 
 // The section go-to list cmbGoto: a drop-down list of the book's numerals in a
-// rectangle designed for a narrower typeface than this platform's. A numeral
+// rectangle made for a narrower typeface than this platform's. A numeral
 // cut at the edge would read as another section (LXXXVIII as LXXXVI), so the
 // list draws its drop-down arrow narrower than the style does and, should an
 // entry still not fit whole, gives itself a smaller font until every entry

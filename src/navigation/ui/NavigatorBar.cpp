@@ -7,7 +7,7 @@
 namespace orisande {
 namespace {
 
-struct ButtonDesign
+struct NavigatorButton
 {
     Qt::ArrowType arrow;
     const char* text;
@@ -15,7 +15,7 @@ struct ButtonDesign
     const char* toolTip;
 };
 
-constexpr ButtonDesign Designs[4] = {
+constexpr NavigatorButton Buttons[4] = {
     {Qt::NoArrow, "|<", "datMainFirst", "First section"},
     {Qt::LeftArrow, "<", "datMainPrevious", "Previous section"},
     {Qt::RightArrow, ">", "datMainNext", "Next section"},
@@ -28,16 +28,16 @@ NavigatorBar::NavigatorBar(QWidget* parent) : QWidget(parent)
 {
     for (int i = 0; i < 4; ++i) {
         auto* button = new QToolButton(this);
-        button->setObjectName(QLatin1String(Designs[i].objectName));
-        button->setToolTip(QLatin1String(Designs[i].toolTip));
-        button->setAccessibleName(QLatin1String(Designs[i].toolTip));
+        button->setObjectName(QLatin1String(Buttons[i].objectName));
+        button->setToolTip(QLatin1String(Buttons[i].toolTip));
+        button->setAccessibleName(QLatin1String(Buttons[i].toolTip));
         // Each button is a stop of the window's tab order; Space presses it.
         button->setFocusPolicy(Qt::StrongFocus);
         button->setAutoRaise(false);
-        if (Designs[i].arrow != Qt::NoArrow)
-            button->setArrowType(Designs[i].arrow);
+        if (Buttons[i].arrow != Qt::NoArrow)
+            button->setArrowType(Buttons[i].arrow);
         else
-            button->setText(QLatin1String(Designs[i].text));
+            button->setText(QLatin1String(Buttons[i].text));
         connect(button, &QToolButton::clicked, this, [this, i] { click(NavigatorMove(i)); });
         m_buttons[i] = button;
     }
@@ -53,11 +53,6 @@ NavigatorBar::NavigatorBar(QWidget* parent) : QWidget(parent)
 QString NavigatorBar::caption() const
 {
     return m_caption->text();
-}
-
-void NavigatorBar::setCaption(const QString& caption)
-{
-    m_caption->setText(caption);
 }
 
 QToolButton* NavigatorBar::button(NavigatorMove which) const

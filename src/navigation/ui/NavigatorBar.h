@@ -27,7 +27,6 @@ public:
     // The record set the buttons move; none until the book is open.
     void setRecordSet(RecordSet* records) { m_records = records; }
     QString caption() const;
-    void setCaption(const QString& caption);
     QToolButton* button(NavigatorMove which) const;
     void click(NavigatorMove which);
 

@@ -3,19 +3,21 @@
 #include "book/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/Bookmarks.h"
-#include "shell/ui/frmMain.h"
+#include "settings/ProgramSettings.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <limits>
 
 namespace orisande {
 
-frmAddBookMark::frmAddBookMark(QWidget* parent) : QDialog(parent)
+frmAddBookMark::frmAddBookMark(ReaderWindow& reader, QWidget* parent)
+    : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmAddBookMark"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,11 +45,9 @@ frmAddBookMark::frmAddBookMark(QWidget* parent) : QDialog(parent)
     m_cmdAddBookMark[0]->setDefault(true);
 
     CenterForm(this);
-    if (frmMain* main = MainWindow()) {
-        const RecordSet& records = main->datMain();
-        setWindowTitle(AddBookmarkCaption(records.field(QStringLiteral("roman")),
-                                          records.field(QStringLiteral("page"))));
-    }
+    const RecordSet& records = m_reader.datMain();
+    setWindowTitle(AddBookmarkCaption(records.field(QStringLiteral("roman")),
+                                      records.field(QStringLiteral("page"))));
 }
 
 void frmAddBookMark::cmdAddBookMark_Click(int index)
@@ -56,37 +56,30 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
         close();
         return;
     }
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    const RecordSet& records = main->datMain();
-    switch (AddBookmark(m_txtAddBookMark->text(), records.field(QStringLiteral("ID")),
-                        records.field(QStringLiteral("roman")),
+    const RecordSet& records = m_reader.datMain();
+    switch (AddBookmark(m_reader.settings(), m_txtAddBookMark->text(),
+                        records.field(QStringLiteral("ID")), records.field(QStringLiteral("roman")),
                         records.field(QStringLiteral("page")))) {
     case AddBookmarkOutcome::EmptyDescription:
-        ShowInformation(this, EmptyBookmarkDescriptionMessage);
+        m_reader.dialogs().ShowInformation(this, EmptyBookmarkDescriptionMessage);
         return;
     case AddBookmarkOutcome::NoFreeSlot:
-        ShowInformation(this, NoFreeBookmarkSlotMessage, ApplicationTitle);
+        m_reader.dialogs().ShowInformation(this, NoFreeBookmarkSlotMessage, ApplicationTitle);
         return;
     case AddBookmarkOutcome::NoRecord:
         return;
     case AddBookmarkOutcome::Added:
-        main->CreateMenu();
+        m_reader.CreateMenu();
         close();
         return;
     }
 }
 
-frmAddBookMark* ShowAddBookmark()
+frmAddBookMark* ShowAddBookmark(ReaderWindow& reader)
 {
-    static QPointer<frmAddBookMark> open;
-    if (!open || !open->isVisible()) // a closed one is on its way out
-        open = new frmAddBookMark(MainWindow());
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    return reader.windows().show<frmAddBookMark>(OpenWindows::Policy::BringToFront, [&reader] {
+        return new frmAddBookMark(reader, reader.asWidget());
+    });
 }
 
 } // namespace orisande

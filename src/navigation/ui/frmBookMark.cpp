@@ -2,13 +2,13 @@
 
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
-#include "shell/ui/frmMain.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace orisande {
@@ -19,7 +19,7 @@ constexpr int RowSpacing = 420;
 
 } // namespace
 
-frmBookMark::frmBookMark(QWidget* parent) : QDialog(parent)
+frmBookMark::frmBookMark(ReaderWindow& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmBookMark"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -86,7 +86,7 @@ frmBookMark::frmBookMark(QWidget* parent) : QDialog(parent)
 
 void frmBookMark::SetupScreen()
 {
-    const BookmarkEditorRows rows = BookmarkEditorRowsFromTable();
+    const BookmarkEditorRows rows = BookmarkEditorRowsFromTable(m_reader.settings());
     bool anyShown = false;
     for (int row = 0; row < UsableBookmarkSlots; ++row) {
         const Row& controls = m_rows[row];
@@ -104,7 +104,7 @@ void frmBookMark::SetupScreen()
         controls.cmdClear->setVisible(content.shown);
     }
     if (!anyShown)
-        ShowInformation(this, NoBookmarksToEditMessage, ApplicationTitle);
+        m_reader.dialogs().ShowInformation(this, NoBookmarksToEditMessage, ApplicationTitle);
 }
 
 void frmBookMark::cmdClear_Click(int row)
@@ -128,22 +128,17 @@ void frmBookMark::cmdBookmark_Click(int index)
                          controls.lblSection->text(), controls.Label1->text(),
                          controls.txtID->text()};
         }
-        CompactBookmarks(rows);
-        if (frmMain* main = MainWindow())
-            main->CreateMenu();
+        CompactBookmarks(m_reader.settings(), rows);
+        m_reader.CreateMenu();
     }
     close();
 }
 
-frmBookMark* ShowBookmarkEditor()
+frmBookMark* ShowBookmarkEditor(ReaderWindow& reader)
 {
-    static QPointer<frmBookMark> open;
-    if (!open || !open->isVisible()) // a closed one is on its way out
-        open = new frmBookMark(MainWindow());
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    return reader.windows().show<frmBookMark>(OpenWindows::Policy::BringToFront, [&reader] {
+        return new frmBookMark(reader, reader.asWidget());
+    });
 }
 
 } // namespace orisande

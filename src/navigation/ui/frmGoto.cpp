@@ -5,6 +5,7 @@
 #include "common/ProgramFlags.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/PageNavigation.h"
 
@@ -14,7 +15,7 @@
 
 namespace orisande {
 
-frmGoto::frmGoto(RecordSet& datMain, QWidget* parent) : QDialog(parent), m_datMain(datMain)
+frmGoto::frmGoto(ReaderWindow& reader) : QDialog(reader.asWidget()), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmGoto"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -54,14 +55,14 @@ frmGoto::frmGoto(RecordSet& datMain, QWidget* parent) : QDialog(parent), m_datMa
 
 void frmGoto::returnToFront()
 {
-    dialogs().beep();
+    m_reader.dialogs().beep();
     raise();
     activateWindow();
 }
 
 void frmGoto::reject()
 {
-    GoingToPage = false;
+    m_reader.flags().GoingToPage = false;
     QDialog::reject();
 }
 
@@ -73,16 +74,16 @@ void frmGoto::cmdGoto_Click(int index)
     }
     const std::optional<QString> criteria = GotoPageCriteria(m_cmbPage->currentText());
     if (!criteria) {
-        ShowInformation(this, PageRangeMessage());
+        m_reader.dialogs().ShowInformation(this, PageRangeMessage());
         m_cmbPage->setFocus();
         return;
     }
     {
         const BusyCursor busy;
-        GoingToPage = true;
-        m_datMain.FindFirst(*criteria);
+        m_reader.flags().GoingToPage = true;
+        m_reader.datMain().FindFirst(*criteria);
     }
-    GoingToPage = false;
+    m_reader.flags().GoingToPage = false;
     close();
 }
 

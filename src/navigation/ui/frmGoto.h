@@ -7,7 +7,7 @@ class QPushButton;
 
 namespace orisande {
 
-class RecordSet;
+class ReaderWindow;
 
 // The go-to-page dialog: goes to the first section that begins on a page of
 // the printed book. Not modal, but it comes back to the front (with a beep)
@@ -17,7 +17,8 @@ class frmGoto final : public QDialog
     Q_OBJECT
 
 public:
-    frmGoto(RecordSet& datMain, QWidget* parent = nullptr);
+    // Searches the record set of reader's window, its parent.
+    explicit frmGoto(ReaderWindow& reader);
     Q_DISABLE_COPY_MOVE(frmGoto)
 
     QComboBox* cmbPage() const { return m_cmbPage; }
@@ -30,7 +31,7 @@ public:
 private:
     void returnToFront();
 
-    RecordSet& m_datMain;
+    ReaderWindow& m_reader;
     QComboBox* m_cmbPage = nullptr;
     QPushButton* m_cmdGoto[2] = {};
 };

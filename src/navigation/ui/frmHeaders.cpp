@@ -2,17 +2,18 @@
 
 #include "book/RecordSet.h"
 #include "common/BusyCursor.h"
+#include "common/ProgramFlags.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
-#include "shell/ui/frmMain.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 
 namespace orisande {
@@ -33,11 +34,11 @@ QFont ListFont(const QFont& base)
 
 } // namespace
 
-frmHeaders::frmHeaders(QWidget* parent) : QDialog(parent)
+frmHeaders::frmHeaders(ReaderWindow& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmHeaders"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(HeadersDesignCaption);
+    setWindowTitle(AllHeadersCaption);
     SetTwipsWidth(this, 8025);
     SetTwipsHeight(this, 5010);
     setFixedSize(size());
@@ -74,10 +75,7 @@ frmHeaders::frmHeaders(QWidget* parent) : QDialog(parent)
 
 void frmHeaders::SetupScreen()
 {
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    const HeaderListing listing = ListHeaders(main->datMain());
+    const HeaderListing listing = ListHeaders(m_reader.datMain(), m_reader.flags());
     CenterForm(this);
     m_lstAll->addItems(listing.lines);
     std::copy(listing.ids.cbegin(), listing.ids.cend(), m_headerIDs.begin());
@@ -91,10 +89,7 @@ void frmHeaders::chooseLine()
     const int line = m_lstAll->currentRow();
     if (line < 0 || !m_lstAll->item(line)->isSelected())
         return;
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    main->datMain().FindFirst(QStringLiteral("ID = ") + QString::number(m_headerIDs[line]));
+    m_reader.datMain().FindFirst(SectionCriteria(m_headerIDs[line]));
     close();
 }
 
@@ -103,19 +98,14 @@ void frmHeaders::otherWindowActivated()
     show();
     raise();
     activateWindow();
-    dialogs().beep();
+    m_reader.dialogs().beep();
 }
 
-frmHeaders* ShowHeadersIndex()
+frmHeaders* ShowHeadersIndex(ReaderWindow& reader)
 {
-    static QPointer<frmHeaders> open;
-    if (open)
-        open->close();
-    open = new frmHeaders(MainWindow());
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    return reader.windows().show<frmHeaders>(OpenWindows::Policy::Recreate, [&reader] {
+        return new frmHeaders(reader, reader.asWidget());
+    });
 }
 
 } // namespace orisande

@@ -6,11 +6,12 @@
 
 namespace orisande {
 
-void ExportText(QWidget* parent, const ExportInputs& inputs)
+void ExportText(Dialogs& dialogs, QWidget* parent, const ExportInputs& inputs)
 {
     const Cp1252Encoding file = ExportFileEncoding(inputs);
-    if (SaveTextFile(parent, ExportDialogTitle, file.bytes).outcome == SaveOutcome::Written)
-        ReportReplacedCharacters(parent, file.replaced);
+    if (SaveTextFile(dialogs, parent, ExportDialogTitle, file.bytes).outcome ==
+        SaveOutcome::Written)
+        ReportReplacedCharacters(dialogs, parent, file.replaced);
 }
 
 } // namespace orisande

@@ -12,13 +12,6 @@
 
 namespace orisande {
 
-QPrinter& ProgramPrinter()
-{
-    // Kept for the whole run, like the platform's own printer object.
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
-}
-
 void SetupPrinter(QPrinter& printer, int copies)
 {
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -61,15 +54,14 @@ QString PrintFailureMessage(const QString& reason)
     return QStringLiteral("Unable to print.") + QStringLiteral("\r\n\r\n") + reason;
 }
 
-void PrintPage(QWidget* parent, const QString& pageText, const QVariant& page)
+void PrintPage(Dialogs& dialogs, QPrinter& printer, QWidget* parent, const QString& pageText,
+               const QVariant& page)
 {
-    QPrinter& printer = ProgramPrinter();
-    if (!dialogs().print(parent, printer))
+    if (!dialogs.print(parent, printer))
         return;
     const QString error = PrintText(printer, printer.copyCount(), ComposePrintText(pageText, page));
     if (!error.isEmpty())
-        dialogs().message(parent, PrintFailureMessage(error), ProductTitle,
-                          MessageIcon::Exclamation);
+        dialogs.message(parent, PrintFailureMessage(error), ProductTitle, MessageIcon::Exclamation);
 }
 
 } // namespace orisande

@@ -9,8 +9,7 @@ class QWidget;
 
 namespace orisande {
 
-// The program's one printer object; the print dialog and every print use it.
-QPrinter& ProgramPrinter();
+class Dialogs;
 
 // Portrait, and the number of copies the reader chose.
 void SetupPrinter(QPrinter& printer, int copies);
@@ -22,9 +21,10 @@ QString PrintTexts(QPrinter& printer, int copies, const QStringList& texts);
 // One text as one page.
 QString PrintText(QPrinter& printer, int copies, const QString& text);
 
-// File, Print: the print dialog, then the page text, an empty line and its
-// page reference on one page. Cancel prints nothing.
-void PrintPage(QWidget* parent, const QString& pageText, const QVariant& page);
+// File, Print: the print dialog on printer, then the page text, an empty
+// line and its page reference on one page. Cancel prints nothing.
+void PrintPage(Dialogs& dialogs, QPrinter& printer, QWidget* parent, const QString& pageText,
+               const QVariant& page);
 
 // The message for a print that could not be made.
 QString PrintFailureMessage(const QString& reason);

@@ -11,10 +11,10 @@ QString ReplacedCharactersMessage(int count)
                           "were written as \"?\".");
 }
 
-void ReportReplacedCharacters(QWidget* parent, int count)
+void ReportReplacedCharacters(Dialogs& dialogs, QWidget* parent, int count)
 {
     if (count > 0)
-        ShowInformation(parent, ReplacedCharactersMessage(count));
+        dialogs.ShowInformation(parent, ReplacedCharactersMessage(count));
 }
 
 } // namespace orisande

@@ -10,24 +10,25 @@
 
 namespace orisande {
 
-SaveResult SaveTextFile(QWidget* parent, const QString& dialogTitle, const QByteArray& bytes)
+SaveResult SaveTextFile(Dialogs& dialogs, QWidget* parent, const QString& dialogTitle,
+                        const QByteArray& bytes)
 {
     SaveResult result;
     const SaveFileOptions options{TextFileFilter, QDir::homePath(), dialogTitle};
-    const std::optional<QString> chosen = dialogs().saveFileName(parent, options);
+    const std::optional<QString> chosen = dialogs.saveFileName(parent, options);
     if (!chosen || chosen->isEmpty())
         return result;
     result.path = *chosen;
     if (FileExists(result.path) &&
-        dialogs().message(parent, OverwriteQuestion, ProductTitle, MessageIcon::Question,
-                          MessageButtons::YesNo) != MessageAnswer::Yes) {
+        dialogs.message(parent, OverwriteQuestion, ProductTitle, MessageIcon::Question,
+                        MessageButtons::YesNo) != MessageAnswer::Yes) {
         result.outcome = SaveOutcome::Declined;
         return result;
     }
     const QString error = WriteFileWhole(result.path, bytes);
     if (!error.isEmpty()) {
-        dialogs().message(parent, WriteFailureMessage(result.path, error), ProductTitle,
-                          MessageIcon::Exclamation);
+        dialogs.message(parent, WriteFailureMessage(result.path, error), ProductTitle,
+                        MessageIcon::Exclamation);
         result.outcome = SaveOutcome::Failed;
         return result;
     }

@@ -7,6 +7,8 @@ class QWidget;
 
 namespace orisande {
 
+class Dialogs;
+
 enum class SaveOutcome
 {
     Cancelled, // the save dialog was cancelled
@@ -24,6 +26,7 @@ struct SaveResult
 // Asks for a text file name (in the reader's home folder, with the one text
 // filter and this title), asks before replacing a file that exists, and
 // writes the bytes whole or not at all. A failed write is reported.
-SaveResult SaveTextFile(QWidget* parent, const QString& dialogTitle, const QByteArray& bytes);
+SaveResult SaveTextFile(Dialogs& dialogs, QWidget* parent, const QString& dialogTitle,
+                        const QByteArray& bytes);
 
 } // namespace orisande

@@ -1,39 +1,25 @@
 #include "output/ui/frmTempWindow.h"
 
+#include "common/LineBreaks.h"
 #include "common/Titles.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
 #include "common/ui/TwipsGeometry.h"
 #include "output/OutputTexts.h"
+#include "settings/DisplayFont.h"
 #include "settings/SettingsRecord.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace orisande {
-namespace {
-
-QPointer<frmTempWindow>& openWindow()
-{
-    static QPointer<frmTempWindow> window;
-    return window;
-}
-
-// The text box holds paragraphs; the program's texts use CR LF.
-QString toCrLf(QString text)
-{
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text.replace(QLatin1Char('\n'), CrLf);
-}
-
-} // namespace
-
-frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog(parent)
+frmTempWindow::frmTempWindow(const QString& pageText, const SettingsRecord& display,
+                             Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmTempWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -49,39 +35,33 @@ frmTempWindow::frmTempWindow(const QString& pageText, QWidget* parent) : QDialog
     txtTempWindow->setAccessibleName(TempWindowCaption);
     txtTempWindow->installEventFilter(this);
 
-    struct ButtonDesign
+    struct Button
     {
         int index;
         const char* caption;
         int left;
     };
-    const ButtonDesign designs[] = {
-        {1, "&Copy", 120}, {2, "Select &All", 1335}, {0, "Cl&ose", 6690}};
-    for (const ButtonDesign& design : designs) {
-        auto* button = new QPushButton(QString::fromLatin1(design.caption), this);
-        button->setObjectName(QStringLiteral("cmdTemp_%1").arg(design.index));
-        button->setGeometry(TwipsRect(design.left, 4680, 1095, 375));
+    const Button buttons[] = {{1, "&Copy", 120}, {2, "Select &All", 1335}, {0, "Cl&ose", 6690}};
+    for (const Button& place : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(place.caption), this);
+        button->setObjectName(QStringLiteral("cmdTemp_%1").arg(place.index));
+        button->setGeometry(TwipsRect(place.left, 4680, 1095, 375));
         // Enter on a button that has the focus goes to the dialog, which
         // presses its default button.
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this,
-                [this, index = design.index] { cmdTempClick(index); });
-        cmdTemp[design.index] = button;
+                [this, index = place.index] { cmdTempClick(index); });
+        cmdTemp[place.index] = button;
     }
     cmdTemp[1]->setDefault(true);
     // Esc rejects the dialog, which closes it as "Cl&ose" does.
-    ScreenSetup(pageText);
+    ScreenSetup(pageText, display);
 }
 
-void frmTempWindow::ScreenSetup(const QString& pageText)
+void frmTempWindow::ScreenSetup(const QString& pageText, const SettingsRecord& display)
 {
     CenterForm(this);
-    QFont font(Settings.FontName);
-    if (Settings.FontSize > 0)
-        font.setPointSize(Settings.FontSize);
-    font.setBold(Settings.FontBold != 0);
-    font.setItalic(Settings.FontItalic != 0);
-    txtTempWindow->setFont(font);
+    txtTempWindow->setFont(DisplayFont(txtTempWindow->font(), display));
     txtTempWindow->setPlainText(pageText);
 }
 
@@ -103,12 +83,12 @@ bool frmTempWindow::eventFilter(QObject* watched, QEvent* event)
 
 QString frmTempWindow::text() const
 {
-    return toCrLf(txtTempWindow->toPlainText());
+    return ToCrLf(txtTempWindow->toPlainText());
 }
 
 QString frmTempWindow::selectedText() const
 {
-    return toCrLf(txtTempWindow->textCursor().selectedText());
+    return ToCrLf(txtTempWindow->textCursor().selectedText());
 }
 
 void frmTempWindow::cmdTempClick(int index)
@@ -124,7 +104,7 @@ void frmTempWindow::cmdTempClick(int index)
             clipboard->clear();
             clipboard->setText(selection);
         } else {
-            ShowInformation(this, HighlightFirstMessage, ApplicationTitle);
+            m_dialogs.ShowInformation(this, HighlightFirstMessage, ApplicationTitle);
         }
         break;
     }
@@ -137,17 +117,12 @@ void frmTempWindow::cmdTempClick(int index)
     }
 }
 
-frmTempWindow* ShowTempWindow(const QString& pageText)
+frmTempWindow* ShowTempWindow(OpenWindows& windows, const QString& pageText,
+                              const SettingsRecord& display, Dialogs& dialogs)
 {
-    QPointer<frmTempWindow>& window = openWindow();
-    if (window) {
-        window->close();
-        delete window.data(); // at once, so that only the fresh copy is ever seen
-    }
-    window = new frmTempWindow(pageText);
-    window->show();
-    window->activateWindow();
-    return window.data();
+    return windows.show<frmTempWindow>(OpenWindows::Policy::Recreate, [&] {
+        return new frmTempWindow(pageText, display, dialogs);
+    });
 }
 
 } // namespace orisande

@@ -5,32 +5,33 @@
 #include "common/BusyCursor.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TextBox.h"
 #include "search/FindText.h"
 #include "search/RecordSearch.h"
-#include "shell/ui/frmMain.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace orisande {
 
-FindTextController::FindTextController(frmMain& window) : QObject(&window), m_window(window)
+FindTextController::FindTextController(ReaderWindow& reader, QLineEdit* txtFind, TextBox* txtMain)
+    : m_reader(reader), m_txtFind(txtFind), m_txtMain(txtMain)
 {
     setObjectName(QStringLiteral("findTextController"));
-    m_window.txtFind()->installEventFilter(this);
+    m_txtFind->installEventFilter(this);
 }
 
 void FindTextController::cmdFind_Click(int index)
 {
-    const QString findText = m_window.txtFind()->text();
+    const QString findText = m_txtFind->text();
     if (findText.isEmpty()) {
-        ShowInformation(&m_window, EmptyFindTextMessage);
+        m_reader.dialogs().ShowInformation(m_reader.asWidget(), EmptyFindTextMessage);
         return;
     }
-    RecordSet& records = m_window.datMain();
+    RecordSet& records = m_reader.datMain();
     const RecordBookmark saved = records.Bookmark();
-    m_window.txtMain()->setFocus();
+    m_txtMain->setFocus();
 
     SearchDirection direction = SearchDirection::Next;
     switch (index) {
@@ -58,15 +59,17 @@ void FindTextController::cmdFind_Click(int index)
         result = SearchRecords(records, direction, FindTextCriteria(findText));
     }
     if (!result.error.isEmpty()) {
-        dialogs().message(&m_window, FindErrorPrefix + QStringLiteral("\n\n") + result.error,
-                          ApplicationTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+        m_reader.dialogs().message(m_reader.asWidget(),
+                                   FindErrorPrefix + QStringLiteral("\n\n") + result.error,
+                                   ApplicationTitle, MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
     if (!result.found) {
         // The record set never left the saved row and its NoMatch is clear, so
         // going back recomposes the page without a second message.
         records.setBookmark(saved);
-        ShowInformation(&m_window, NoMoreParagraphsMessage, ApplicationTitle);
+        m_reader.dialogs().ShowInformation(m_reader.asWidget(), NoMoreParagraphsMessage,
+                                           ApplicationTitle);
         return;
     }
     records.setBookmark(*result.found);
@@ -75,7 +78,7 @@ void FindTextController::cmdFind_Click(int index)
 
 void FindTextController::selectFirstHit(const QString& findText)
 {
-    TextBox* page = m_window.txtMain();
+    TextBox* page = m_txtMain;
     const int hit = FindInPage(page->text(), findText, 0);
     if (hit < 0)
         return;
@@ -86,7 +89,7 @@ void FindTextController::selectFirstHit(const QString& findText)
 
 bool FindTextController::SearchCurrentTxtBox(const QString& locate)
 {
-    TextBox* page = m_window.txtMain();
+    TextBox* page = m_txtMain;
     const std::optional<int> hit = NextHitInPage(page->text(), page->SelStart(), locate);
     if (!hit)
         return false;
@@ -100,14 +103,13 @@ void FindTextController::txtFind_KeyDown(int key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         cmdFind_Click(0);
-    m_window.txtMain()->setSelLength(0);
+    m_txtMain->setSelLength(0);
 }
 
 bool FindTextController::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter reaches txtFind_KeyDown through the main window's txtFind_Enter.
-    if (MainWindow() == &m_window && event->type() == QEvent::KeyPress &&
-        watched == m_window.txtFind()) {
+    if (event->type() == QEvent::KeyPress && watched == m_txtFind) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             txtFind_KeyDown(key);

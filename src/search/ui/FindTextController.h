@@ -3,9 +3,12 @@
 #include <QObject>
 #include <QString>
 
+class QLineEdit;
+
 namespace orisande {
 
-class frmMain;
+class ReaderWindow;
+class TextBox;
 
 inline const QString EmptyFindTextMessage =
     QStringLiteral("Please enter some text to first look for.");
@@ -21,7 +24,9 @@ class FindTextController final : public QObject
     Q_OBJECT
 
 public:
-    explicit FindTextController(frmMain& window);
+    // txtFind is the find box and txtMain the page of reader's window; the
+    // controller goes before they do.
+    FindTextController(ReaderWindow& reader, QLineEdit* txtFind, TextBox* txtMain);
     Q_DISABLE_COPY_MOVE(FindTextController)
 
     // One find step: 0 "&Next", 1 "&Previous", 2 "&First", 3 "&Last".
@@ -38,7 +43,9 @@ protected:
 private:
     void selectFirstHit(const QString& findText);
 
-    frmMain& m_window;
+    ReaderWindow& m_reader;
+    QLineEdit* m_txtFind;
+    TextBox* m_txtMain;
 };
 
 } // namespace orisande

@@ -2,9 +2,13 @@
 
 #include <QObject>
 
+class QPushButton;
+class QWidget;
+
 namespace orisande {
 
-class frmMain;
+class ReaderWindow;
+class TextBox;
 
 // The note pane's own rules: a note box is never left empty (an emptied note
 // becomes a single blank), and the bar between page and note is a splitter
@@ -17,7 +21,16 @@ class NotePane final : public QObject
 public:
     static constexpr int MinimumNoteHeight = 500;
 
-    explicit NotePane(frmMain& window);
+    // The controls of reader's window the pane works on; it goes before they do.
+    struct Controls
+    {
+        TextBox* txtMain;
+        TextBox* txtNote;
+        QPushButton* cmdBar;
+        QWidget* famPirsel; // the frame around page, bar and note
+    };
+
+    NotePane(ReaderWindow& reader, const Controls& controls);
     Q_DISABLE_COPY_MOVE(NotePane)
 
     // txtNote LostFocus (the focus moving to another control of the program)
@@ -32,7 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    frmMain& m_window;
+    ReaderWindow& m_reader;
+    Controls m_controls;
 };
 
 } // namespace orisande

@@ -2,34 +2,37 @@
 
 #include "book/RecordSet.h"
 #include "common/HighlightColour.h"
+#include "common/ProgramFlags.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TextBox.h"
 #include "search/PageHighlights.h"
 #include "search/QueryInForce.h"
-#include "shell/ui/frmMain.h"
 
 #include <QLineEdit>
 
 namespace orisande {
 
-PageHighlighter::PageHighlighter(frmMain& window) : QObject(&window), m_window(window)
+PageHighlighter::PageHighlighter(ReaderWindow& reader, QLineEdit* txtFind, TextBox* txtMain)
+    : m_reader(reader), m_txtFind(txtFind), m_txtMain(txtMain)
 {
     setObjectName(QStringLiteral("pageHighlighter"));
-    connect(m_window.txtFind(), &QLineEdit::textChanged, this, &PageHighlighter::refresh);
+    connect(m_txtFind, &QLineEdit::textChanged, this, &PageHighlighter::refresh);
 }
 
 void PageHighlighter::showPage(const QList<PageSection>& sections)
 {
     m_sections = sections;
-    m_query = QueryInForce(m_window.datMain().recordSource());
+    m_query = QueryInForce(m_reader.queryState(), m_reader.flags().QueryActive,
+                           m_reader.datMain().recordSource());
     refresh();
 }
 
 void PageHighlighter::refresh()
 {
-    TextBox* page = m_window.txtMain();
+    TextBox* page = m_txtMain;
     const QPalette& colours = page->palette();
     page->setHighlights(
-        PageHighlightSpans(page->text(), m_sections, m_window.txtFind()->text(), m_query),
+        PageHighlightSpans(page->text(), m_sections, m_txtFind->text(), m_query),
         HighlightColour(colours.color(QPalette::Base), colours.color(QPalette::Text)));
 }
 

@@ -7,9 +7,12 @@
 #include <QObject>
 #include <optional>
 
+class QLineEdit;
+
 namespace orisande {
 
-class frmMain;
+class ReaderWindow;
+class TextBox;
 
 // Shows on the main window's page what the reader looks for: every
 // occurrence of the find text and, while a query is in force, what each box
@@ -20,7 +23,9 @@ class PageHighlighter final : public QObject
     Q_OBJECT
 
 public:
-    explicit PageHighlighter(frmMain& window);
+    // txtFind is the find box and txtMain the page of reader's window; the
+    // highlighter goes before they do.
+    PageHighlighter(ReaderWindow& reader, QLineEdit* txtFind, TextBox* txtMain);
     Q_DISABLE_COPY_MOVE(PageHighlighter)
 
     // A page has just been composed from these sections.
@@ -29,7 +34,9 @@ public:
 private:
     void refresh();
 
-    frmMain& m_window;
+    ReaderWindow& m_reader;
+    QLineEdit* m_txtFind;
+    TextBox* m_txtMain;
     QList<PageSection> m_sections;
     std::optional<ParagraphQuery> m_query; // the query in force when the page was composed
 };

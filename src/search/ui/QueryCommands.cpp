@@ -5,59 +5,49 @@
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
-#include "search/ui/frmQuery.h"
-#include "shell/ui/frmMain.h"
+#include "common/ui/ReaderWindow.h"
 
 namespace orisande {
 
-void ShowQueryDialog()
+void UnQuery(ReaderWindow& reader)
 {
-    frmQuery::Show();
-}
-
-void UnQuery(frmMain& window)
-{
-    const bool wasActive = QueryActive;
-    QueryActive = false;
-    RecordSet& records = window.datMain();
+    bool& queryActive = reader.flags().QueryActive;
+    const bool wasActive = queryActive;
+    queryActive = false;
+    RecordSet& records = reader.datMain();
     records.setRecordSource(BookTableName);
     if (records.Refresh())
         return;
     if (records.changeRefused()) {
         // The note could not be saved (the reader has been told): the query stays.
-        QueryActive = wasActive;
+        queryActive = wasActive;
         return;
     }
-    ShowQueryError(&window, records.lastError());
+    ShowQueryError(reader.dialogs(), reader.asWidget(), records.lastError());
 }
 
-void ShowNumberFound(frmMain& window, const QString& choice, QWidget* parent)
+void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, const QString& choice,
+                     QWidget* parent)
 {
-    const RecordSet& records = window.datMain();
     if (records.recordSource() == BookTableName)
         return;
     if (choice == QLatin1String("Clear"))
         return;
     const QString crlf2 = QStringLiteral("\r\n\r\n");
-    ShowInformation(parent,
-                    QStringLiteral("Query Results:") + crlf2 + QStringLiteral("There were ") +
-                        QString::number(records.RecordCount()) +
-                        QStringLiteral(" paragraph/sections found.") + crlf2 +
-                        QStringLiteral("To see a nice list of their headers choose the VIEW menu "
-                                       "then the HEADERS INDEX option."),
-                    ProductTitle);
+    dialogs.ShowInformation(
+        parent,
+        QStringLiteral("Query Results:") + crlf2 + QStringLiteral("There were ") +
+            QString::number(records.RecordCount()) + QStringLiteral(" paragraph/sections found.") +
+            crlf2 +
+            QStringLiteral("To see a nice list of their headers choose the VIEW menu "
+                           "then the HEADERS INDEX option."),
+        ProductTitle);
 }
 
-void ShowQueryError(QWidget* parent, const QString& error)
+void ShowQueryError(Dialogs& dialogs, QWidget* parent, const QString& error)
 {
-    dialogs().message(parent, QueryErrorPrefix + QStringLiteral("\n\n") + error, ApplicationTitle,
-                      MessageIcon::None, MessageButtons::Ok);
-}
-
-std::function<void()>& HeadersIndexOpener()
-{
-    static std::function<void()> opener;
-    return opener;
+    dialogs.message(parent, QueryErrorPrefix + QStringLiteral("\n\n") + error, ApplicationTitle,
+                    MessageIcon::None, MessageButtons::Ok);
 }
 
 } // namespace orisande

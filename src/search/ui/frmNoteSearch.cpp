@@ -4,27 +4,20 @@
 #include "book/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/ui/Dialogs.h"
-#include "common/ui/TextBox.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "search/FindText.h"
 #include "search/RecordSearch.h"
-#include "shell/ui/frmMain.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
 namespace orisande {
 namespace {
-
-QPointer<frmNoteSearch>& openDialog()
-{
-    static QPointer<frmNoteSearch> dialog;
-    return dialog;
-}
 
 constexpr int DialogWidth = 4530;
 constexpr int DialogHeight = 990;
@@ -47,26 +40,13 @@ constexpr ButtonPlace ButtonPlaces[] = {
 
 } // namespace
 
-frmNoteSearch* frmNoteSearch::current()
+frmNoteSearch* ShowNoteSearch(ReaderWindow& reader)
 {
-    frmNoteSearch* dialog = openDialog().data();
-    return dialog && !dialog->m_closed ? dialog : nullptr;
+    return reader.windows().show<frmNoteSearch>(OpenWindows::Policy::BringToFront,
+                                                [&reader] { return new frmNoteSearch(reader); });
 }
 
-frmNoteSearch* frmNoteSearch::Show()
-{
-    frmNoteSearch* dialog = current();
-    if (!dialog) {
-        dialog = new frmNoteSearch;
-        openDialog() = dialog;
-    }
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    return dialog;
-}
-
-frmNoteSearch::frmNoteSearch()
+frmNoteSearch::frmNoteSearch(ReaderWindow& reader) : m_reader(reader)
 {
     setObjectName(QStringLiteral("frmNoteSearch"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -117,7 +97,7 @@ void frmNoteSearch::showEvent(QShowEvent* event)
 
 void frmNoteSearch::closeEvent(QCloseEvent* event)
 {
-    m_closed = true;
+    // Closed as it is: QDialog's own would reject(), which closes it again.
     event->accept();
 }
 
@@ -136,17 +116,14 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
         return;
     const QString searchText = m_txtNoteSearch->text();
     if (searchText.isEmpty()) {
-        ShowInformation(this, EmptyNoteSearchMessage);
+        m_reader.dialogs().ShowInformation(this, EmptyNoteSearchMessage);
         m_txtNoteSearch->setFocus();
         return;
     }
-    frmMain* window = MainWindow();
-    if (!window)
-        return;
-    RecordSet& records = window->datMain();
+    RecordSet& records = m_reader.datMain();
     // An edit still in the note box is the reader's note as he sees it: the
     // search finds it too.
-    window->noteBinding().flush();
+    m_reader.noteBinding().flush();
 
     const BusyCursor busy;
     const RecordBookmark saved = records.Bookmark();
@@ -159,18 +136,15 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
         return;
     }
     if (!result.found) {
-        ShowInformation(this, NoMoreNotesPrefix + QStringLiteral("\n\n") + searchText);
+        m_reader.dialogs().ShowInformation(this,
+                                           NoMoreNotesPrefix + QStringLiteral("\n\n") + searchText);
         // The record set has not moved and its NoMatch is clear: going back
         // recomposes the page without a second message.
         records.setBookmark(saved);
         return;
     }
     records.setBookmark(*result.found);
-    TextBox* note = window->txtNote();
-    window->activateWindow();
-    note->setFocus();
-    note->setSelStart(NoteHitStart(note->text(), searchText));
-    note->setSelLength(int(searchText.size()));
+    m_reader.selectInNote(NoteHitStart(m_reader.noteText(), searchText), int(searchText.size()));
 }
 
 } // namespace orisande

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace orisande {
 
+class ReaderWindow;
+
 inline const QString EmptyNoteSearchMessage = QStringLiteral("Please enter text to search for.");
 inline const QString NoMoreNotesPrefix = QStringLiteral("No more notes contain the text: ");
 
@@ -20,11 +22,7 @@ class frmNoteSearch final : public QDialog
     Q_OBJECT
 
 public:
-    // Shows the dialog, creating it at the top right corner of the screen
-    // when it is not open.
-    static frmNoteSearch* Show();
-    static frmNoteSearch* current();
-
+    explicit frmNoteSearch(ReaderWindow& reader);
     ~frmNoteSearch() override;
     Q_DISABLE_COPY_MOVE(frmNoteSearch)
 
@@ -41,13 +39,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    frmNoteSearch();
-
+    ReaderWindow& m_reader;
     QLabel* m_lblNoteSearch = nullptr;
     QLineEdit* m_txtNoteSearch = nullptr;
     std::array<QPushButton*, 4> m_cmdNoteSearch{};
-    bool m_closed = false;
     bool m_placed = false;
 };
+
+// Tools, "&Find Your Note...": shows the dialog, creating it at the top right
+// corner of the screen when it is not open.
+frmNoteSearch* ShowNoteSearch(ReaderWindow& reader);
 
 } // namespace orisande

@@ -7,32 +7,25 @@
 #include "common/Titles.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/FrontReturnGuard.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
-#include "search/QueryInForce.h"
-#include "search/QueryTexts.h"
-#include "search/ui/FrontReturnGuard.h"
+#include "search/QueryState.h"
 #include "search/ui/QueryCommands.h"
-#include "shell/ui/frmMain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <optional>
 
 namespace orisande {
 namespace {
-
-QPointer<frmQuery>& openDialog()
-{
-    static QPointer<frmQuery> dialog;
-    return dialog;
-}
 
 constexpr int FrameWidth = 6135;
 constexpr int FrameHeight = 4110;
@@ -48,29 +41,17 @@ int boxTop(int index)
 
 } // namespace
 
-frmQuery* frmQuery::current()
+frmQuery* frmQuery::Show(ReaderWindow& reader)
 {
-    frmQuery* dialog = openDialog().data();
-    return dialog && !dialog->m_unloaded ? dialog : nullptr;
-}
-
-frmQuery* frmQuery::Show()
-{
-    frmQuery* dialog = current();
-    if (!dialog) {
-        dialog = new frmQuery;
-        openDialog() = dialog;
-    }
+    frmQuery* dialog = reader.windows().show<frmQuery>(OpenWindows::Policy::BringToFront,
+                                                       [&reader] { return new frmQuery(reader); });
     // Box 0 holds the focus whenever the dialog is shown; entering it selects
     // its text, so what the reader types replaces the kept query.
     dialog->m_txtQuery[0]->setFocus(Qt::OtherFocusReason);
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
     return dialog;
 }
 
-frmQuery::frmQuery()
+frmQuery::frmQuery(ReaderWindow& reader) : m_reader(reader)
 {
     setObjectName(QStringLiteral("frmQuery"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -120,7 +101,7 @@ frmQuery::frmQuery()
     // Load: the texts of the run come back, every connector shows "AND" and
     // the check box is unticked.
     for (int i = 0; i < QueryBoxCount; ++i)
-        m_txtQuery[i]->setText(QueryTexts[i]);
+        m_txtQuery[i]->setText(m_reader.queryState().QueryTexts[i]);
     for (QComboBox* connector : m_cboAndOr)
         connector->setCurrentIndex(0);
 
@@ -173,8 +154,7 @@ void frmQuery::cmdQuery_Click(int index)
         break;
     case 2:
         close();
-        if (frmMain* window = MainWindow())
-            window->activateWindow();
+        m_reader.asWidget()->activateWindow();
         break;
     default:
         break;
@@ -193,7 +173,7 @@ QString frmQuery::MakeSQLString()
 {
     const QueryBoxTexts texts = boxTexts();
     if (texts[0].isEmpty()) {
-        ShowInformation(this, EmptyFirstBoxMessage, ApplicationTitle);
+        m_reader.dialogs().ShowInformation(this, EmptyFirstBoxMessage, ApplicationTitle);
         m_txtQuery[0]->setFocus();
         return {};
     }
@@ -202,8 +182,7 @@ QString frmQuery::MakeSQLString()
 
 void frmQuery::ShowNumberFound(const QString& choice)
 {
-    if (frmMain* window = MainWindow())
-        orisande::ShowNumberFound(*window, choice, this);
+    orisande::ShowNumberFound(m_reader.dialogs(), m_reader.datMain(), choice, this);
 }
 
 void frmQuery::DisplaySQLResults()
@@ -211,48 +190,46 @@ void frmQuery::DisplaySQLResults()
     const QString sql = MakeSQLString();
     if (sql.isEmpty())
         return;
-    frmMain* window = MainWindow();
-    if (!window)
-        return;
-    RecordSet& records = window->datMain();
+    RecordSet& records = m_reader.datMain();
     const QScopedValueRollback applying(m_applying, true);
 
     std::optional<BusyCursor> busy(std::in_place);
-    const bool wasActive = QueryActive;
-    QueryActive = true;
-    AppliedQuery = ParagraphQuery{boxTexts(), connectors()};
+    bool& queryActive = m_reader.flags().QueryActive;
+    const bool wasActive = queryActive;
+    queryActive = true;
+    m_reader.queryState().AppliedQuery = ParagraphQuery{boxTexts(), connectors()};
     records.setRecordSource(sql);
     if (!records.Refresh()) {
         busy.reset();
         if (records.changeRefused()) {
             // The note could not be saved (the reader has been told):
             // nothing changes, and the dialog stays open.
-            QueryActive = wasActive;
+            queryActive = wasActive;
             return;
         }
         // The dialog stays open; QueryActive and the record source stay as
         // they are, so UnQuery leads back to the whole book.
-        ShowQueryError(this, records.lastError());
+        ShowQueryError(m_reader.dialogs(), this, records.lastError());
         return;
     }
     const bool matchedNothing = records.recordSource() == BookTableName;
     if (matchedNothing)
-        QueryActive = false;
+        queryActive = false;
 
-    const std::function<void()>& openHeadersIndex = HeadersIndexOpener();
-    if (m_chkHeader->isChecked() && openHeadersIndex) {
+    if (m_chkHeader->isChecked()) {
         ShowNumberFound(QStringLiteral("Clear"));
-        openHeadersIndex();
+        m_reader.showHeadersIndex();
     } else {
         records.MoveLast();
         ShowNumberFound(QString());
     }
 
     if (matchedNothing) {
-        window->txtFind()->setText(m_txtQuery[0]->text());
+        m_reader.setFindText(m_txtQuery[0]->text());
+        QWidget* window = m_reader.asWidget();
         window->show();
         window->repaint();
-        window->WriteTextToScreen();
+        m_reader.WriteTextToScreen();
     }
     records.MoveFirst();
     close();
@@ -267,7 +244,7 @@ void frmQuery::closeEvent(QCloseEvent* event)
 {
     if (!m_unloaded) {
         m_unloaded = true;
-        QueryTexts = boxTexts();
+        m_reader.queryState().QueryTexts = boxTexts();
     }
     event->accept();
 }
@@ -285,11 +262,10 @@ void frmQuery::returnToFront()
 {
     if (m_unloaded || m_applying)
         return;
-    frmMain* window = MainWindow();
-    if (!window || !window->isVisible() || !FrontReturnAllowed())
+    if (!m_reader.asWidget()->isVisible() || !m_reader.frontReturns().FrontReturnAllowed())
         return;
     close();
-    Show();
+    Show(m_reader);
 }
 
 } // namespace orisande

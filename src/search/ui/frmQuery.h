@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace orisande {
 
+class ReaderWindow;
+
 // "Query to view only certain paragraphs": seven texts joined by AND / OR
 // narrow the main window's record set to the paragraphs that contain them.
 // One dialog at a time; it keeps itself in front of the program's other
@@ -22,10 +24,9 @@ class frmQuery final : public QDialog
     Q_OBJECT
 
 public:
-    // Shows the dialog, creating it when it is not open.
-    static frmQuery* Show();
-    // The dialog that is open, or null.
-    static frmQuery* current();
+    // The "&Query" button of reader's window: shows the dialog, creating it
+    // when it is not open.
+    static frmQuery* Show(ReaderWindow& reader);
 
     ~frmQuery() override;
     Q_DISABLE_COPY_MOVE(frmQuery)
@@ -49,7 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    frmQuery();
+    explicit frmQuery(ReaderWindow& reader);
     void arrangeTabOrder();
     void cmdQuery_Click(int index);
     void clearForm();
@@ -57,6 +58,7 @@ private:
     QueryBoxTexts boxTexts() const;
     QueryConnectors connectors() const;
 
+    ReaderWindow& m_reader;
     QGroupBox* m_frame = nullptr;
     std::array<QLineEdit*, QueryBoxCount> m_txtQuery{};
     std::array<QComboBox*, QueryConnectorCount> m_cboAndOr{};

@@ -1,11 +1,10 @@
 #include "settings/ui/ApplyDisplaySettings.h"
 
 #include "common/ui/TextBox.h"
+#include "settings/DisplayFont.h"
 #include "settings/SettingsStore.h"
-#include "shell/ui/frmMain.h"
 
 #include <QColor>
-#include <QFont>
 #include <QPalette>
 #include <QWidget>
 
@@ -15,28 +14,12 @@ void ApplyDisplayFont(QWidget* box, const SettingsRecord& settings)
 {
     if (!box)
         return;
-    QFont font = box->font();
-    font.setBold(settings.FontBold != 0);
-    if (settings.FontSize > 0)
-        font.setPointSize(settings.FontSize);
-    font.setFamily(settings.FontName);
-    font.setItalic(settings.FontItalic != 0);
-    box->setFont(font);
+    box->setFont(DisplayFont(box->font(), settings));
 
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, QColor(ColourToRgb(settings.ForeColor)));
     palette.setColor(QPalette::Base, QColor(ColourToRgb(settings.BackColor)));
     box->setPalette(palette);
-}
-
-void ApplyDisplaySettings()
-{
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    ApplyDisplayFont(main->txtMain(), Settings);
-    ApplyDisplayFont(main->txtNote(), Settings);
-    main->WriteTextToScreen();
 }
 
 } // namespace orisande

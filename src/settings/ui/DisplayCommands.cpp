@@ -1,22 +1,11 @@
 #include "settings/ui/DisplayCommands.h"
 
 #include "common/ProgramFlags.h"
-#include "settings/SettingsRecord.h"
-#include "settings/ui/ApplyDisplaySettings.h"
-#include "shell/ui/frmMain.h"
-
-#include <QAction>
+#include "common/ui/ReaderWindow.h"
+#include "settings/ProgramSettings.h"
 
 namespace orisande {
 namespace {
-
-void SetCheck(frmMain* main, const QString& name, bool checked)
-{
-    if (QAction* entry = main->menuEntry(name)) {
-        entry->setCheckable(true);
-        entry->setChecked(checked);
-    }
-}
 
 QString FontEntryName(int entry)
 {
@@ -30,53 +19,44 @@ QString ParaEntryName(int sections)
 
 } // namespace
 
-void FontSizeCommand(int entry)
+void FontSizeCommand(ReaderWindow& reader, int entry)
 {
     if (entry < 0 || entry >= int(FontSizeEntrySizes.size()))
         return;
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
     for (int other = 0; other < int(FontSizeEntrySizes.size()); ++other)
-        SetCheck(main, FontEntryName(other), false);
-    Settings.FontSize = FontSizeEntrySizes[entry];
-    SetCheck(main, FontEntryName(entry), true);
-    ApplyDisplaySettings();
+        reader.checkMenuEntry(FontEntryName(other), false);
+    reader.settings().Settings.FontSize = FontSizeEntrySizes[entry];
+    reader.checkMenuEntry(FontEntryName(entry), true);
+    reader.ApplyDisplaySettings();
 }
 
-void SectionsPerPageCommand(int sections)
+void SectionsPerPageCommand(ReaderWindow& reader, int sections)
 {
     if (sections < 1 || sections > SectionsPerPageEntries)
         return;
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    UpdatingGotoList = true;
+    bool& updatingGotoList = reader.flags().UpdatingGotoList;
+    updatingGotoList = true;
     for (int other = 1; other <= SectionsPerPageEntries; ++other)
-        SetCheck(main, ParaEntryName(other), false);
-    Settings.ParagraphsPerPage = qint16(sections);
-    SetCheck(main, ParaEntryName(sections), true);
-    ApplyDisplaySettings();
-    UpdatingGotoList = false;
+        reader.checkMenuEntry(ParaEntryName(other), false);
+    reader.settings().Settings.ParagraphsPerPage = qint16(sections);
+    reader.checkMenuEntry(ParaEntryName(sections), true);
+    reader.ApplyDisplaySettings();
+    updatingGotoList = false;
 }
 
-void NoteWindowCommand()
+void NoteWindowCommand(ReaderWindow& reader)
 {
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
-    Settings.ViewNote = !Settings.ViewNote;
-    SetCheck(main, QStringLiteral("mnuView_2"), Settings.ViewNote);
-    main->relayout();
+    bool& viewNote = reader.settings().Settings.ViewNote;
+    viewNote = !viewNote;
+    reader.checkMenuEntry(QStringLiteral("mnuView_2"), viewNote);
+    reader.relayout();
 }
 
-void CheckSectionsPerPageEntry()
+void CheckSectionsPerPageEntry(ReaderWindow& reader)
 {
-    frmMain* main = MainWindow();
-    if (!main)
-        return;
+    const int chosen = reader.settings().Settings.ParagraphsPerPage;
     for (int sections = 1; sections <= SectionsPerPageEntries; ++sections)
-        SetCheck(main, ParaEntryName(sections), sections == Settings.ParagraphsPerPage);
+        reader.checkMenuEntry(ParaEntryName(sections), sections == chosen);
 }
 
 } // namespace orisande

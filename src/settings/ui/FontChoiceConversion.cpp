@@ -32,7 +32,8 @@ FontChoice FontChoiceOf(const SettingsRecord& settings)
 void TakeFontChoice(SettingsRecord& settings, const FontChoice& choice)
 {
     settings.FontName = choice.family;
-    settings.FontSize = RoundFontSize(choice.pointSize);
+    settings.FontSize =
+        std::clamp(RoundFontSize(choice.pointSize), SmallestFontSize, LargestFontSize);
     settings.FontBold = choice.bold ? -1 : 0;
     settings.FontItalic = choice.italic ? -1 : 0;
 }

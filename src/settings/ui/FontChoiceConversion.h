@@ -10,7 +10,9 @@ namespace orisande {
 qint16 RoundFontSize(double pointSize);
 
 // The font form's starting values from a settings record, and its answer back
-// into the record (typeface, rounded size, bold and italic as 0 / -1).
+// into the record (typeface, rounded size, bold and italic as 0 / -1). A size
+// outside the sizes the settings accept is kept as the nearest of them, so
+// the record holds what the page shows and the next start reads it back.
 FontChoice FontChoiceOf(const SettingsRecord& settings);
 void TakeFontChoice(SettingsRecord& settings, const FontChoice& choice);
 

@@ -2,18 +2,19 @@
 
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/FontChoiceConversion.h"
-#include "shell/ui/frmMain.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace orisande {
@@ -37,7 +38,7 @@ qint32 ColourValue(const QColor& colour)
 
 } // namespace
 
-frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
+frmOptions::frmOptions(ReaderWindow& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -104,7 +105,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
 
 void frmOptions::SetControls()
 {
-    WorkingSettings = Settings;
+    WorkingSettings = m_reader.settings().Settings;
     m_cboParagraphsPerPage->setCurrentIndex(
         qBound(1, int(WorkingSettings.ParagraphsPerPage), SectionsPerPageEntries) - 1);
     FormatSample();
@@ -123,7 +124,8 @@ void frmOptions::cboParagraphsPerPage_Click(int index)
 
 void frmOptions::cmdChangeFont_Click()
 {
-    const std::optional<FontChoice> choice = dialogs().font(this, FontChoiceOf(WorkingSettings));
+    const std::optional<FontChoice> choice =
+        m_reader.dialogs().font(this, FontChoiceOf(WorkingSettings));
     if (!choice)
         return;
     TakeFontChoice(WorkingSettings, *choice);
@@ -133,7 +135,7 @@ void frmOptions::cmdChangeFont_Click()
 void frmOptions::cmdColor_Click()
 {
     const std::optional<QColor> colour =
-        dialogs().colour(this, ColourOf(WorkingSettings.ForeColor));
+        m_reader.dialogs().colour(this, ColourOf(WorkingSettings.ForeColor));
     if (!colour)
         return;
     WorkingSettings.ForeColor = ColourValue(*colour);
@@ -143,7 +145,7 @@ void frmOptions::cmdColor_Click()
 void frmOptions::cmdBackColor_Click()
 {
     const std::optional<QColor> colour =
-        dialogs().colour(this, ColourOf(WorkingSettings.BackColor));
+        m_reader.dialogs().colour(this, ColourOf(WorkingSettings.BackColor));
     if (!colour)
         return;
     WorkingSettings.BackColor = ColourValue(*colour);
@@ -153,22 +155,18 @@ void frmOptions::cmdBackColor_Click()
 void frmOptions::cmdOptions_Click(int index)
 {
     if (index == 0) {
-        Settings = WorkingSettings;
-        ApplyDisplaySettings();
-        CheckSectionsPerPageEntry();
+        m_reader.settings().Settings = WorkingSettings;
+        m_reader.ApplyDisplaySettings();
+        CheckSectionsPerPageEntry(m_reader);
     }
     close();
 }
 
-frmOptions* ShowOptions()
+frmOptions* ShowOptions(ReaderWindow& reader)
 {
-    static QPointer<frmOptions> open;
-    if (!open || !open->isVisible()) // a closed one is on its way out
-        open = new frmOptions(MainWindow());
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    return reader.windows().show<frmOptions>(OpenWindows::Policy::BringToFront, [&reader] {
+        return new frmOptions(reader, reader.asWidget());
+    });
 }
 
 } // namespace orisande

@@ -13,6 +13,7 @@ class QPushButton;
 namespace orisande {
 
 class ActivationWatcher;
+class ReaderWindow;
 
 // "Options": edits the display settings on a working copy and applies them
 // all on "&Ok". Closes itself, as "&Cancel" does, when another window of the
@@ -22,10 +23,10 @@ class frmOptions final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmOptions(QWidget* parent = nullptr);
+    explicit frmOptions(ReaderWindow& reader, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(frmOptions)
 
-    // Settings copied into WorkingSettings and shown on the controls.
+    // The display settings copied into WorkingSettings and shown on the controls.
     void SetControls();
     // Shows WorkingSettings' font and colours on txtSample.
     void FormatSample();
@@ -46,6 +47,7 @@ private:
     void cmdBackColor_Click();
     void cmdOptions_Click(int index);
 
+    ReaderWindow& m_reader;
     QGroupBox* m_famGeneral;
     QLabel* m_lblParagraphs;
     QComboBox* m_cboParagraphsPerPage;
@@ -59,6 +61,6 @@ private:
 };
 
 // Tools, "&Options...": shows the options dialog (the open one, if there is one).
-frmOptions* ShowOptions();
+frmOptions* ShowOptions(ReaderWindow& reader);
 
 } // namespace orisande

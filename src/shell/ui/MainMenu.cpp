@@ -3,89 +3,104 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <optional>
 
 namespace orisande {
 namespace {
+
+using Command = MenuCommand;
 
 struct Entry
 {
     int index;
     const char* caption; // "-" for a separator, "" for an entry out of sight
     const char* shortcut;
-    const char* submenu; // the array of the submenu this entry opens
+    std::optional<Command> command; // what choosing it does; none for a separator or a submenu
+    const char* submenu = nullptr;  // the array of the submenu this entry opens
 };
 
-struct MenuDesign
+struct MenuTable
 {
     const char* array;
     const char* caption;
     std::initializer_list<Entry> entries;
 };
 
-const MenuDesign ParaMenu{"mnuPara",
-                          "",
-                          {{1, "1", "Shift+F1", nullptr},
-                           {2, "2", "Shift+F2", nullptr},
-                           {3, "3", "Shift+F3", nullptr},
-                           {4, "4", "Shift+F4", nullptr},
-                           {5, "5", "Shift+F5", nullptr},
-                           {6, "6", "Shift+F6", nullptr},
-                           {7, "7", "Shift+F7", nullptr},
-                           {8, "8", "Shift+F8", nullptr},
-                           {9, "9", "Shift+F9", nullptr},
-                           {10, "10", "Shift+F11", nullptr}}};
+constexpr Entry Separator(int index)
+{
+    return {index, "-", nullptr, std::nullopt};
+}
 
-const MenuDesign FontMenu{"mnuFont",
-                          "",
-                          {{0, "&Small", nullptr, nullptr},
-                           {1, "&Medium", nullptr, nullptr},
-                           {2, "&Large", nullptr, nullptr},
-                           {3, "&Extra Large", nullptr, nullptr},
-                           {4, "&Really too large", nullptr, nullptr}}};
+constexpr Entry Submenu(int index, const char* caption, const char* array)
+{
+    return {index, caption, nullptr, std::nullopt, array};
+}
 
-const MenuDesign TopMenus[] = {
+const MenuTable ParaMenu{"mnuPara",
+                         "",
+                         {{1, "1", "Shift+F1", Command::SectionsPerPage},
+                          {2, "2", "Shift+F2", Command::SectionsPerPage},
+                          {3, "3", "Shift+F3", Command::SectionsPerPage},
+                          {4, "4", "Shift+F4", Command::SectionsPerPage},
+                          {5, "5", "Shift+F5", Command::SectionsPerPage},
+                          {6, "6", "Shift+F6", Command::SectionsPerPage},
+                          {7, "7", "Shift+F7", Command::SectionsPerPage},
+                          {8, "8", "Shift+F8", Command::SectionsPerPage},
+                          {9, "9", "Shift+F9", Command::SectionsPerPage},
+                          {10, "10", "Shift+F11", Command::SectionsPerPage}}};
+
+const MenuTable FontMenu{"mnuFont",
+                         "",
+                         {{0, "&Small", nullptr, Command::FontSize},
+                          {1, "&Medium", nullptr, Command::FontSize},
+                          {2, "&Large", nullptr, Command::FontSize},
+                          {3, "&Extra Large", nullptr, Command::FontSize},
+                          {4, "&Really too large", nullptr, Command::FontSize}}};
+
+const MenuTable TopMenus[] = {
     {"mnuFile",
      "&File",
-     {{0, "&Print", "Ctrl+P", nullptr},
-      {1, "-", nullptr, nullptr},
-      {2, "&Export to Text File", "Ctrl+T", nullptr},
-      {3, "-", nullptr, nullptr},
-      {4, "E&xit", "Ctrl+X", nullptr}}},
-    {"mnuEdit", "&Edit", {{0, "&Copy", "Ctrl+C", nullptr}}},
+     {{0, "&Print", "Ctrl+P", Command::Print},
+      Separator(1),
+      {2, "&Export to Text File", "Ctrl+T", Command::ExportToTextFile},
+      Separator(3),
+      {4, "E&xit", "Ctrl+X", Command::Exit}}},
+    {"mnuEdit", "&Edit", {{0, "&Copy", "Ctrl+C", Command::Copy}}},
     {"mnuView",
      "&View",
-     {{0, "&This text in new window...", "Ctrl+N", nullptr},
-      {1, "&Headers Index...", "Ctrl+H", nullptr},
-      {2, "&Note Window", nullptr, nullptr},
-      {3, "-", nullptr, nullptr},
-      {4, "&Sections per page", nullptr, "mnuPara"},
-      {5, "&Font Size", nullptr, "mnuFont"}}},
+     {{0, "&This text in new window...", "Ctrl+N", Command::TextInNewWindow},
+      {1, "&Headers Index...", "Ctrl+H", Command::HeadersIndex},
+      {2, "&Note Window", nullptr, Command::NoteWindow},
+      Separator(3),
+      Submenu(4, "&Sections per page", "mnuPara"),
+      Submenu(5, "&Font Size", "mnuFont")}},
     {"mnuTools",
      "&Tools",
-     {{1, "&Options...", "Ctrl+O", nullptr},
-      {2, "-", nullptr, nullptr},
-      {3, "&Find Your Note...", "Ctrl+Y", nullptr},
-      {4, "&Goto Page...", "F5", nullptr},
-      {5, "-", nullptr, nullptr},
-      {6, "&Feast Preparation Wizard...", nullptr, nullptr}}},
+     {{1, "&Options...", "Ctrl+O", Command::Options},
+      Separator(2),
+      {3, "&Find Your Note...", "Ctrl+Y", Command::FindYourNote},
+      {4, "&Goto Page...", "F5", Command::GotoPage},
+      Separator(5),
+      {6, "&Feast Preparation Wizard...", nullptr, Command::FeastWizard}}},
     {"mnuBookMark",
      "&BookMark",
-     {{0, "&Add Bookmark", "Ctrl+A", nullptr},
-      {1, "&Edit/Remove BookMarks", nullptr, nullptr},
-      {2, "-", nullptr, nullptr},
-      {3, "", nullptr, nullptr},
-      {4, "", nullptr, nullptr},
-      {5, "", nullptr, nullptr},
-      {6, "", nullptr, nullptr},
-      {7, "", nullptr, nullptr},
-      {8, "", nullptr, nullptr},
-      {9, "", nullptr, nullptr},
-      {10, "", nullptr, nullptr},
-      {11, "", nullptr, nullptr}}},
-    // Entry 0 would list the publisher's other titles; it is kept out of sight.
+     {{0, "&Add Bookmark", "Ctrl+A", Command::AddBookmark},
+      {1, "&Edit/Remove BookMarks", nullptr, Command::EditBookmarks},
+      Separator(2),
+      {3, "", nullptr, Command::GoToBookmark},
+      {4, "", nullptr, Command::GoToBookmark},
+      {5, "", nullptr, Command::GoToBookmark},
+      {6, "", nullptr, Command::GoToBookmark},
+      {7, "", nullptr, Command::GoToBookmark},
+      {8, "", nullptr, Command::GoToBookmark},
+      {9, "", nullptr, Command::GoToBookmark},
+      {10, "", nullptr, Command::GoToBookmark},
+      {11, "", nullptr, Command::GoToBookmark}}},
     {"mnuHelp",
      "&Help",
-     {{0, "", nullptr, nullptr}, {1, "-", nullptr, nullptr}, {2, "&About...", nullptr, nullptr}}},
+     {{0, "", nullptr, Command::OtherTitles},
+      Separator(1),
+      {2, "&About...", nullptr, Command::About}}},
 };
 
 QString entryName(const char* array, int index)
@@ -93,20 +108,19 @@ QString entryName(const char* array, int index)
     return QLatin1String(array) + QLatin1Char('_') + QString::number(index);
 }
 
-void fillMenu(QMenu* menu, const MenuDesign& design, QHash<QString, QAction*>& entries,
+void fillMenu(QMenu* menu, const MenuTable& table, QHash<QString, QAction*>& entries,
               const MenuRoute& route)
 {
-    menu->setObjectName(QLatin1String(design.array));
-    const QString array = QLatin1String(design.array);
-    for (const Entry& entry : design.entries) {
+    menu->setObjectName(QLatin1String(table.array));
+    for (const Entry& entry : table.entries) {
         QAction* action = nullptr;
         const QString caption = QLatin1String(entry.caption);
         if (entry.submenu) {
-            const MenuDesign& sub = qstrcmp(entry.submenu, "mnuPara") == 0 ? ParaMenu : FontMenu;
+            const MenuTable& sub = qstrcmp(entry.submenu, "mnuPara") == 0 ? ParaMenu : FontMenu;
             QMenu* submenu = menu->addMenu(caption);
             fillMenu(submenu, sub, entries, route);
             action = submenu->menuAction();
-        } else if (caption == QLatin1String("-")) {
+        } else if (!entry.command) {
             action = menu->addSeparator();
         } else {
             action = menu->addAction(caption);
@@ -114,14 +128,14 @@ void fillMenu(QMenu* menu, const MenuDesign& design, QHash<QString, QAction*>& e
                 action->setShortcut(QKeySequence(QLatin1String(entry.shortcut)));
             if (caption.isEmpty())
                 action->setVisible(false);
-            const int index = entry.index;
-            QObject::connect(action, &QAction::triggered, menu, [action, array, index, route] {
-                if (action->isCheckable())
-                    action->setChecked(true); // the mark is the command's to change
-                route(array, index);
-            });
+            QObject::connect(action, &QAction::triggered, menu,
+                             [action, command = *entry.command, index = entry.index, route] {
+                                 if (action->isCheckable())
+                                     action->setChecked(true); // the mark is the command's
+                                 route(command, index);
+                             });
         }
-        action->setObjectName(entryName(design.array, entry.index));
+        action->setObjectName(entryName(table.array, entry.index));
         entries.insert(action->objectName(), action);
     }
 }
@@ -133,9 +147,9 @@ QHash<QString, QAction*> BuildMainMenu(QMenuBar* bar, MenuRoute route)
     bar->setObjectName(QStringLiteral("mnuMainBar"));
     QHash<QString, QAction*> entries;
     int index = 0;
-    for (const MenuDesign& design : TopMenus) {
-        QMenu* menu = bar->addMenu(QLatin1String(design.caption));
-        fillMenu(menu, design, entries, route);
+    for (const MenuTable& table : TopMenus) {
+        QMenu* menu = bar->addMenu(QLatin1String(table.caption));
+        fillMenu(menu, table, entries, route);
         QAction* title = menu->menuAction();
         title->setObjectName(entryName("mnuMain", index++));
         entries.insert(title->objectName(), title);

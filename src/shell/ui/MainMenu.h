@@ -9,12 +9,37 @@ class QMenuBar;
 
 namespace orisande {
 
+// What a menu entry does. The entries of one command in one array differ by
+// their index: the number of sections per page, the font size entry, the
+// position of a bookmark.
+enum class MenuCommand
+{
+    Print,
+    ExportToTextFile,
+    Exit,
+    Copy,
+    TextInNewWindow,
+    HeadersIndex,
+    NoteWindow,
+    SectionsPerPage,
+    FontSize,
+    Options,
+    FindYourNote,
+    GotoPage,
+    FeastWizard,
+    AddBookmark,
+    EditBookmarks,
+    GoToBookmark,
+    OtherTitles, // kept out of sight
+    About,
+};
+
 // The menu bar of the main window. Every menu is a control array: entry k of
 // array mnuFile is the action named "mnuFile_k" (separators included), the
 // menus themselves are named after their arrays ("mnuFile", "mnuPara"), and
 // the menu bar's own entries are "mnuMain_0" to "mnuMain_5". Choosing an entry
-// calls route(array, index).
-using MenuRoute = std::function<void(const QString& array, int index)>;
+// calls route(command, index) with its command and its index in its array.
+using MenuRoute = std::function<void(MenuCommand command, int index)>;
 QHash<QString, QAction*> BuildMainMenu(QMenuBar* bar, MenuRoute route);
 
 // A check mark in the way the program's menus carry them: an entry shows one

@@ -7,15 +7,10 @@
 #include <QTimer>
 
 namespace orisande {
-namespace {
 
-bool endRequested = false;
-
-} // namespace
-
-void EndAsExit()
+void ProgramEnd::EndAsExit(const QPointer<frmMain>& window)
 {
-    endRequested = true;
+    m_requested = true;
     if (QWidget* modal = QApplication::activeModalWidget()) {
         // A message box waits for a reader who has gone; once its wait is
         // over, the end goes on (another box may be next).
@@ -23,21 +18,11 @@ void EndAsExit()
             dialog->reject();
         else
             modal->close();
-        QTimer::singleShot(0, QCoreApplication::instance(), &EndAsExit);
+        QTimer::singleShot(0, this, [this, window] { EndAsExit(window); });
         return;
     }
-    if (frmMain* window = MainWindow(); window && window->isStarted())
+    if (window && window->isStarted())
         window->EndQuietly();
-}
-
-bool EndRequested()
-{
-    return endRequested;
-}
-
-void ResetEndRequest()
-{
-    endRequested = false;
 }
 
 } // namespace orisande

@@ -16,12 +16,14 @@
 #include "common/ui/Dialogs.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
+#include "navigation/ui/GotoList.h"
 #include "navigation/ui/NavigatorBar.h"
-#include "navigation/ui/frmHeaders.h"
-#include "search/ui/QueryCommands.h"
-#include "search/ui/SearchFeatures.h"
-#include "settings/SettingsRecord.h"
+#include "search/ui/FindTextController.h"
+#include "search/ui/NotePane.h"
+#include "search/ui/PageHighlighter.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/ApplyDisplaySettings.h"
 #include "shell/StartupNotices.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <cmath>
@@ -36,49 +39,33 @@
 namespace orisande {
 namespace {
 
-frmMain* TheMainWindow = nullptr;
-
 const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not be saved in ");
-
-// The page and note boxes take the display settings: font bold, size, name,
-// italic, then the text and background colours.
-void giveDisplaySettings(TextBox* box)
-{
-    QFont font = box->font();
-    font.setBold(Settings.FontBold != 0);
-    font.setPointSize(std::max<int>(1, Settings.FontSize));
-    font.setFamily(Settings.FontName);
-    font.setItalic(Settings.FontItalic != 0);
-    box->setFont(font);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgb(ColourToRgb(Settings.ForeColor)));
-    palette.setColor(QPalette::Base, QColor::fromRgb(ColourToRgb(Settings.BackColor)));
-    box->setPalette(palette);
-}
 
 } // namespace
 
-frmMain* MainWindow()
+frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialogs,
+                 DatabaseFolders folders, QWidget* splash)
+    : m_settings(settings), m_store(store), m_dialogs(dialogs), m_folders(std::move(folders)),
+      m_splash(splash)
 {
-    return TheMainWindow;
-}
-
-frmMain::frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash)
-    : m_store(store), m_folders(std::move(folders)), m_splash(splash)
-{
-    TheMainWindow = this;
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
     buildControls();
     connectControls();
-    AttachSearch(*this);
-    // The query dialog's "View results in a header index" opens the index.
-    HeadersIndexOpener() = [] { ShowHeadersIndex(); };
+    m_findText = std::make_unique<FindTextController>(*this, m_txtFind, m_txtMain);
+    m_notePane = std::make_unique<NotePane>(
+        *this, NotePane::Controls{m_txtMain, m_txtNote, m_cmdBar, m_famPirsel});
+    m_highlighter = std::make_unique<PageHighlighter>(*this, m_txtFind, m_txtMain);
 }
 
 frmMain::~frmMain()
 {
+    // The controls' helpers go before the controls, which are still sending
+    // them events as they go.
+    m_highlighter.reset();
+    m_notePane.reset();
+    m_findText.reset();
     // The binding goes before the record set it hooks into; the lock goes
     // once the book is closed.
     m_noteBinding.reset();
@@ -86,8 +73,6 @@ frmMain::~frmMain()
     m_dailyBackup.reset();
     m_database.reset();
     m_bookLock.reset();
-    if (TheMainWindow == this)
-        TheMainWindow = nullptr;
 }
 
 RecordSet& frmMain::datMain()
@@ -120,7 +105,6 @@ void frmMain::closeSplash()
 
 bool frmMain::Load()
 {
-    LoadTables();
     if (!LoadDataBase())
         return false;
     CenterForm(this);
@@ -133,15 +117,14 @@ bool frmMain::Load()
             QStringList(RomanNumeral.begin() + 1, RomanNumeral.begin() + 1 + SectionCount));
         m_cmbGoto->setCurrentIndex(-1);
     }
-    Settings.NoteHeight = 700;
-    SetMenuChecked(menuEntry(QStringLiteral("mnuView_2")), Settings.ViewNote);
+    m_settings.Settings.NoteHeight = 700;
+    checkMenuEntry(QStringLiteral("mnuView_2"), m_settings.Settings.ViewNote);
     CreateMenu();
     {
         const QSignalBlocker quiet(m_hsbMain);
         m_hsbMain->setRange(1, SectionCount);
     }
-    if (QAction* entry = menuEntry(QStringLiteral("mnuPara_%1").arg(Settings.ParagraphsPerPage)))
-        SetMenuChecked(entry, true);
+    checkMenuEntry(QStringLiteral("mnuPara_%1").arg(m_settings.Settings.ParagraphsPerPage), true);
 
     const QSize screen = ScreenTwips(this);
     SetTwipsWidth(this, int(std::lround(0.9 * screen.width())));
@@ -149,8 +132,8 @@ bool frmMain::Load()
     SetTwipsTop(this, int(std::lround(0.05 * screen.height())));
     SetTwipsHeight(this, int(std::lround(0.9 * screen.height())));
 
-    giveDisplaySettings(m_txtMain);
-    giveDisplaySettings(m_txtNote);
+    ApplyDisplayFont(m_txtMain, m_settings.Settings);
+    ApplyDisplayFont(m_txtNote, m_settings.Settings);
     closeSplash();
     return true;
 }
@@ -171,7 +154,7 @@ bool frmMain::LoadDataBase()
 
     m_datMain = std::make_unique<RecordSet>(*m_database);
     // A book without a single section has no page to show.
-    m_datMain->setRecordSource(QStringLiteral("tblMain"));
+    m_datMain->setRecordSource(BookTableName);
     if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0)
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
     guardNotes();
@@ -190,7 +173,7 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
     // comes instead of it.
     if (QApplication::windowIcon().isNull())
         QApplication::setWindowIcon(ProgramIcon());
-    dialogs().message(nullptr, message, ProductTitle, icon, MessageButtons::Ok);
+    m_dialogs.message(nullptr, message, ProductTitle, icon, MessageButtons::Ok);
     return false;
 }
 
@@ -212,9 +195,9 @@ void frmMain::afterRecordChange()
     m_noteBinding->reload();
     // A walk through the book (WritingText) comes back to the row it started
     // from, whose note the box shows already.
-    if (!WritingText)
+    if (!m_flags.WritingText)
         showCurrentNote();
-    HandleRecordChange(*m_datMain, *this);
+    HandleRecordChange(*m_datMain, *this, m_flags);
 }
 
 void frmMain::showCurrentNote()
@@ -228,12 +211,12 @@ void frmMain::ReportSettingsProblems(const QStringList& badKeys)
 {
     const QString notice = SettingsNotice(m_store.fileState(), m_store.fileName(), badKeys);
     if (!notice.isEmpty())
-        ShowInformation(this, notice);
+        m_dialogs.ShowInformation(this, notice);
 }
 
 void frmMain::showInformation(const QString& text)
 {
-    ShowInformation(this, text);
+    m_dialogs.ShowInformation(this, text);
 }
 
 void frmMain::selectGotoEntry(int index)
@@ -244,13 +227,13 @@ void frmMain::selectGotoEntry(int index)
 
 void frmMain::WriteTextToScreen()
 {
-    if (WritingText || !m_datMain)
+    if (m_flags.WritingText || !m_datMain)
         return;
     const BusyCursor busy;
     m_txtMain->setText(QString());
     ComposedPage page;
     if (m_datMain->hasCurrentRecord()) {
-        page = ComposePage(*m_datMain, Settings.ParagraphsPerPage);
+        page = ComposePage(*m_datMain, m_settings.Settings.ParagraphsPerPage, m_flags);
         m_txtMain->setText(page.text);
         AssignCaption(page.fromPage, page.toPage.toString());
     }
@@ -264,14 +247,14 @@ void frmMain::WriteTextToScreen()
             m_txtMain->setFocus();
         }
     }
-    HighlightPage(*this, page.sections);
+    m_highlighter->showPage(page.sections);
     Q_EMIT pageShown();
 }
 
 void frmMain::AssignCaption(const QVariant& fromPage, const QString& toPage)
 {
     setWindowTitle(orisande::AssignCaption(m_datMain->field(QStringLiteral("roman")), fromPage,
-                                           toPage, QueryActive));
+                                           toPage, m_flags.QueryActive));
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -282,8 +265,8 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     m_unloaded = true;
     writePendingNote();
-    if (!SaveSettings(m_store) && !m_quiet) {
-        dialogs().message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
+    if (!SaveSettings(m_store, m_settings) && !m_quiet) {
+        m_dialogs.message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -2,7 +2,13 @@
 
 #include "book/DatabaseLocator.h"
 #include "book/RecordChangeHandling.h"
-#include "navigation/ui/GotoList.h"
+#include "common/ProgramFlags.h"
+#include "common/ui/FrontReturnGuard.h"
+#include "common/ui/OpenWindows.h"
+#include "common/ui/ReaderWindow.h"
+#include "feast/FeastWritings.h"
+#include "output/ui/ProgramPrinter.h"
+#include "search/QueryState.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -22,11 +28,18 @@ namespace orisande {
 class BookDatabase;
 class BookLock;
 class DailyBackup;
+enum class MenuCommand;
+class Dialogs;
+class FindTextController;
+class GotoList;
 enum class MessageIcon;
 class NavigatorBar;
 class NoteBinding;
 struct NoteConflict;
 enum class NoteConflictChoice;
+class NotePane;
+class PageHighlighter;
+struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
 class SettingsStore;
@@ -34,20 +47,30 @@ class TextBox;
 
 // The main window: the page of the book, the note on its first section, the
 // four frames along the bottom (find, navigation, query, go-to) and the menu
-// bar. It owns the record set datMain for the whole run.
+// bar. It owns the record set datMain for the whole run, and what the
+// program keeps for the run beside the settings: the program flags, the query
+// dialog's memory, the Feast selection, the printer and the front-return
+// guard of the dialogs that keep themselves in front.
 //
 // Life: construct, Load() (false: the book is missing or damaged, or another
 // copy of the program has it open; the reader has been told and the window
 // must not be shown), Start() (shows the window and draws the first page).
 // Closing it (or File, Exit) writes the pending note and the settings, closes
 // every other window and emits unloaded().
-class frmMain final : public QMainWindow, public RecordChangeView
+//
+// The other windows of the program see it as a ReaderWindow; tests find its
+// controls by their objectNames.
+class frmMain final : public QMainWindow, public RecordChangeView, public ReaderWindow
 {
     Q_OBJECT
 
 public:
-    // splash, when given, is closed and deleted at the end of the load.
-    frmMain(SettingsStore& store, DatabaseFolders folders, QWidget* splash = nullptr);
+    // settings, read from store, are written back to it when the window
+    // closes; every message and common dialog of the program goes to
+    // dialogs. splash, when given, is closed and deleted at the end of the
+    // load.
+    frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialogs,
+            DatabaseFolders folders, QWidget* splash = nullptr);
     ~frmMain() override;
     Q_DISABLE_COPY_MOVE(frmMain)
 
@@ -63,10 +86,14 @@ public:
     void CommitData();
 
     // Valid after a successful Load().
-    RecordSet& datMain();
-    NoteBinding& noteBinding();
+    RecordSet& datMain() override;
+    NoteBinding& noteBinding() override;
+    ProgramFlags& flags() override { return m_flags; }
+    QueryState& queryState() override { return m_queryState; }
+    ProgramSettings& settings() override { return m_settings; }
+    // The program's one printer: File, Print and the Feast wizard's.
+    ProgramPrinter& printer() { return m_printer; }
     BookDatabase& database();
-    SettingsStore& settingsStore() { return m_store; }
 
     // Finds the book, names it in datMain and opens it (a Jet book is
     // imported, one the reader cannot write to is copied to the reader's own
@@ -82,29 +109,37 @@ public:
     // the caption and selects the find text; the record set stays on the
     // first section of the page.
     void WriteTextToScreen() override;
+    void ApplyDisplaySettings() override;
     void AssignCaption(const QVariant& fromPage, const QString& toPage);
 
     // The layout in twips: frames, page, splitter bar and note.
     void MainFormResize();
     // The resize handling: nothing while minimised, at least 1000 x 1000
     // twips, then MainFormResize.
-    void relayout();
+    void relayout() override;
     // Rebuilds the bookmark entries (BookMark menu positions 3 to 11).
-    void CreateMenu();
+    void CreateMenu() override;
+
+    // ReaderWindow
+    QWidget* asWidget() override { return this; }
+    OpenWindows& windows() override { return m_windows; }
+    Dialogs& dialogs() override { return m_dialogs; }
+    FrontReturnGuard& frontReturns() override { return m_frontReturns; }
+    QString findText() const override;
+    void setFindText(const QString& text) override;
+    QString noteText() const override;
+    void selectInNote(int start, int length) override;
+    void checkMenuEntry(const QString& objectName, bool checked) override;
+    void showHeadersIndex() override;
 
     // RecordChangeView
     void showInformation(const QString& text) override;
     void selectGotoEntry(int index) override;
 
-    // One handler per menu array; the index is the entry's position.
-    void mnuFile_Click(int index);
-    void mnuEdit_Click(int index);
-    void mnuView_Click(int index);
-    void mnuPara_Click(int index);
-    void mnuFont_Click(int index);
-    void mnuTools_Click(int index);
-    void mnuBookMark_Click(int index);
-    void mnuHelp_Click(int index);
+    // What choosing a menu entry does: its command, with its index in its
+    // array for the commands of several entries (the number of sections per
+    // page, the font size entry, the bookmark position).
+    void RunMenuCommand(MenuCommand command, int index = 0);
 
     // The controls' handlers.
     void cmdFind_Click(int index);
@@ -115,31 +150,9 @@ public:
     void hsbMain_Change();
     void hsbMain_Scroll();
 
-    // The controls, each named by its objectName.
-    TextBox* txtMain() const { return m_txtMain; }
-    TextBox* txtNote() const { return m_txtNote; }
-    QLineEdit* txtFind() const { return m_txtFind; }
-    QComboBox* cmbGoto() const { return m_cmbGoto; }
-    QScrollBar* hsbMain() const { return m_hsbMain; }
-    QPushButton* cmdLocate() const { return m_cmdLocate; }
-    QPushButton* cmdFind(int index) const { return m_cmdFind[index]; }
-    QPushButton* cmdQuery(int index) const { return m_cmdQuery[index]; }
-    QPushButton* cmdGoTo() const { return m_cmdGoTo; }
-    QPushButton* cmdBar() const { return m_cmdBar; }
-    NavigatorBar* navigator() const { return m_navigator; } // the control datMain
-    QGroupBox* famPirsel() const { return m_famPirsel; }
-    QGroupBox* famTextToLookFor() const { return m_famTextToLookFor; }
-    QGroupBox* famMove() const { return m_famMove; }
-    QGroupBox* famQuery() const { return m_famQuery; }
-    QGroupBox* famGoTo() const { return m_famGoTo; }
-    // A menu entry by its objectName ("mnuFile_4", "mnuPara_10", "mnuMain_0").
-    QAction* menuEntry(const QString& objectName) const;
-
 Q_SIGNALS:
     // A page has been composed and shown (every WriteTextToScreen that ran).
     void pageShown();
-    // A menu entry or a control reached its handler: ("mnuPara", 10), ("cmdGoTo", 0).
-    void commandRouted(const QString& control, int index);
     void unloaded();
 
 protected:
@@ -151,10 +164,10 @@ private:
     void buildControls();
     void arrangeTabOrder();
     void connectControls();
-    void routeMenu(const QString& array, int index);
     void afterRecordChange();
     void showCurrentNote();
     void copyPage();
+    void goToBookmark(int slot);
     void reportNoteNotSaved(const QString& error);
     NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
     void reportReadFailure(const QString& error);
@@ -165,8 +178,11 @@ private:
     void guardNotes();
     bool writePendingNote();
     void closeSplash();
+    QAction* menuEntry(const QString& objectName) const;
 
+    ProgramSettings& m_settings;
     SettingsStore& m_store;
+    Dialogs& m_dialogs;
     DatabaseFolders m_folders;
     QPointer<QWidget> m_splash;
     std::unique_ptr<BookLock> m_bookLock;
@@ -180,6 +196,16 @@ private:
     bool m_started = false;
     bool m_quiet = false; // the run ends without a reader to ask
     bool m_showingNote = false;
+    ProgramFlags m_flags;
+    QueryState m_queryState;
+    FeastSelection m_feastSelection;
+
+    ProgramPrinter m_printer; // outlives the windows that print
+    FrontReturnGuard m_frontReturns;
+    OpenWindows m_windows;
+    std::unique_ptr<FindTextController> m_findText;
+    std::unique_ptr<NotePane> m_notePane;
+    std::unique_ptr<PageHighlighter> m_highlighter;
 
     QHash<QString, QAction*> m_menuEntries;
     QGroupBox* m_famPirsel = nullptr;
@@ -199,8 +225,5 @@ private:
     QPushButton* m_cmdGoTo = nullptr;
     QPushButton* m_cmdLocate = nullptr;
 };
-
-// The program's main window, or null when there is none.
-frmMain* MainWindow();
 
 } // namespace orisande

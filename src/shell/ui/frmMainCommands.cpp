@@ -11,15 +11,15 @@
 #include "navigation/ui/frmAddBookMark.h"
 #include "navigation/ui/frmBookMark.h"
 #include "navigation/ui/frmGoto.h"
-#include "navigation/ui/frmHeaders.h"
 #include "output/ExportFile.h"
 #include "output/ui/ExportText.h"
 #include "output/ui/PrintText.h"
 #include "output/ui/frmTempWindow.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/QueryCommands.h"
-#include "search/ui/SearchFeatures.h"
-#include "settings/SettingsRecord.h"
+#include "search/ui/frmNoteSearch.h"
+#include "search/ui/frmQuery.h"
+#include "settings/ProgramSettings.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/MainMenu.h"
@@ -39,60 +39,74 @@ namespace {
 
 const QString HighlightFirstMessage = QStringLiteral("Please highlight some text first");
 
-template <typename Window> Window* openWindow(QWidget* parent)
-{
-    if (auto* existing = parent->findChild<Window*>(QString(), Qt::FindDirectChildrenOnly))
-        existing->close();
-    auto* window = new Window(parent);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
-}
-
 } // namespace
 
-void frmMain::routeMenu(const QString& array, int index)
+void frmMain::RunMenuCommand(MenuCommand command, int index)
 {
-    using Handler = void (frmMain::*)(int);
-    static const QHash<QString, Handler> handlers = {
-        {QStringLiteral("mnuFile"), &frmMain::mnuFile_Click},
-        {QStringLiteral("mnuEdit"), &frmMain::mnuEdit_Click},
-        {QStringLiteral("mnuView"), &frmMain::mnuView_Click},
-        {QStringLiteral("mnuPara"), &frmMain::mnuPara_Click},
-        {QStringLiteral("mnuFont"), &frmMain::mnuFont_Click},
-        {QStringLiteral("mnuTools"), &frmMain::mnuTools_Click},
-        {QStringLiteral("mnuBookMark"), &frmMain::mnuBookMark_Click},
-        {QStringLiteral("mnuHelp"), &frmMain::mnuHelp_Click},
-    };
-    if (const Handler handler = handlers.value(array))
-        (this->*handler)(index);
-}
-
-void frmMain::mnuFile_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuFile"), index);
-    switch (index) {
-    case 0:
-        PrintPage(this, m_txtMain->text(), m_datMain->field(QStringLiteral("page")));
+    switch (command) {
+    case MenuCommand::Print:
+        PrintPage(m_dialogs, m_printer.printer(), this, m_txtMain->text(),
+                  m_datMain->field(QStringLiteral("page")));
         break;
-    case 2:
-        ExportText(this, ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
-                                      m_datMain->field(QStringLiteral("page"))});
+    case MenuCommand::ExportToTextFile:
+        ExportText(m_dialogs, this,
+                   ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
+                                m_datMain->field(QStringLiteral("page"))});
         break;
-    case 4:
+    case MenuCommand::Exit:
         close();
         break;
-    default:
+    case MenuCommand::Copy:
+        copyPage();
+        break;
+    case MenuCommand::TextInNewWindow:
+        ShowTempWindow(m_windows, m_txtMain->text(), m_settings.Settings, m_dialogs);
+        break;
+    case MenuCommand::HeadersIndex:
+        showHeadersIndex();
+        break;
+    case MenuCommand::NoteWindow:
+        NoteWindowCommand(*this);
+        break;
+    case MenuCommand::SectionsPerPage:
+        SectionsPerPageCommand(*this, index);
+        break;
+    case MenuCommand::FontSize:
+        FontSizeCommand(*this, index);
+        break;
+    case MenuCommand::Options:
+        ShowOptions(*this);
+        break;
+    case MenuCommand::FindYourNote:
+        // The note search works on the note pane: show it first.
+        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
+            NoteWindowCommand(*this);
+        ShowNoteSearch(*this);
+        break;
+    case MenuCommand::GotoPage:
+        m_windows.show<frmGoto>(OpenWindows::Policy::BringToFront,
+                                [this] { return new frmGoto(*this); });
+        break;
+    case MenuCommand::FeastWizard:
+        OpenFeastWizard(m_windows, m_datMain->databaseName(),
+                        {m_settings, m_store, m_feastSelection, m_printer, m_dialogs});
+        break;
+    case MenuCommand::AddBookmark:
+        ShowAddBookmark(*this);
+        break;
+    case MenuCommand::EditBookmarks:
+        ShowBookmarkEditor(*this);
+        break;
+    case MenuCommand::GoToBookmark:
+        goToBookmark(index - FirstBookmarkMenuPosition);
+        break;
+    case MenuCommand::OtherTitles:
+        break;
+    case MenuCommand::About:
+        m_windows.show<frmAbout>(OpenWindows::Policy::Recreate,
+                                 [this] { return new frmAbout(this); });
         break;
     }
-}
-
-void frmMain::mnuEdit_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuEdit"), index);
-    if (index == 0)
-        copyPage();
 }
 
 void frmMain::copyPage()
@@ -102,101 +116,28 @@ void frmMain::copyPage()
         clipboard->clear();
         clipboard->setText(m_txtMain->SelText());
     } else {
-        ShowInformation(this, HighlightFirstMessage);
+        m_dialogs.ShowInformation(this, HighlightFirstMessage);
     }
 }
 
-void frmMain::mnuView_Click(int index)
+void frmMain::goToBookmark(int slot)
 {
-    Q_EMIT commandRouted(QStringLiteral("mnuView"), index);
-    switch (index) {
-    case 0:
-        ShowTempWindow(m_txtMain->text());
-        break;
-    case 1:
-        ShowHeadersIndex();
-        break;
-    case 2:
-        NoteWindowCommand();
-        break;
-    default:
-        break;
-    }
-}
-
-void frmMain::mnuPara_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuPara"), index);
-    SectionsPerPageCommand(index);
-}
-
-void frmMain::mnuFont_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuFont"), index);
-    FontSizeCommand(index);
-}
-
-void frmMain::mnuTools_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuTools"), index);
-    switch (index) {
-    case 1:
-        ShowOptions();
-        break;
-    case 3:
-        // The note search works on the note pane: show it first.
-        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
-            mnuView_Click(2);
-        ShowNoteSearch();
-        break;
-    case 4:
-        if (auto* open = findChild<frmGoto*>(QString(), Qt::FindDirectChildrenOnly)) {
-            open->raise();
-            open->activateWindow();
-        } else {
-            auto* dialog = new frmGoto(*m_datMain, this);
-            dialog->show();
-            dialog->raise();
-            dialog->activateWindow();
-        }
-        break;
-    case 6:
-        OpenFeastWizard(m_datMain->databaseName());
-        break;
-    default:
-        break;
-    }
-}
-
-void frmMain::mnuBookMark_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuBookMark"), index);
-    if (index == 0)
-        ShowAddBookmark();
-    else if (index == 1)
-        ShowBookmarkEditor();
-    if (index < 3 || index > 11)
+    if (slot < 0 || slot >= UsableBookmarkSlots)
         return;
-    const QString id = BookMarkID[std::size_t(index - 3)].trimmed();
+    const QString id = m_settings.BookMarkID[std::size_t(slot)].trimmed();
     bool isNumber = false;
     const qlonglong section = id.toLongLong(&isNumber);
     if (!isNumber)
         return; // an empty slot, or an identifier that names no row
-    m_datMain->FindFirst(QStringLiteral("ID = ") + QString::number(section));
-}
-
-void frmMain::mnuHelp_Click(int index)
-{
-    Q_EMIT commandRouted(QStringLiteral("mnuHelp"), index);
-    if (index == 2)
-        openWindow<frmAbout>(this);
+    m_datMain->FindFirst(SectionCriteria(section));
 }
 
 void frmMain::CreateMenu()
 {
-    const auto entries = BookmarkMenuEntries();
-    for (int position = 3; position <= 11; ++position) {
-        const BookmarkMenuEntry& bookmark = entries[std::size_t(position - 3)];
+    const auto entries = BookmarkMenuEntries(m_settings);
+    for (int slot = 0; slot < UsableBookmarkSlots; ++slot) {
+        const BookmarkMenuEntry& bookmark = entries[std::size_t(slot)];
+        const int position = FirstBookmarkMenuPosition + slot;
         QAction* entry = menuEntry(QStringLiteral("mnuBookMark_%1").arg(position));
         // The reader's own "&" is shown, not taken as an access key.
         entry->setText(QString(bookmark.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -206,37 +147,33 @@ void frmMain::CreateMenu()
 
 void frmMain::cmdFind_Click(int index)
 {
-    Q_EMIT commandRouted(QStringLiteral("cmdFind"), index);
-    FindText(*this).cmdFind_Click(index);
+    m_findText->cmdFind_Click(index);
 }
 
 void frmMain::txtFind_Enter()
 {
-    Q_EMIT commandRouted(QStringLiteral("txtFind"), 0);
-    FindText(*this).txtFind_KeyDown(Qt::Key_Return);
+    m_findText->txtFind_KeyDown(Qt::Key_Return);
 }
 
 void frmMain::cmdQuery_Click(int index)
 {
-    Q_EMIT commandRouted(QStringLiteral("cmdQuery"), index);
     if (index == 0)
-        ShowQueryDialog();
+        frmQuery::Show(*this);
     else if (index == 1)
         UnQuery(*this);
 }
 
 void frmMain::cmdGoTo_Click()
 {
-    Q_EMIT commandRouted(QStringLiteral("cmdGoTo"), 0);
-    ShowHeadersIndex();
+    showHeadersIndex();
 }
 
 void frmMain::cmbGoto_Click(int index)
 {
-    if (UpdatingGotoList)
+    if (m_flags.UpdatingGotoList)
         return;
-    if (QueryActive) {
-        dialogs().message(this, NotInQueryMessage, ProductTitle, MessageIcon::Exclamation,
+    if (m_flags.QueryActive) {
+        m_dialogs.message(this, NotInQueryMessage, ProductTitle, MessageIcon::Exclamation,
                           MessageButtons::Ok);
         return;
     }
@@ -247,12 +184,12 @@ void frmMain::hsbMain_Change()
 {
     m_cmdLocate->hide();
     // Errors from here on are ignored.
-    if (m_datMain->recordSource() != QLatin1String("tblMain")) {
+    if (m_datMain->recordSource() != BookTableName) {
         // The message takes the mouse release: stop an arrow's repeat first, or
         // it goes on behind the box and stacks further messages.
         m_hsbMain->setEnabled(false);
         m_hsbMain->setEnabled(true);
-        ShowInformation(this, UnQueryFirstMessage);
+        m_dialogs.ShowInformation(this, UnQueryFirstMessage);
         return;
     }
     m_datMain->FindFirst(SectionCriteria(m_hsbMain->value()));

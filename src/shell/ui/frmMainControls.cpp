@@ -1,5 +1,5 @@
-// The main window's controls as designed: their names, captions and the
-// rectangles (in twips) they are created with.
+// The main window's controls: their names, captions and the rectangles (in
+// twips) they are created with.
 #include "book/NoteBinding.h"
 #include "common/Titles.h"
 #include "common/ui/TabOrder.h"
@@ -77,7 +77,7 @@ void frmMain::buildControls()
     auto* inside = new QWidget(this);
     inside->setObjectName(QStringLiteral("frmMainInside"));
     setCentralWidget(inside);
-    // Frames as designed: the caption sits on the frame's upper edge, and the
+    // Frames of the program's look: the caption sits on the frame's upper edge, and the
     // controls' places inside count from the frame's top.
     inside->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
@@ -152,7 +152,7 @@ void frmMain::buildControls()
     m_cmdLocate->raise();
 
     m_menuEntries = BuildMainMenu(
-        menuBar(), [this](const QString& array, int index) { routeMenu(array, index); });
+        menuBar(), [this](MenuCommand command, int index) { RunMenuCommand(command, index); });
 
     // Where a button shares its access key with a menu title, the menu has it;
     // the button keeps its caption and its click.

@@ -1,7 +1,7 @@
 // The main window's layout, in twips.
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "shell/ui/frmMain.h"
 
 #include <QGroupBox>
@@ -65,8 +65,8 @@ void frmMain::MainFormResize()
     SetTwipsTop(m_txtMain, 150);
     const int pageTopMargin = int(std::lround(1.5 * TwipsTop(m_txtMain)));
 
-    if (Settings.ViewNote) {
-        SetTwipsHeight(m_txtNote, Settings.NoteHeight);
+    if (m_settings.Settings.ViewNote) {
+        SetTwipsHeight(m_txtNote, m_settings.Settings.NoteHeight);
         SetTwipsHeight(m_txtMain, TwipsHeight(m_famPirsel) - pageTopMargin -
                                       TwipsHeight(m_txtNote) - TwipsHeight(m_cmdBar));
         SetTwipsLeft(m_txtNote, TwipsLeft(m_txtMain));
@@ -79,7 +79,7 @@ void frmMain::MainFormResize()
         m_txtNote->show();
         m_cmdBar->show();
     } else {
-        SetTwipsHeight(m_txtNote, Settings.NoteHeight);
+        SetTwipsHeight(m_txtNote, m_settings.Settings.NoteHeight);
         SetTwipsHeight(m_txtMain, TwipsHeight(m_famPirsel) - pageTopMargin);
         SetTwipsLeft(m_txtNote, OutOfSight);
         SetTwipsLeft(m_cmdBar, OutOfSight);

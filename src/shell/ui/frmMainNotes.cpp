@@ -12,7 +12,7 @@
 #include "common/MessageQuote.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
-#include "settings/SettingsRecord.h"
+#include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 
@@ -112,7 +112,7 @@ void frmMain::reportNoteNotSaved(const QString& error)
         text += QStringLiteral("A copy of your note could not be written to a file either: %1.")
                     .arg(copy.error);
     text += QStringLiteral("\r\n\r\nYour note:\r\n") + QuoteForMessage(note);
-    dialogs().message(this, text, ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+    m_dialogs.message(this, text, ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 NoteConflictChoice frmMain::askAboutChangedNote(const NoteConflict& conflict)
@@ -122,7 +122,7 @@ NoteConflictChoice frmMain::askAboutChangedNote(const NoteConflict& conflict)
         return NoteConflictChoice::KeepBoth;
     const QString text = ChangedNoteQuestion.arg(
         sectionName(conflict.id), QuoteForMessage(conflict.mine), QuoteForMessage(conflict.stored));
-    switch (dialogs().choose(this, text, ProductTitle, MessageIcon::Question, ChangedNoteButtons,
+    switch (m_dialogs.choose(this, text, ProductTitle, MessageIcon::Question, ChangedNoteButtons,
                              KeepBothButton)) {
     case 0:
         return NoteConflictChoice::KeepMine;
@@ -136,13 +136,13 @@ NoteConflictChoice frmMain::askAboutChangedNote(const NoteConflict& conflict)
 void frmMain::reportReadFailure(const QString& error)
 {
     if (!m_quiet)
-        dialogs().message(this, error, ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+        m_dialogs.message(this, error, ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void frmMain::reportBackupFailure(const QString& error)
 {
     if (!m_quiet)
-        dialogs().message(this, error + QStringLiteral("\r\n\r\nYour note is saved all the same."),
+        m_dialogs.message(this, error + QStringLiteral("\r\n\r\nYour note is saved all the same."),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
@@ -159,7 +159,7 @@ void frmMain::CommitData()
     writePendingNote();
     if (m_noteBinding && !m_noteBinding->isDirty())
         showCurrentNote();
-    SaveSettings(m_store);
+    SaveSettings(m_store, m_settings);
     m_quiet = wasQuiet;
 }
 

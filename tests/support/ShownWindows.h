@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -27,6 +28,21 @@ inline int OpenWindowCount(const QString& name)
             ++count;
     }
     return count;
+}
+
+// The objectNames of the program's visible windows other than the main
+// window, in alphabetical order.
+inline QStringList OtherOpenWindows()
+{
+    QStringList names;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const QString name = widget->objectName();
+        if (widget->isVisible() && name.startsWith(QLatin1String("frm")) &&
+            name != QLatin1String("frmMain"))
+            names << name;
+    }
+    names.sort();
+    return names;
 }
 
 // Waits until window holds the focus itself. (QTest::qWaitForWindowActive
