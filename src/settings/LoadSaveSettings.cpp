@@ -113,6 +113,7 @@ SettingsRecord DefaultSettings()
 QStringList LoadSettingsReportingBadKeys(SettingsStore& store, ProgramSettings& settings)
 {
     const SettingsRecord defaults = DefaultSettings();
+    const SettingsStore::ReadingAll readingAll(store);
     SettingsReader reader(store);
     SettingsRecord loaded;
     loaded.FontName = reader.text(QStringLiteral("FontName"), defaults.FontName);

@@ -80,7 +80,7 @@ QString SettingsStore::value(const QString& key, const QString& defaultValue) co
 {
     m_settings->beginGroup(GroupName);
     QString found;
-    const QStringList keys = m_settings->childKeys();
+    const QStringList keys = m_keysRead ? *m_keysRead : m_settings->childKeys();
     for (const QString& candidate : keys) {
         if (candidate == key) {
             found = candidate;
@@ -92,6 +92,18 @@ QString SettingsStore::value(const QString& key, const QString& defaultValue) co
     const QVariant stored = found.isEmpty() ? QVariant() : m_settings->value(found);
     m_settings->endGroup();
     return found.isEmpty() ? defaultValue : textOf(stored);
+}
+
+SettingsStore::ReadingAll::ReadingAll(const SettingsStore& store) : m_store(store)
+{
+    m_store.m_settings->beginGroup(GroupName);
+    m_store.m_keysRead = m_store.m_settings->childKeys();
+    m_store.m_settings->endGroup();
+}
+
+SettingsStore::ReadingAll::~ReadingAll()
+{
+    m_store.m_keysRead.reset();
 }
 
 void SettingsStore::setValue(const QString& key, const QString& value)

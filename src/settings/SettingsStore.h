@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -35,12 +36,28 @@ public:
     QString fileName() const;
     SettingsFileState fileState() const { return m_fileState; }
     QString value(const QString& key, const QString& defaultValue) const;
+
+    // Reads of every key in a row (LoadSettings): while one lives, value()
+    // takes the list of the file's keys once instead of at each key. Nothing
+    // is written meanwhile.
+    class ReadingAll final
+    {
+    public:
+        explicit ReadingAll(const SettingsStore& store);
+        ~ReadingAll();
+        ReadingAll(const ReadingAll&) = delete;
+        ReadingAll& operator=(const ReadingAll&) = delete;
+
+    private:
+        const SettingsStore& m_store;
+    };
     void setValue(const QString& key, const QString& value);
     // Writes pending changes to disk; false when the file cannot be written.
     bool sync();
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    mutable std::optional<QStringList> m_keysRead; // while ReadingAll lives
     SettingsFileState m_fileState = SettingsFileState::Readable;
 };
 
