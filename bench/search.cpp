@@ -260,9 +260,11 @@ void MeasureRecordSet(const Book& book)
                 SearchRecords(records, SearchDirection::Next, FindTextCriteria(AbsentText)));
         },
         [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); });
+    // The note search dialog keeps the compiled text for its Find Next.
+    const NoteSearchPattern notePattern(NoteText);
     measure(
         "note search in a query (no hit)", s,
-        [&] { return FoundId(SearchNotes(records, SearchDirection::Next, NoteText)); },
+        [&] { return FoundId(SearchNotes(records, SearchDirection::Next, notePattern)); },
         [&] { return FirstHolding(book.queryNotes, book.queryIds, 1, NoteText); });
 
     records.setRecordSource(BookTableName);
@@ -276,7 +278,7 @@ void MeasureRecordSet(const Book& book)
         [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); });
     measure(
         "note search (hit in the last row)", s,
-        [&] { return FoundId(SearchNotes(records, SearchDirection::Next, NoteText)); },
+        [&] { return FoundId(SearchNotes(records, SearchDirection::Next, notePattern)); },
         [&] { return FirstHolding(book.notes, book.ids, 1, NoteText); });
 
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));

@@ -1,8 +1,5 @@
 #include "search/RecordSearch.h"
 
-#include "book/JetPattern.h"
-#include "search/QueryBuilder.h"
-
 #include <algorithm>
 
 namespace orisande {
@@ -44,7 +41,7 @@ RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direc
 }
 
 RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection direction,
-                               const QString& searchText)
+                               const NoteSearchPattern& pattern)
 {
     QString error;
     const QVector<NotedPlace>* places = records.notedPlaces(error);
@@ -61,12 +58,9 @@ RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection directi
     const int from = direction == SearchDirection::First  ? -1
                      : direction == SearchDirection::Last ? records.RecordCount()
                                                           : current;
-    // The pattern as SQLite has it from NoteSearchCriteria's literal.
-    const QString source = QLatin1Char('*') + SearchableText(searchText) + QLatin1Char('*');
-    const JetPattern matcher(QString::fromUtf8(source.toUtf8()));
     QString buffer;
     const auto matches = [&](const NotedPlace& place) {
-        return matcher.matchesStored(place.note, buffer);
+        return pattern.matches(place.note, buffer);
     };
     const auto byPosition = [](const NotedPlace& place, int position) {
         return place.position < position;
@@ -86,6 +80,12 @@ RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection directi
             return {RecordBookmark{records.idAt(place->position), true}, {}};
     }
     return {};
+}
+
+RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection direction,
+                               const QString& searchText)
+{
+    return SearchNotes(records, direction, NoteSearchPattern(searchText));
 }
 
 } // namespace orisande

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/RecordSet.h"
+#include "search/NoteSearchPattern.h"
 
 #include <QString>
 #include <optional>
@@ -34,6 +35,9 @@ RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direc
 // matcher as SQLite's LIKE). Only a row with a note can meet it: the set's
 // noted rows (RecordSet::notedPlaces) are tested from the current position
 // on, so the search reads the notes there are, never a body, whatever the set.
+RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection direction,
+                               const NoteSearchPattern& pattern);
+// The same, the pattern compiled for this one search.
 RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection direction,
                                const QString& searchText);
 

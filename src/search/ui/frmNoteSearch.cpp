@@ -130,7 +130,9 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
     const SearchDirection direction = index == 0   ? SearchDirection::First
                                       : index == 2 ? SearchDirection::Next
                                                    : SearchDirection::Previous;
-    const RecordSearchResult result = SearchNotes(records, direction, searchText);
+    if (!m_pattern || m_pattern->searchText() != searchText)
+        m_pattern.emplace(searchText);
+    const RecordSearchResult result = SearchNotes(records, direction, *m_pattern);
     if (!result.error.isEmpty()) {
         close();
         return;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "search/NoteSearchPattern.h"
+
 #include <QDialog>
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -44,6 +47,7 @@ private:
     QLineEdit* m_txtNoteSearch = nullptr;
     std::array<QPushButton*, 4> m_cmdNoteSearch{};
     bool m_placed = false;
+    std::optional<NoteSearchPattern> m_pattern; // the last text searched for, compiled
 };
 
 // Tools, "&Find Your Note...": shows the dialog, creating it at the top right
