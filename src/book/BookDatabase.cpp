@@ -1,18 +1,17 @@
 #include "book/BookDatabase.h"
 
+#include "book/BookBusyWait.h"
 #include "book/BookDamage.h"
 #include "book/BookSchema.h"
 #include "book/JetLike.h"
 #include "book/SqliteConnection.h"
 #include "book/SqliteStatement.h"
 #include "book/SqliteTransaction.h"
-#include "common/BusyCursor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <iterator>
 #include <optional>
 #include <sqlite3.h>
 
@@ -43,23 +42,6 @@ QString inUse(const QString& path)
     return QStringLiteral("The book \"%1\" is in use by another program and cannot be read. "
                           "Close that program and try again.")
         .arg(shownPath(path));
-}
-
-// Waits for a lock held by another program as SQLite's busy timeout does, up
-// to BookBusyTimeoutMs in all, with the hourglass pointer showing meanwhile.
-int waitForLock(void*, int attempt)
-{
-    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    static constexpr int count = int(std::size(delays));
-    int waited = 0;
-    for (int i = 0; i < attempt; ++i)
-        waited += delays[qMin(i, count - 1)];
-    if (waited >= BookBusyTimeoutMs)
-        return 0;
-    if (attempt == 0)
-        ShowBusyUntilIdle();
-    sqlite3_sleep(qMin(delays[qMin(attempt, count - 1)], BookBusyTimeoutMs - waited));
-    return 1;
 }
 
 // SQLite is not allowed near a file until its 16-byte header says it is a
@@ -206,7 +188,7 @@ void addMissingIndexes(sqlite3* db)
         if (made)
             transaction.commit();
     }
-    sqlite3_busy_handler(db, waitForLock, nullptr);
+    sqlite3_busy_handler(db, WaitForBookLock, nullptr);
 }
 
 } // namespace
@@ -264,7 +246,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
         result.error = engineFailure(path, db, connection->openResult());
         return result;
     }
-    sqlite3_busy_handler(db, waitForLock, nullptr);
+    sqlite3_busy_handler(db, WaitForBookLock, nullptr);
     sqlite3_extended_result_codes(db, 0);
 
     if (const auto error = checkSchema(path, db)) {
@@ -397,7 +379,7 @@ BookCopyResult BookDatabase::copyTo(const QString& destination) const
     // will wait, and say so.
     sqlite3_busy_handler(m_db, nullptr, nullptr);
     const int rc = sqlite3_backup_step(backup, -1);
-    sqlite3_busy_handler(m_db, waitForLock, nullptr);
+    sqlite3_busy_handler(m_db, WaitForBookLock, nullptr);
     sqlite3_backup_finish(backup);
     BookCopyResult result;
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)

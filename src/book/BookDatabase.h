@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/BookBusyWait.h"
 #include "book/BookNotes.h"
 
 #include <QString>
@@ -20,9 +21,6 @@ enum class BookOpenMode
     ReadWriteIfPossible, // read-only when the file or its folder cannot be written
     ReadOnly
 };
-
-// How long an open or a note write waits for a lock held by another program.
-inline constexpr int BookBusyTimeoutMs = 2000;
 
 // What came of writing a note over the text it was loaded from.
 struct NoteWriteResult
