@@ -1,38 +1,14 @@
 #include "book/BookDamage.h"
 
-#include "book/BookDatabase.h"
+#include "book/BookBusyWait.h"
 #include "book/SqliteConnection.h"
 #include "book/SqliteStatement.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <sqlite3.h>
 
 namespace orisande {
-namespace {
-
-QString shownPath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-} // namespace
-
-QString DamagedBookMessage(const QString& path, const QString& words, const QString& backupFolder)
-{
-    QString text = QStringLiteral("The book \"%1\" is damaged: %2").arg(shownPath(path), words);
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    text += QStringLiteral("\r\n\r\nRestore the latest backup of the book: close Orisande");
-    if (!backupFolder.isEmpty())
-        text += QStringLiteral(" and copy the newest file in \"%1\" over \"%2\"")
-                    .arg(shownPath(backupFolder), shownPath(path));
-    else
-        text += QStringLiteral(" and copy your newest backup over \"%1\"").arg(shownPath(path));
-    text += QStringLiteral(" (it must be named Veldrona.mdb).");
-    return text;
-}
 
 std::optional<QString> BookDamage(sqlite3* db)
 {

@@ -1,7 +1,7 @@
 #include "book/BookDatabase.h"
 
 #include "book/BookBusyWait.h"
-#include "book/BookDamage.h"
+#include "book/BookMessages.h"
 #include "book/BookSchema.h"
 #include "book/JetLike.h"
 #include "book/SqliteConnection.h"
@@ -27,23 +27,6 @@ const QStringList RequiredFields = {QStringLiteral("ID"), QStringLiteral("page")
                                     QStringLiteral("roman"), QStringLiteral("body"),
                                     QStringLiteral("note")};
 
-QString shownPath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-QString cannotOpen(const QString& path, const QString& reason)
-{
-    return QStringLiteral("The book \"%1\" cannot be opened: %2").arg(shownPath(path), reason);
-}
-
-QString inUse(const QString& path)
-{
-    return QStringLiteral("The book \"%1\" is in use by another program and cannot be read. "
-                          "Close that program and try again.")
-        .arg(shownPath(path));
-}
-
 // SQLite is not allowed near a file until its 16-byte header says it is a
 // database, so no other kind of file can be taken for an empty database.
 std::optional<QString> checkHeader(const QString& path)
@@ -51,24 +34,15 @@ std::optional<QString> checkHeader(const QString& path)
     // Opening a named pipe or a device for reading can wait for ever.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return cannotOpen(path, QStringLiteral("it is not a regular file."));
+        return CannotOpenBookMessage(path, QStringLiteral("it is not a regular file."));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return cannotOpen(path, QStringLiteral("the file does not exist or cannot be read."));
+        return CannotOpenBookMessage(path,
+                                     QStringLiteral("the file does not exist or cannot be read."));
     static const QByteArray magic("SQLite format 3\0", 16);
     if (file.read(16) != magic)
-        return cannotOpen(path, QStringLiteral("it is not an SQLite database."));
+        return CannotOpenBookMessage(path, QStringLiteral("it is not an SQLite database."));
     return std::nullopt;
-}
-
-QString engineFailure(const QString& path, sqlite3* db, int rc)
-{
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        return inUse(path);
-    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
-        return cannotOpen(path,
-                          QStringLiteral("the file is damaged (%1).").arg(SqliteErrorText(db)));
-    return cannotOpen(path, SqliteErrorText(db) + QLatin1Char('.'));
 }
 
 std::optional<QString> checkUniqueIds(const QString& path, sqlite3* db);
@@ -78,16 +52,16 @@ std::optional<QString> checkSchema(const QString& path, sqlite3* db)
     SqliteStatement table(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                                              "AND name = 'tblMain' COLLATE NOCASE"));
     if (!table.isValid())
-        return engineFailure(path, db, sqlite3_errcode(db));
+        return OpenFailureMessage(path, db, sqlite3_errcode(db));
     const int rc = table.step();
     if (rc == SQLITE_DONE)
-        return cannotOpen(path, QStringLiteral("it has no table tblMain."));
+        return CannotOpenBookMessage(path, QStringLiteral("it has no table tblMain."));
     if (rc != SQLITE_ROW)
-        return engineFailure(path, db, rc);
+        return OpenFailureMessage(path, db, rc);
 
     SqliteStatement columns(db, QStringLiteral("PRAGMA table_info(tblMain)"));
     if (!columns.isValid())
-        return engineFailure(path, db, sqlite3_errcode(db));
+        return OpenFailureMessage(path, db, sqlite3_errcode(db));
     QStringList present;
     QStringList keyFields; // the fields of the primary key
     int step = SQLITE_DONE;
@@ -97,7 +71,7 @@ std::optional<QString> checkSchema(const QString& path, sqlite3* db)
             keyFields.append(present.last());
     }
     if (step != SQLITE_DONE)
-        return engineFailure(path, db, step);
+        return OpenFailureMessage(path, db, step);
 
     QStringList missing;
     for (const QString& field : RequiredFields) {
@@ -105,12 +79,13 @@ std::optional<QString> checkSchema(const QString& path, sqlite3* db)
             missing.append(field);
     }
     if (missing.size() == 1)
-        return cannotOpen(
+        return CannotOpenBookMessage(
             path, QStringLiteral("the table tblMain has no field %1.").arg(missing.first()));
     if (!missing.isEmpty()) {
         const QString last = missing.takeLast();
-        return cannotOpen(path, QStringLiteral("the table tblMain has no fields %1 and %2.")
-                                    .arg(missing.join(QStringLiteral(", ")), last));
+        return CannotOpenBookMessage(path,
+                                     QStringLiteral("the table tblMain has no fields %1 and %2.")
+                                         .arg(missing.join(QStringLiteral(", ")), last));
     }
     // A primary key of ID alone keeps every ID once (the books this program
     // writes have it); only other books need the look through every ID.
@@ -128,13 +103,14 @@ std::optional<QString> checkUniqueIds(const QString& path, sqlite3* db)
                                                 "GROUP BY ID HAVING COUNT(*) > 1 ORDER BY ID "
                                                 "LIMIT 1"));
     if (!repeated.isValid())
-        return engineFailure(path, db, sqlite3_errcode(db));
+        return OpenFailureMessage(path, db, sqlite3_errcode(db));
     const int rc = repeated.step();
     if (rc == SQLITE_ROW)
-        return cannotOpen(path, QStringLiteral("the table tblMain holds the ID %1 more than once.")
-                                    .arg(repeated.value(0).toString()));
+        return CannotOpenBookMessage(
+            path, QStringLiteral("the table tblMain holds the ID %1 more than once.")
+                      .arg(repeated.value(0).toString()));
     if (rc != SQLITE_DONE)
-        return engineFailure(path, db, rc);
+        return OpenFailureMessage(path, db, rc);
     return std::nullopt;
 }
 
@@ -243,7 +219,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
         connection.emplace(path, SQLITE_OPEN_READONLY | OnlyThisThread);
     sqlite3* db = connection->get();
     if (!connection->isOpen()) {
-        result.error = engineFailure(path, db, connection->openResult());
+        result.error = OpenFailureMessage(path, db, connection->openResult());
         return result;
     }
     sqlite3_busy_handler(db, WaitForBookLock, nullptr);
@@ -258,7 +234,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
     // holds the indexes and the pages of a few sections.
     SqliteExecute(db, QStringLiteral("PRAGMA cache_size = -8192"));
     if (!RegisterJetLike(db)) {
-        result.error = engineFailure(path, db, sqlite3_errcode(db));
+        result.error = OpenFailureMessage(path, db, sqlite3_errcode(db));
         return result;
     }
     if (sqlite3_db_readonly(db, "main") == 0)
@@ -293,14 +269,14 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
         if (rc == SQLITE_READONLY)
             result.error =
                 QStringLiteral("The note could not be saved: the book \"%1\" is read-only.")
-                    .arg(shownPath(m_path));
+                    .arg(QDir::toNativeSeparators(m_path));
         else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             result.error = QStringLiteral("The note could not be saved: the book \"%1\" is in "
                                           "use by another program.")
-                               .arg(shownPath(m_path));
+                               .arg(QDir::toNativeSeparators(m_path));
         else
             result.error = QStringLiteral("The note could not be saved in the book \"%1\": %2")
-                               .arg(shownPath(m_path), SqliteErrorText(m_db));
+                               .arg(QDir::toNativeSeparators(m_path), SqliteErrorText(m_db));
         return result;
     };
     if (isReadOnly())
@@ -348,7 +324,7 @@ NoteWriteResult BookDatabase::storedNoteOf(qint64 id)
     SqliteStatement select(m_db, QStringLiteral("SELECT note FROM tblMain WHERE ID = ?1"));
     if (!select.isValid()) {
         result.error = QStringLiteral("The note could not be saved in the book \"%1\": %2")
-                           .arg(shownPath(m_path), select.error());
+                           .arg(QDir::toNativeSeparators(m_path), select.error());
         return result;
     }
     select.bind(1, id);
@@ -359,11 +335,11 @@ NoteWriteResult BookDatabase::storedNoteOf(qint64 id)
     } else if (rc == SQLITE_DONE) {
         result.error =
             QStringLiteral("The note could not be saved: the book \"%1\" has no section %2.")
-                .arg(shownPath(m_path))
+                .arg(QDir::toNativeSeparators(m_path))
                 .arg(id);
     } else {
         result.error = QStringLiteral("The note could not be saved in the book \"%1\": %2")
-                           .arg(shownPath(m_path), select.error());
+                           .arg(QDir::toNativeSeparators(m_path), select.error());
     }
     return result;
 }
@@ -393,12 +369,7 @@ BookCopyResult BookDatabase::copyTo(const QString& destination) const
 
 QString BookDatabase::readFailure(int resultCode) const
 {
-    if (resultCode == SQLITE_BUSY || resultCode == SQLITE_LOCKED)
-        return inUse(m_path);
-    if (resultCode == SQLITE_CORRUPT || resultCode == SQLITE_NOTADB)
-        return DamagedBookMessage(m_path, SqliteErrorText(m_db), m_backupFolder);
-    return QStringLiteral("The book \"%1\" cannot be read: %2.")
-        .arg(shownPath(m_path), SqliteErrorText(m_db));
+    return ReadFailureMessage(m_path, m_db, resultCode, m_backupFolder);
 }
 
 } // namespace orisande

@@ -4,6 +4,7 @@
 #include "book/BookBackup.h"
 #include "book/BookDamage.h"
 #include "book/BookDatabase.h"
+#include "book/BookMessages.h"
 #include "book/JetImport.h"
 #include "book/NoteBinding.h"
 #include "book/RecordSet.h"
