@@ -1,7 +1,9 @@
 #include "book/BookDatabase.h"
 
 #include "book/BookBusyWait.h"
+#include "book/BookIndexes.h"
 #include "book/BookMessages.h"
+#include "book/BookOpenChecks.h"
 #include "book/BookSchema.h"
 #include "book/JetLike.h"
 #include "book/SqliteConnection.h"
@@ -9,9 +11,6 @@
 #include "book/SqliteTransaction.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 #include <optional>
 #include <sqlite3.h>
 
@@ -22,97 +21,6 @@ constexpr std::size_t MaxPreparedStatements = 32;
 // The book's connection is used by the thread that opened it alone, so SQLite
 // need not take its mutex around every call.
 constexpr int OnlyThisThread = SQLITE_OPEN_NOMUTEX;
-
-const QStringList RequiredFields = {QStringLiteral("ID"), QStringLiteral("page"),
-                                    QStringLiteral("roman"), QStringLiteral("body"),
-                                    QStringLiteral("note")};
-
-// SQLite is not allowed near a file until its 16-byte header says it is a
-// database, so no other kind of file can be taken for an empty database.
-std::optional<QString> checkHeader(const QString& path)
-{
-    // Opening a named pipe or a device for reading can wait for ever.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return CannotOpenBookMessage(path, QStringLiteral("it is not a regular file."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return CannotOpenBookMessage(path,
-                                     QStringLiteral("the file does not exist or cannot be read."));
-    static const QByteArray magic("SQLite format 3\0", 16);
-    if (file.read(16) != magic)
-        return CannotOpenBookMessage(path, QStringLiteral("it is not an SQLite database."));
-    return std::nullopt;
-}
-
-std::optional<QString> checkUniqueIds(const QString& path, sqlite3* db);
-
-std::optional<QString> checkSchema(const QString& path, sqlite3* db)
-{
-    SqliteStatement table(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                             "AND name = 'tblMain' COLLATE NOCASE"));
-    if (!table.isValid())
-        return OpenFailureMessage(path, db, sqlite3_errcode(db));
-    const int rc = table.step();
-    if (rc == SQLITE_DONE)
-        return CannotOpenBookMessage(path, QStringLiteral("it has no table tblMain."));
-    if (rc != SQLITE_ROW)
-        return OpenFailureMessage(path, db, rc);
-
-    SqliteStatement columns(db, QStringLiteral("PRAGMA table_info(tblMain)"));
-    if (!columns.isValid())
-        return OpenFailureMessage(path, db, sqlite3_errcode(db));
-    QStringList present;
-    QStringList keyFields; // the fields of the primary key
-    int step = SQLITE_DONE;
-    while ((step = columns.step()) == SQLITE_ROW) {
-        present.append(columns.value(1).toString());
-        if (columns.value(5).toInt() > 0)
-            keyFields.append(present.last());
-    }
-    if (step != SQLITE_DONE)
-        return OpenFailureMessage(path, db, step);
-
-    QStringList missing;
-    for (const QString& field : RequiredFields) {
-        if (!present.contains(field, Qt::CaseInsensitive))
-            missing.append(field);
-    }
-    if (missing.size() == 1)
-        return CannotOpenBookMessage(
-            path, QStringLiteral("the table tblMain has no field %1.").arg(missing.first()));
-    if (!missing.isEmpty()) {
-        const QString last = missing.takeLast();
-        return CannotOpenBookMessage(path,
-                                     QStringLiteral("the table tblMain has no fields %1 and %2.")
-                                         .arg(missing.join(QStringLiteral(", ")), last));
-    }
-    // A primary key of ID alone keeps every ID once (the books this program
-    // writes have it); only other books need the look through every ID.
-    if (keyFields.size() == 1 &&
-        keyFields.first().compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0)
-        return std::nullopt;
-    return checkUniqueIds(path, db);
-}
-
-// Every move finds its row by ID, so a repeated ID would send the reader back
-// to the first row that has it.
-std::optional<QString> checkUniqueIds(const QString& path, sqlite3* db)
-{
-    SqliteStatement repeated(db, QStringLiteral("SELECT ID FROM tblMain WHERE ID IS NOT NULL "
-                                                "GROUP BY ID HAVING COUNT(*) > 1 ORDER BY ID "
-                                                "LIMIT 1"));
-    if (!repeated.isValid())
-        return OpenFailureMessage(path, db, sqlite3_errcode(db));
-    const int rc = repeated.step();
-    if (rc == SQLITE_ROW)
-        return CannotOpenBookMessage(
-            path, QStringLiteral("the table tblMain holds the ID %1 more than once.")
-                      .arg(repeated.value(0).toString()));
-    if (rc != SQLITE_DONE)
-        return OpenFailureMessage(path, db, rc);
-    return std::nullopt;
-}
 
 // Whether ID is the table's row number (an INTEGER PRIMARY KEY of its own):
 // then every ID is a distinct whole number.
@@ -125,46 +33,6 @@ bool idIsTheRowNumber(sqlite3* db)
                            "AND NOT EXISTS (SELECT 1 FROM pragma_index_list('tblMain') WHERE "
                            "origin = 'pk')"));
     return query.isValid() && query.step() == SQLITE_ROW && query.value(0).toInt() == 1;
-}
-
-bool hasIndex(sqlite3* db, const QString& name)
-{
-    SqliteStatement index(db,
-                          QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' "
-                                         "AND name = ?1 AND tbl_name = 'tblMain' COLLATE NOCASE"));
-    if (!index.isValid())
-        return false;
-    index.bind(1, name);
-    return index.step() == SQLITE_ROW;
-}
-
-// A book made elsewhere gets the indexes of the books this program writes
-// (BookSchema.h), so that its IDs and notes are read without its bodies. It
-// is the one change the program makes to a book besides notes, and a book
-// that cannot take it at once (another program is writing) opens without it.
-void addMissingIndexes(sqlite3* db)
-{
-    SqliteStatement present(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                               "'index' AND name IN (?1, ?2)"));
-    if (!present.isValid())
-        return;
-    present.bind(1, NoteIndexName);
-    present.bind(2, NotedRowsIndexName);
-    if (present.step() != SQLITE_ROW || present.value(0).toInt() == CreateBookIndexSql.size())
-        return;
-    present.reset();
-    sqlite3_busy_timeout(db, 0);
-    {
-        SqliteTransaction transaction(db, SqliteTransaction::Lock::Immediate);
-        bool made = transaction.beginResult() == SQLITE_OK;
-        for (const QString& index : CreateBookIndexSql) {
-            if (made)
-                made = SqliteExecute(db, index) == SQLITE_OK;
-        }
-        if (made)
-            transaction.commit();
-    }
-    sqlite3_busy_handler(db, WaitForBookLock, nullptr);
 }
 
 } // namespace
@@ -203,7 +71,7 @@ BookOpenResult BookDatabase::open(const QString& path)
 BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
 {
     BookOpenResult result;
-    if (const auto error = checkHeader(path)) {
+    if (const auto error = CheckBookHeader(path)) {
         result.error = *error;
         return result;
     }
@@ -225,7 +93,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
     sqlite3_busy_handler(db, WaitForBookLock, nullptr);
     sqlite3_extended_result_codes(db, 0);
 
-    if (const auto error = checkSchema(path, db)) {
+    if (const auto error = CheckBookTable(path, db)) {
         result.error = *error;
         return result;
     }
@@ -238,9 +106,9 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
         return result;
     }
     if (sqlite3_db_readonly(db, "main") == 0)
-        addMissingIndexes(db);
+        AddMissingBookIndexes(db);
     result.database.reset(new BookDatabase(connection->release(), path));
-    result.database->m_hasNoteIndex = hasIndex(db, NoteIndexName);
+    result.database->m_hasNoteIndex = HasBookIndex(db, NoteIndexName);
     result.database->m_idIsRowNumber = idIsTheRowNumber(db);
     return result;
 }
