@@ -74,19 +74,13 @@ RecordSet::RecordSet(BookDatabase& database) : m_database(&database) {}
 
 int RecordSet::PositionOf(qint64 id) const
 {
-    if (!m_ascending)
-        return m_positionOfId.value(id, -1);
-    const auto place = std::lower_bound(m_rows.cbegin(), m_rows.cend(), id);
-    return place != m_rows.cend() && *place == id ? int(place - m_rows.cbegin()) : -1;
+    return m_rows.positionOf(id);
 }
 
 void RecordSet::copyRowsFrom(const RecordSet& other)
 {
     m_recordSource = other.m_recordSource;
     m_rows = other.m_rows;
-    m_positionOfId = other.m_positionOfId;
-    m_ascending = other.m_ascending;
-    m_wholeTableInIdOrder = other.m_wholeTableInIdOrder;
     m_position = other.m_position;
     m_noMatch = false;
     m_lastError.clear();
@@ -193,34 +187,17 @@ bool RecordSet::Refresh()
     m_walkStartRow.clear();
     m_notedFrom.reset();
     m_notedPlaces.clear();
-    m_rows.clear();
-    m_positionOfId.clear();
-    m_ascending = false;
-    m_wholeTableInIdOrder = false;
+    m_rows = {};
     m_position = 0;
     m_openedSource = m_recordSource;
 
     QVector<qint64> ids;
     if (!readRows(ids))
         return false;
-    m_rows = std::move(ids);
-    m_ascending =
-        std::adjacent_find(m_rows.cbegin(), m_rows.cend(), std::greater_equal<>()) == m_rows.cend();
-    // IDs in ascending order are found by halving; others need a map.
-    if (!m_ascending) {
-        m_positionOfId.reserve(m_rows.size());
-        for (int i = 0; i < m_rows.size(); ++i) {
-            if (!m_positionOfId.contains(m_rows[i])) // a repeated ID keeps its first place
-                m_positionOfId.insert(m_rows[i], i);
-        }
-    }
-    m_wholeTableInIdOrder = m_ascending && isWholeTable(m_recordSource);
+    m_rows = RecordIds(std::move(ids), isWholeTable(m_recordSource));
     if (!m_rows.isEmpty() && !readCurrentRow()) {
         // No row is shown that could not be read; the caller reports it.
-        m_rows.clear();
-        m_positionOfId.clear();
-        m_ascending = false;
-        m_wholeTableInIdOrder = false;
+        m_rows = {};
         return false;
     }
     runAfterChange();
@@ -236,7 +213,7 @@ bool RecordSet::MoveFirst()
 bool RecordSet::MoveLast()
 {
     m_noMatch = false;
-    return m_rows.isEmpty() || moveTo(int(m_rows.size()) - 1);
+    return m_rows.isEmpty() || moveTo(m_rows.size() - 1);
 }
 
 bool RecordSet::MoveNext()
@@ -280,7 +257,7 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
     m_noMatch = false;
     m_refused = false;
     m_lastError.clear();
-    const int count = int(m_rows.size());
+    const int count = m_rows.size();
     int start = 0;
     int step = 1;
     switch (direction) {
@@ -321,8 +298,8 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
 
 int RecordSet::search(const QString& criteria, int start, int step)
 {
-    return m_wholeTableInIdOrder ? searchInIdOrder(criteria, start, step)
-                                 : searchInBatches(criteria, start, step);
+    return m_rows.isWholeTableInIdOrder() ? searchInIdOrder(criteria, start, step)
+                                          : searchInBatches(criteria, start, step);
 }
 
 // One statement walks the IDs from the start on and stops at the first row
@@ -367,7 +344,7 @@ int RecordSet::searchInBatches(const QString& criteria, int start, int step)
             return -2;
         }
     }
-    const int count = int(m_rows.size());
+    const int count = m_rows.size();
     int batch = FirstSearchBatch;
     for (int position = start; position >= 0 && position < count;) {
         const int remaining = step > 0 ? count - position : position + 1;
@@ -475,7 +452,7 @@ bool RecordSet::moveTo(int position)
     const bool previousNoteLoaded = m_noteLoaded;
     const bool previousNoteUpdated = m_noteUpdated;
     keepWalkStartRow();
-    m_position = qBound(-1, position, int(m_rows.size()));
+    m_position = qBound(-1, position, m_rows.size());
     forgetCurrentRow();
     // Read afresh even when it is the same row: another program may have
     // changed its note. (A walk takes its rows from the runs it read.)
@@ -578,12 +555,12 @@ bool RecordSet::takeWalkRow() const
 void RecordSet::readWalkRun() const
 {
     m_walkAhead.clear();
-    const int count = int(m_rows.size());
+    const int count = m_rows.size();
     const int wanted = std::clamp(m_walkRows, 1, MaxWalkRun);
     const int last = std::min(count, m_position + wanted) - 1;
     const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
     SqliteStatement* statement = nullptr;
-    if (m_wholeTableInIdOrder) {
+    if (m_rows.isWholeTableInIdOrder()) {
         statement = m_database->preparedStatement(fields + QStringLiteral("ID BETWEEN ?1 AND ?2"));
         if (!statement)
             return;

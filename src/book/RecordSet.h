@@ -2,6 +2,7 @@
 
 #include "book/BookNotes.h"
 #include "book/BookSchema.h"
+#include "book/RecordIds.h"
 
 #include <QHash>
 #include <QString>
@@ -97,7 +98,7 @@ public:
     bool EOF() const { return m_rows.isEmpty() || m_position >= m_rows.size(); }
     bool NoMatch() const { return m_noMatch; }
     bool hasCurrentRecord() const { return !BOF() && !EOF(); }
-    int RecordCount() const { return int(m_rows.size()); }
+    int RecordCount() const { return m_rows.size(); }
     int AbsolutePosition() const { return hasCurrentRecord() ? m_position : -1; }
     // The position of the row with this ID in the set, -1 when it is not in it.
     int PositionOf(qint64 id) const;
@@ -195,14 +196,7 @@ private:
     QString m_recordSource = BookTableName;
     QString m_openedSource = BookTableName; // the source m_rows were read from
     mutable QString m_lastError;
-    QVector<qint64> m_rows; // IDs in record-source order
-    // The IDs in strictly ascending order (then PositionOf halves the list);
-    // otherwise m_positionOfId maps each ID to its first position.
-    bool m_ascending = false;
-    QHash<qint64, int> m_positionOfId;
-    // The rows are the whole table in ascending ID order, each ID once, so a
-    // run of positions is a range of IDs.
-    bool m_wholeTableInIdOrder = false;
+    RecordIds m_rows;
     int m_position = -1;
     bool m_noMatch = false;
     mutable bool m_textLoaded = false; // ID, page, roman, body
