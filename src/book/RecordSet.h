@@ -169,11 +169,6 @@ private:
         Previous
     };
     bool find(FindDirection direction, const QString& criteria);
-    // The position of the first row from `start` on, walking by `step`,
-    // that meets the criteria; -1 when none does, -2 on an engine error.
-    int search(const QString& criteria, int start, int step);
-    int searchInIdOrder(const QString& criteria, int start, int step);
-    int searchInBatches(const QString& criteria, int start, int step);
     bool readRows(QVector<qint64>& ids);
     std::optional<bool> readIdRun(QVector<qint64>& ids);
     bool moveTo(int position);
