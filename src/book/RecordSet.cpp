@@ -3,6 +3,7 @@
 #include "book/BookDatabase.h"
 #include "book/BookSchema.h"
 #include "book/CriteriaSearch.h"
+#include "book/RecordSourceIds.h"
 #include "book/SqliteStatement.h"
 
 #include <QRegularExpression>
@@ -20,20 +21,6 @@ namespace {
 
 // The most rows a walk reads ahead in one statement.
 constexpr int MaxWalkRun = 64;
-
-// A locked or damaged book is named as such; other errors (a bad record
-// source) keep SQLite's own words.
-QString engineError(const BookDatabase& database, int rc, const QString& words)
-{
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
-        return database.readFailure(rc);
-    return words;
-}
-
-bool isWholeTable(const QString& source)
-{
-    return source.trimmed().compare(BookTableName, Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -71,78 +58,6 @@ void RecordSet::setRecordSource(const QString& source)
     m_recordSource = source;
 }
 
-// The IDs of the whole book when they are row numbers running without a gap:
-// counted and bounded instead of read one by one. No value when they do not
-// run so (they are read then); false on an engine error.
-std::optional<bool> RecordSet::readIdRun(QVector<qint64>& ids)
-{
-    SqliteStatement* statement = m_database->preparedStatement(
-        QStringLiteral("SELECT (SELECT count(*) FROM tblMain), (SELECT min(ID) FROM tblMain), "
-                       "(SELECT max(ID) FROM tblMain)"));
-    if (!statement)
-        return std::nullopt;
-    const int rc = statement->step();
-    if (rc != SQLITE_ROW) {
-        m_lastError = engineError(*m_database, rc, statement->error());
-        statement->reset();
-        return false;
-    }
-    const qint64 count = sqlite3_column_int64(statement->get(), 0);
-    const qint64 first = sqlite3_column_int64(statement->get(), 1);
-    const qint64 last = sqlite3_column_int64(statement->get(), 2);
-    statement->reset();
-    if (count == 0)
-        return true;
-    if (last < first || quint64(last) - quint64(first) != quint64(count - 1) ||
-        count > std::numeric_limits<int>::max())
-        return std::nullopt;
-    ids.resize(count);
-    std::iota(ids.begin(), ids.end(), first);
-    return true;
-}
-
-bool RecordSet::readRows(QVector<qint64>& ids)
-{
-    sqlite3* db = m_database->handle();
-    const bool wholeTable = isWholeTable(m_recordSource);
-    if (wholeTable && m_database->idIsRowNumber()) {
-        if (const std::optional<bool> read = readIdRun(ids))
-            return *read;
-    }
-    SqliteStatement statement(db, wholeTable ? QStringLiteral("SELECT ID FROM tblMain ORDER BY ID")
-                                             : m_recordSource);
-    if (!statement.isValid()) {
-        m_lastError = engineError(*m_database, sqlite3_errcode(db), statement.error());
-        return false;
-    }
-    if (statement.hasTrailingStatement() || !statement.isReadOnly()) {
-        m_lastError =
-            QStringLiteral("The record source must be one SELECT statement over tblMain.");
-        return false;
-    }
-    int idColumn = -1;
-    for (int column = 0; column < statement.columnCount(); ++column) {
-        if (statement.columnName(column).compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0) {
-            idColumn = column;
-            break;
-        }
-    }
-    if (idColumn < 0) {
-        m_lastError = QStringLiteral("The record source does not return the field ID.");
-        return false;
-    }
-    int rc = SQLITE_DONE;
-    while ((rc = statement.step()) == SQLITE_ROW) {
-        if (!statement.isNull(idColumn))
-            ids.append(statement.integer(idColumn));
-    }
-    if (rc != SQLITE_DONE) {
-        m_lastError = engineError(*m_database, rc, statement.error());
-        return false;
-    }
-    return true;
-}
-
 bool RecordSet::Refresh()
 {
     m_noMatch = false;
@@ -164,9 +79,9 @@ bool RecordSet::Refresh()
     m_openedSource = m_recordSource;
 
     QVector<qint64> ids;
-    if (!readRows(ids))
+    if (!ReadRecordSourceIds(*m_database, m_recordSource, ids, m_lastError))
         return false;
-    m_rows = RecordIds(std::move(ids), isWholeTable(m_recordSource));
+    m_rows = RecordIds(std::move(ids), IsWholeTableSource(m_recordSource));
     if (!m_rows.isEmpty() && !readCurrentRow()) {
         // No row is shown that could not be read; the caller reports it.
         m_rows = {};

@@ -169,8 +169,6 @@ private:
         Previous
     };
     bool find(FindDirection direction, const QString& criteria);
-    bool readRows(QVector<qint64>& ids);
-    std::optional<bool> readIdRun(QVector<qint64>& ids);
     bool moveTo(int position);
     bool runBeforeChange();
     void runAfterChange() const;
