@@ -1,20 +1,12 @@
 #include "book/RecordSet.h"
 
 #include "book/BookDatabase.h"
-#include "book/BookSchema.h"
 #include "book/CriteriaSearch.h"
+#include "book/RecordRowReading.h"
 #include "book/RecordSourceIds.h"
-#include "book/SqliteStatement.h"
 
-#include <QRegularExpression>
-#include <QSet>
-#include <QStringList>
 #include <algorithm>
 #include <functional>
-#include <limits>
-#include <numeric>
-#include <optional>
-#include <sqlite3.h>
 
 namespace orisande {
 namespace {
@@ -353,50 +345,12 @@ bool RecordSet::takeWalkRow() const
 }
 
 // The rows from the current one on, as many as the walk expects (at most
-// MaxWalkRun): a range of IDs when the set is the whole book in ID order, a
-// list of them otherwise (its length rounded up to a power of two, the last ID
-// repeated, so that few statements serve every run).
+// MaxWalkRun).
 void RecordSet::readWalkRun() const
 {
-    m_walkAhead.clear();
-    const int count = m_rows.size();
     const int wanted = std::clamp(m_walkRows, 1, MaxWalkRun);
-    const int last = std::min(count, m_position + wanted) - 1;
-    const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
-    SqliteStatement* statement = nullptr;
-    if (m_rows.isWholeTableInIdOrder()) {
-        statement = m_database->preparedStatement(fields + QStringLiteral("ID BETWEEN ?1 AND ?2"));
-        if (!statement)
-            return;
-        statement->bind(1, m_rows[m_position]);
-        statement->bind(2, m_rows[last]);
-    } else {
-        int size = 1;
-        while (size < last - m_position + 1)
-            size *= 2;
-        QString list = QStringLiteral("?1");
-        for (int i = 2; i <= size; ++i)
-            list += QStringLiteral(",?") + QString::number(i);
-        statement = m_database->preparedStatement(fields + QStringLiteral("ID IN (") + list + u')');
-        if (!statement)
-            return;
-        for (int i = 0; i < size; ++i)
-            statement->bind(i + 1, m_rows[std::min(m_position + i, last)]);
-    }
-    QStringList names; // the fields' names as the rows hold them
-    for (int column = 0; column < statement->columnCount(); ++column)
-        names.append(statement->columnName(column).toLower());
-    int rc = SQLITE_DONE;
-    while ((rc = statement->step()) == SQLITE_ROW) {
-        QHash<QString, QVariant> row;
-        row.reserve(names.size());
-        for (int column = 0; column < names.size(); ++column)
-            row.insert(names.at(column), statement->value(column));
-        m_walkAhead.insert(row.value(QStringLiteral("id")).toLongLong(), row);
-    }
-    statement->reset();
-    if (rc != SQLITE_DONE)
-        m_walkAhead.clear();
+    const int last = std::min(m_rows.size(), m_position + wanted) - 1;
+    m_walkAhead = ReadRecordRun(*m_database, m_rows, m_position, last);
 }
 
 void RecordSet::forgetCurrentRow() const
@@ -424,10 +378,8 @@ bool RecordSet::readCurrentRow() const
     return loadCurrentRow(RowFields::Text) && loadCurrentRow(RowFields::Note);
 }
 
-// A row is read whole in one statement; a note read by itself comes from the
-// note index when the book has it, so reading it never walks through the long
-// body stored before it in the row. A read that fails leaves the fields read
-// before as they were and names the failure in lastError().
+// A read that fails leaves the fields read before as they were and names the
+// failure in lastError().
 bool RecordSet::loadCurrentRow(RowFields fields) const
 {
     const bool note = fields == RowFields::Note;
@@ -436,42 +388,8 @@ bool RecordSet::loadCurrentRow(RowFields fields) const
                                                  : m_textLoaded;
     if (loaded || (m_walkDepth > 0 && takeWalkRow()))
         return true;
-    const qint64 id = m_rows[m_position];
-    SqliteStatement* statement = nullptr;
-    if (fields == RowFields::All)
-        statement = m_database->preparedStatement(
-            QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ID = ?1"));
-    else if (!note)
-        statement = m_database->preparedStatement(
-            QStringLiteral("SELECT ID, page, roman, body FROM tblMain WHERE ID = ?1"));
-    else if (m_database->hasNoteIndex())
-        statement = m_database->preparedStatement(
-            QStringLiteral("SELECT note FROM tblMain INDEXED BY %1 WHERE ID = ?1")
-                .arg(NoteIndexName));
-    if (note && !statement)
-        statement =
-            m_database->preparedStatement(QStringLiteral("SELECT note FROM tblMain WHERE ID = ?1"));
-    if (!statement) {
-        m_lastError = m_database->readFailure(sqlite3_errcode(m_database->handle()));
+    if (!ReadRecordRow(*m_database, m_rows[m_position], fields, m_row, m_lastError))
         return false;
-    }
-    statement->bind(1, id);
-    const int rc = statement->step();
-    if (rc == SQLITE_ROW) {
-        for (int column = 0; column < statement->columnCount(); ++column)
-            m_row.insert(statement->columnName(column).toLower(), statement->value(column));
-    }
-    statement->reset();
-    if (rc == SQLITE_DONE) {
-        m_lastError = QStringLiteral("Section %1 is no longer in the book \"%2\".")
-                          .arg(id)
-                          .arg(m_database->path());
-        return false;
-    }
-    if (rc != SQLITE_ROW) {
-        m_lastError = m_database->readFailure(rc);
-        return false;
-    }
     if (fields != RowFields::Note)
         m_textLoaded = true;
     if (fields != RowFields::Text)

@@ -3,6 +3,7 @@
 #include "book/BookNotes.h"
 #include "book/BookSchema.h"
 #include "book/RecordIds.h"
+#include "book/RecordRowReading.h"
 
 #include <QHash>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <QVector>
 #include <cstdio>
 #include <functional>
-#include <optional>
 
 // <cstdio> defines EOF as a macro, which would turn every call of
 // RecordSet::EOF() into "(-1)()". It is included above, so its guard keeps it
@@ -172,12 +172,6 @@ private:
     bool moveTo(int position);
     bool runBeforeChange();
     void runAfterChange() const;
-    enum class RowFields
-    {
-        Text, // ID, page, roman, body
-        Note,
-        All
-    };
     bool loadCurrentRow(RowFields fields) const;
     void keepWalkStartRow();
     bool takeWalkRow() const;
