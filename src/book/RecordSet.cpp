@@ -243,7 +243,7 @@ bool RecordSet::moveTo(int position)
     if (!runBeforeChange())
         return false;
     const int previous = m_position;
-    const QHash<QString, QVariant> previousRow = m_row;
+    const RecordRow previousRow = m_row;
     const bool previousTextLoaded = m_textLoaded;
     const bool previousNoteLoaded = m_noteLoaded;
     const bool previousNoteUpdated = m_noteUpdated;

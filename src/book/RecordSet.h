@@ -188,15 +188,15 @@ private:
     bool m_noMatch = false;
     mutable bool m_textLoaded = false; // ID, page, roman, body
     mutable bool m_noteLoaded = false;
-    mutable QHash<QString, QVariant> m_row; // lower-case field name -> value
+    mutable RecordRow m_row;
     int m_walkDepth = 0;
     int m_walkRows = 0;
-    mutable QHash<qint64, QHash<QString, QVariant>> m_walkAhead; // ID -> its row
+    mutable QHash<qint64, RecordRow> m_walkAhead; // ID -> its row
     qint64 m_walkStartId = 0;
     bool m_walkStarted = false; // a walk began on the row m_walkStartId
     // The walk's first row as it was read, while it is left; only a row whose
     // note the binding did not write meanwhile is kept.
-    mutable QHash<QString, QVariant> m_walkStartRow;
+    mutable RecordRow m_walkStartRow;
     mutable bool m_walkStartKept = false;
     mutable bool m_noteUpdated = false; // the current row's note was written since it was read
     mutable std::shared_ptr<const NotedRowList> m_notedFrom; // what m_notedPlaces were made from
