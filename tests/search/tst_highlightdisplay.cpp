@@ -14,6 +14,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
+#include "support/FocusKeys.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
@@ -218,8 +219,7 @@ void HighlightDisplayTest::selectionIsDrawnAboveTheHighlight()
 {
     test::txtFind(m_window)->setText(QStringLiteral("grace"));
     TextBox* page = test::txtMain(m_window);
-    page->setFocus();
-    QTRY_VERIFY(page->hasFocus());
+    QVERIFY(clickInto(page));
     page->setSelStart(35);
     page->setSelLength(5);
     const QImage image = page->viewport()->grab().toImage();
