@@ -8,6 +8,7 @@
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
@@ -236,8 +237,9 @@ void NoteSearchTest::emptySearchTextOnlyPrompts()
     QVERIFY(GoToSection(m_window, 4));
     frmNoteSearch* dialog = openSearch();
     QVERIFY(dialog);
-    dialog->cmdNoteSearch(FindNext)->setFocus();
-    search(QString(), FindNext);
+    QCOMPARE(dialog->txtNoteSearch()->text(), QString());
+    QVERIFY(tabTo(dialog, QStringLiteral("cmdNoteSearch_2")));
+    press(Qt::Key_Space);
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
     QVERIFY(SameMessage(m_fixture.dialogs().messages.first(),
                         QStringLiteral("Please enter text to search for."), ProductTitle,
@@ -276,9 +278,11 @@ void NoteSearchTest::findsTheNoteBeingEdited()
     QVERIFY(start());
     QVERIFY(GoToSection(m_window, 2));
     TextBox* note = test::txtNote(m_window);
-    note->setFocus();
-    QTRY_VERIFY(note->hasFocus());
-    QTest::keyClicks(note, QStringLiteral("zebra"));
+    // Shift+Tab from the find box, where the window opens, into the empty
+    // note (a click would leave a blank in it).
+    QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
+    QVERIFY(tabTo(m_window, QStringLiteral("txtNote"), TabWay::Backward));
+    type(QStringLiteral("zebra"));
     QVERIFY(openSearch());
     search(QStringLiteral("zebra"), FindFirst);
     QCOMPARE(CurrentId(m_window), 2);
