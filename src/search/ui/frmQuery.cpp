@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -251,7 +252,10 @@ void frmQuery::closeEvent(QCloseEvent* event)
 
 bool frmQuery::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // The focus coming back from a menu (the box's own, by the right button)
+    // is no entering of the box: the reader's caret stays for Paste.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             box->selectAll();
     }
