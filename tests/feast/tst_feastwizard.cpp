@@ -8,6 +8,7 @@
 #include "feast/FeastWritings.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
+#include "support/FocusKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -203,8 +204,11 @@ void FeastWizardTest::communityNameIsSavedAtOnce()
 {
     frmFeast* wizard = open();
     auto* name = Control<QPlainTextEdit>(wizard, QStringLiteral("txtCommunityName"));
-    name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("Paris"));
+    wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(wizard));
+    // The wizard opens with the focus in the name, the caret after its text.
+    QCOMPARE(focusName(), QStringLiteral("txtCommunityName"));
+    type(QStringLiteral("Paris"));
     Button(wizard, QStringLiteral("cmdNext_0"))->click();
     QCOMPARE(m_host->settings.CommunityName, Community + QStringLiteral("Paris"));
     QCOMPARE(SettingsStore(m_dir.filePath(QStringLiteral("Veldrona.ini")))
