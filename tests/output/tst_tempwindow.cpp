@@ -4,6 +4,7 @@
 #include "output/OutputTexts.h"
 #include "output/ui/frmTempWindow.h"
 #include "settings/SettingsRecord.h"
+#include "support/FocusKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -166,8 +167,10 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter()
 void TempWindowTest::copiesAPartOfTheText()
 {
     frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
     selectRange(textBox(window), 4, 2);
-    QTest::keyClick(window, Qt::Key_Return); // Copy is the default button
+    orisande::test::press(Qt::Key_Return); // Copy is the default button
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Th"));
 }
@@ -194,7 +197,8 @@ void TempWindowTest::closeAndEscapeRemoveTheWindow()
     QTRY_VERIFY(window.isNull());
 
     window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
-    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    orisande::test::press(Qt::Key_Escape);
     QTRY_VERIFY(window.isNull());
 }
 
