@@ -345,7 +345,7 @@ void HeadersTest::opensFromEachPlace()
     if (how == QLatin1String("menu"))
         test::menuEntry(window, QStringLiteral("mnuView_1"))->trigger();
     else if (how == QLatin1String("shortcut"))
-        QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+        test::press(Qt::Key_H, Qt::ControlModifier);
     else
         QTest::mouseClick(test::cmdGoTo(window), Qt::LeftButton);
 

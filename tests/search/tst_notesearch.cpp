@@ -85,7 +85,7 @@ frmNoteSearch* NoteSearchTest::openSearch()
     m_window->activateWindow();
     if (!QTest::qWaitForWindowActive(m_window))
         qWarning("the main window did not become active");
-    QTest::keyClick(m_window, Qt::Key_Y, Qt::ControlModifier);
+    press(Qt::Key_Y, Qt::ControlModifier);
     frmNoteSearch* dialog = test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch"));
     if (dialog && !QTest::qWaitForWindowActive(dialog))
         qWarning("the note search did not become active");
@@ -132,8 +132,8 @@ void NoteSearchTest::enterRunsFindFirst()
     frmNoteSearch* dialog = openSearch();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->txtNoteSearch()->hasFocus());
-    QTest::keyClicks(dialog->txtNoteSearch(), QStringLiteral("garden"));
-    QTest::keyClick(dialog->txtNoteSearch(), Qt::Key_Return);
+    type(QStringLiteral("garden"));
+    press(Qt::Key_Return);
     QCOMPARE(CurrentId(m_window), 6);
     QVERIFY(test::txtMain(m_window)->text().startsWith(QStringLiteral("VI. ")));
     TextBox* note = test::txtNote(m_window);
@@ -143,8 +143,8 @@ void NoteSearchTest::enterRunsFindFirst()
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 
     // In the note box Enter is the reader's new line, not another search.
-    QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(note, Qt::Key_Return);
+    press(Qt::Key_End, Qt::ControlModifier);
+    press(Qt::Key_Return);
     QCOMPARE(note->text(), QStringLiteral("garden \r\n"));
     QCOMPARE(CurrentId(m_window), 6);
 }
@@ -323,7 +323,7 @@ void NoteSearchTest::closingDiscardsTheDialog()
     dialog = openSearch();
     QVERIFY(dialog);
     QCOMPARE(dialog->txtNoteSearch()->text(), QString());
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    press(Qt::Key_Escape);
     QTRY_VERIFY(!test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch")));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 }
