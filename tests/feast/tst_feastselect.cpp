@@ -3,7 +3,9 @@
 #include "book/ReferenceTables.h"
 #include "feast/FeastWritings.h"
 #include "settings/SettingsRecord.h"
+#include "support/FocusKeys.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -214,7 +216,8 @@ void FeastSelectTest::okWithNothingSelectedKeepsTheDialog()
     QPointer<frmFeastSelect> dialog = wizard->selectDialog();
     QVERIFY(dialog);
     QVERIFY(Button(dialog, QStringLiteral("cmdFeastSelect_1"))->isDefault());
-    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(WaitUntilFocused(dialog));
+    press(Qt::Key_Return);
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages.constFirst().text,
              QStringLiteral("Please select at least one item please."));
@@ -242,10 +245,12 @@ void FeastSelectTest::cancelEmptiesTheWritings()
     PressNextOnTheme(wizard);
     QPointer<frmFeastSelect> dialog = wizard->selectDialog();
     ClickLines(SelectionList(wizard), {0, 2});
-    if (escape)
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    else
+    if (escape) {
+        QVERIFY(WaitUntilFocused(dialog));
+        press(Qt::Key_Escape);
+    } else {
         Button(dialog, QStringLiteral("cmdFeastSelect_0"))->click();
+    }
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(m_host->selection.SelectedWritings, QStringList{QString()});
     QCOMPARE(wizard->CurrentStep(), 4);

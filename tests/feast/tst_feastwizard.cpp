@@ -233,11 +233,11 @@ void FeastWizardTest::accessKeyPressesOnlyTheVisibleStep()
     QVERIFY(QTest::qWaitForWindowActive(wizard));
     // Every step's Next answers Alt+N; only the shown one may. A button's
     // access key clicks it after a short animation.
-    QTest::keyClick(wizard, Qt::Key_N, Qt::AltModifier);
+    press(Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(wizard->CurrentStep(), 2);
-    QTest::keyClick(wizard, Qt::Key_N, Qt::AltModifier);
+    press(Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(wizard->CurrentStep(), 3);
-    QTest::keyClick(wizard, Qt::Key_N, Qt::AltModifier);
+    press(Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(wizard->CurrentStep(), 4);
     QVERIFY(m_dialogs->messages.isEmpty());
 }
