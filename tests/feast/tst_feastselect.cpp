@@ -195,7 +195,7 @@ void FeastSelectTest::choosingLinesTwoAndFive()
     ClickLines(list, {1, 4, 3, 3}); // the third click on line 4 takes it back
     QCOMPARE(list->selectedItems().size(), 2);
     QPointer<frmFeastSelect> dialog = wizard->selectDialog();
-    Button(dialog, QStringLiteral("cmdFeastSelect_1"))->click();
+    QVERIFY(Click(dialog, QStringLiteral("cmdFeastSelect_1")));
 
     const QString head =
         Community + QStringLiteral("Lyon  -  The Feast of Beauty (April 28)\r\n\r\n");
@@ -249,7 +249,7 @@ void FeastSelectTest::cancelEmptiesTheWritings()
         QVERIFY(WaitUntilFocused(dialog));
         press(Qt::Key_Escape);
     } else {
-        Button(dialog, QStringLiteral("cmdFeastSelect_0"))->click();
+        QVERIFY(Click(dialog, QStringLiteral("cmdFeastSelect_0")));
     }
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(m_host->selection.SelectedWritings, QStringList{QString()});
@@ -263,9 +263,9 @@ void FeastSelectTest::previousFromStepFiveKeepsTheTheme()
     GoToTheme(wizard, QStringLiteral("light"));
     PressNextOnTheme(wizard);
     ClickLines(SelectionList(wizard), {0});
-    Button(wizard->selectDialog(), QStringLiteral("cmdFeastSelect_1"))->click();
+    QVERIFY(Click(wizard->selectDialog(), QStringLiteral("cmdFeastSelect_1")));
     QCOMPARE(wizard->CurrentStep(), 5);
-    Button(wizard, QStringLiteral("cmdPrevious_3"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdPrevious_3")));
     QCOMPARE(wizard->CurrentStep(), 4);
     QCOMPARE(stepLabel(wizard), QStringLiteral("4 of 5"));
     QCOMPARE(Control<QLineEdit>(wizard, QStringLiteral("txtConcept"))->text(),
