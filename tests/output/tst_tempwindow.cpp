@@ -133,11 +133,11 @@ void TempWindowTest::usesTheReadersFontButNotTheColours()
 void TempWindowTest::selectAllThenCopyPutsTheWholeText()
 {
     frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
-    button(window, 2)->click();
+    QTest::mouseClick(button(window, 2), Qt::LeftButton);
     QCOMPARE(window->selectedText(), PageText);
     QVERIFY(textBox(window)->hasFocus() || QApplication::focusWidget() == textBox(window) ||
             window->focusWidget() == textBox(window));
-    button(window, 1)->click();
+    QTest::mouseClick(button(window, 1), Qt::LeftButton);
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), PageText);
 }
@@ -154,7 +154,7 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter()
     QFETCH(int, length);
     frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     selectRange(textBox(window), 4, length);
-    button(window, 1)->click();
+    QTest::mouseClick(button(window, 1), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages.size(), 1);
     const auto& message = m_dialogs->messages.constFirst();
     QCOMPARE(message.text, QStringLiteral("Please highlight some test first"));
@@ -193,7 +193,7 @@ void TempWindowTest::reopeningGivesAFreshCopy()
 void TempWindowTest::closeAndEscapeRemoveTheWindow()
 {
     QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
-    button(window, 0)->click();
+    QTest::mouseClick(button(window, 0), Qt::LeftButton);
     QTRY_VERIFY(window.isNull());
 
     window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);

@@ -342,7 +342,7 @@ void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
         else
             for (QAbstractButton* button : box->buttons())
                 if (button->text() == press)
-                    button->click();
+                    QTest::mouseClick(button, Qt::LeftButton);
     });
     pressNext();
     m_fixture.dialogs().handOver = nullptr;
