@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void enteringABoxSelectsItsText_data();
     void enteringABoxSelectsItsText();
     void theBoxMenuPastesAtTheCaret();
+    void comingBackFromAnotherApplicationKeepsTheCaret();
     void boxZeroHoldsTheFocusWhenShown();
     void boxZeroHoldsTheFocusAfterReturningToTheFront();
     void tabWalksTheRowsThenTheButtons();
@@ -311,6 +313,33 @@ void QueryDialogTest::theBoxMenuPastesAtTheCaret()
     QCOMPARE(focusName(), QStringLiteral("txtQuery_1"));
     QCOMPARE(box->text(), QStringLiteral("second third"));
     QCOMPARE(box->selectedText(), QString());
+}
+
+void QueryDialogTest::comingBackFromAnotherApplicationKeepsTheCaret()
+{
+    frmQuery* dialog = openQuery();
+    fill(dialog, {QStringLiteral("first"), QStringLiteral("second")});
+    QVERIFY(WaitForActiveWindow(dialog));
+    QVERIFY(tabTo(dialog, QStringLiteral("txtQuery_1")));
+    press(Qt::Key_End);
+
+    // A window that is none of the program's widgets stands for another
+    // application's: the program loses the activation to it and gets it back.
+    {
+        QWindow other;
+        other.resize(200, 100);
+        other.show();
+        other.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(QApplication::activeWindow(), nullptr);
+    }
+    dialog->activateWindow();
+    QVERIFY(WaitForActiveWindow(dialog));
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
+    QCOMPARE(focusName(), QStringLiteral("txtQuery_1"));
+    QCOMPARE(dialog->txtQuery(1)->selectedText(), QString());
+    type(QStringLiteral(" third"));
+    QCOMPARE(dialog->txtQuery(1)->text(), QStringLiteral("second third"));
 }
 
 void QueryDialogTest::boxZeroHoldsTheFocusWhenShown()
