@@ -68,17 +68,33 @@ inline QPushButton* Button(QWidget* window, const QString& name)
     return Control<QPushButton>(window, name);
 }
 
+// A click with the mouse on the button named name, which the reader can give
+// only while it is in sight and enabled. Use as QVERIFY(Click(window, name)).
+[[nodiscard]] inline bool Click(QWidget* window, const QString& name)
+{
+    QPushButton* button = Button(window, name);
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        qWarning("%s cannot be clicked: %s", qPrintable(name),
+                 !button                ? "there is none"
+                 : !button->isVisible() ? "out of sight"
+                                        : "disabled");
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
 // Steps 1 to 3 with their Next buttons, then the theme on step 4.
 inline void GoToTheme(frmFeast* wizard, const QString& theme)
 {
     for (int i = 0; i < 3; ++i)
-        Button(wizard, QStringLiteral("cmdNext_%1").arg(i))->click();
+        QVERIFY(Click(wizard, QStringLiteral("cmdNext_%1").arg(i)));
     Control<QLineEdit>(wizard, QStringLiteral("txtConcept"))->setText(theme);
 }
 
 inline void PressNextOnTheme(frmFeast* wizard)
 {
-    Button(wizard, QStringLiteral("cmdNext_3"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdNext_3")));
 }
 
 inline QListWidget* SelectionList(frmFeast* wizard)

@@ -101,7 +101,8 @@ frmFeast* FeastOutputTest::wizardOnStepFive()
     GoToTheme(wizard, QStringLiteral("light"));
     PressNextOnTheme(wizard);
     ClickLines(SelectionList(wizard), {1, 4});
-    Button(wizard->selectDialog(), QStringLiteral("cmdFeastSelect_1"))->click();
+    if (!Click(wizard->selectDialog(), QStringLiteral("cmdFeastSelect_1")))
+        return nullptr;
     m_dialogs->clear();
     return wizard->CurrentStep() == 5 ? wizard : nullptr;
 }
@@ -113,7 +114,7 @@ void FeastOutputTest::savesTheProgramme()
     QCOMPARE(m_host->selection.SelectedWritings, (QStringList{QString(), BlockOne, BlockTwo}));
     const QString target = m_dir.filePath(QStringLiteral("feast"));
     m_dialogs->saveFileAnswers.enqueue(target);
-    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdOutput_1")));
 
     const QByteArray marker = PageBreakMarker.toLatin1();
     const QByteArray expected = BlockOne.toLatin1() + "\r\n\r\n" + marker + "\r\n\r\n" +
@@ -137,7 +138,7 @@ void FeastOutputTest::saveAsksInTheHomeFolder()
 {
     frmFeast* wizard = wizardOnStepFive();
     QVERIFY(wizard);
-    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdOutput_1")));
     QCOMPARE(m_dialogs->saveFileRequests.size(), 1);
     const SaveFileOptions& options = m_dialogs->saveFileRequests.constFirst();
     QCOMPARE(options.title, QStringLiteral("Save Feast Writings"));
@@ -165,7 +166,7 @@ void FeastOutputTest::saveClosesTheWizardWhateverHappens()
     m_dialogs->saveFileAnswers.enqueue(cancelDialog ? std::nullopt
                                                     : std::optional<QString>(target));
     m_dialogs->messageAnswers.enqueue(MessageAnswer::No);
-    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdOutput_1")));
     QTRY_VERIFY(wizard.isNull());
     QCOMPARE(m_dialogs->messageTexts(), existing ? QStringList{OverwriteQuestion} : QStringList());
     if (existing)
@@ -179,7 +180,7 @@ void FeastOutputTest::failedSaveIsReportedAndKeepsTheOldFile()
     QVERIFY(WriteFileBytes(m_dir.filePath(QStringLiteral("plain")), "plain"));
     const QString target = m_dir.filePath(QStringLiteral("plain/feast.txt"));
     m_dialogs->saveFileAnswers.enqueue(target);
-    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdOutput_1")));
     QTRY_VERIFY(wizard.isNull());
     QCOMPARE(m_dialogs->messages.size(), 1);
     const auto& failure = m_dialogs->messages.constFirst();
@@ -215,7 +216,7 @@ void FeastOutputTest::replacedCharactersAreCountedAfterTheDoneMessage()
                                   "28)\r\n\r\nIII  Text.\r\n\r\nOrisande p.7")};
     const QString target = m_dir.filePath(QStringLiteral("counted.txt"));
     m_dialogs->saveFileAnswers.enqueue(target);
-    Button(wizard, QStringLiteral("cmdOutput_1"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdOutput_1")));
     QTRY_VERIFY(wizard.isNull());
 
     QCOMPARE(m_dialogs->messages.size(), 2);
@@ -235,7 +236,7 @@ void FeastOutputTest::printsOnePagePerWritingAndStaysOpen()
     const QString file = m_dir.filePath(QStringLiteral("feast.pdf"));
     m_host->printer.printer().setOutputFileName(file);
     m_dialogs->printAnswers.enqueue(2);
-    Button(wizard, QStringLiteral("cmdOutput_0"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdOutput_0")));
     QCOMPARE(m_dialogs->printRequests, 1);
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(m_host->printer.printer().copyCount(), 2);
@@ -260,7 +261,7 @@ void FeastOutputTest::cancelledPrintPrintsNothing()
     const QString file = m_dir.filePath(QStringLiteral("never.pdf"));
     m_host->printer.printer().setOutputFileName(file);
     m_dialogs->printAnswers.enqueue(std::nullopt);
-    Button(wizard, QStringLiteral("cmdOutput_0"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdOutput_0")));
     QVERIFY(!QFile::exists(file));
     QVERIFY(wizard);
     QCOMPARE(wizard->CurrentStep(), 5);

@@ -3,7 +3,9 @@
 #include "book/ReferenceTables.h"
 #include "feast/FeastWritings.h"
 #include "settings/SettingsRecord.h"
+#include "support/FocusKeys.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -193,7 +195,7 @@ void FeastSelectTest::choosingLinesTwoAndFive()
     ClickLines(list, {1, 4, 3, 3}); // the third click on line 4 takes it back
     QCOMPARE(list->selectedItems().size(), 2);
     QPointer<frmFeastSelect> dialog = wizard->selectDialog();
-    Button(dialog, QStringLiteral("cmdFeastSelect_1"))->click();
+    QVERIFY(Click(dialog, QStringLiteral("cmdFeastSelect_1")));
 
     const QString head =
         Community + QStringLiteral("Lyon  -  The Feast of Beauty (April 28)\r\n\r\n");
@@ -214,7 +216,8 @@ void FeastSelectTest::okWithNothingSelectedKeepsTheDialog()
     QPointer<frmFeastSelect> dialog = wizard->selectDialog();
     QVERIFY(dialog);
     QVERIFY(Button(dialog, QStringLiteral("cmdFeastSelect_1"))->isDefault());
-    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(WaitUntilFocused(dialog));
+    press(Qt::Key_Return);
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages.constFirst().text,
              QStringLiteral("Please select at least one item please."));
@@ -242,10 +245,12 @@ void FeastSelectTest::cancelEmptiesTheWritings()
     PressNextOnTheme(wizard);
     QPointer<frmFeastSelect> dialog = wizard->selectDialog();
     ClickLines(SelectionList(wizard), {0, 2});
-    if (escape)
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    else
-        Button(dialog, QStringLiteral("cmdFeastSelect_0"))->click();
+    if (escape) {
+        QVERIFY(WaitUntilFocused(dialog));
+        press(Qt::Key_Escape);
+    } else {
+        QVERIFY(Click(dialog, QStringLiteral("cmdFeastSelect_0")));
+    }
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(m_host->selection.SelectedWritings, QStringList{QString()});
     QCOMPARE(wizard->CurrentStep(), 4);
@@ -258,9 +263,9 @@ void FeastSelectTest::previousFromStepFiveKeepsTheTheme()
     GoToTheme(wizard, QStringLiteral("light"));
     PressNextOnTheme(wizard);
     ClickLines(SelectionList(wizard), {0});
-    Button(wizard->selectDialog(), QStringLiteral("cmdFeastSelect_1"))->click();
+    QVERIFY(Click(wizard->selectDialog(), QStringLiteral("cmdFeastSelect_1")));
     QCOMPARE(wizard->CurrentStep(), 5);
-    Button(wizard, QStringLiteral("cmdPrevious_3"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdPrevious_3")));
     QCOMPARE(wizard->CurrentStep(), 4);
     QCOMPARE(stepLabel(wizard), QStringLiteral("4 of 5"));
     QCOMPARE(Control<QLineEdit>(wizard, QStringLiteral("txtConcept"))->text(),

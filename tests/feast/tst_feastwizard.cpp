@@ -8,6 +8,7 @@
 #include "feast/FeastWritings.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
+#include "support/FocusKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -189,13 +190,13 @@ void FeastWizardTest::stepsShowOneFrameEach()
         {"cmdNext_0", 2}, {"cmdNext_1", 3}, {"cmdPrevious_1", 2}, {"cmdPrevious_0", 1},
         {"cmdNext_0", 2}, {"cmdNext_1", 3}, {"cmdNext_2", 4},     {"cmdPrevious_2", 3}};
     for (const auto& [button, step] : clicks) {
-        Button(wizard, button)->click();
+        QVERIFY(Click(wizard, button));
         QCOMPARE(wizard->CurrentStep(), step);
         QCOMPARE(stepLabel(wizard), QStringLiteral("%1 of 5").arg(step));
         QCOMPARE(visibleFrames(wizard), QStringList{QStringLiteral("famFeast_%1").arg(step - 1)});
         QCOMPARE(first->pos().x(), step == 1 ? TwipsToPixels(1000) : TwipsToPixels(-20000));
     }
-    Button(wizard, QStringLiteral("cmdNext_2"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdNext_2")));
     QCOMPARE(wizard->focusWidget(), Control<QLineEdit>(wizard, QStringLiteral("txtConcept")));
 }
 
@@ -203,9 +204,12 @@ void FeastWizardTest::communityNameIsSavedAtOnce()
 {
     frmFeast* wizard = open();
     auto* name = Control<QPlainTextEdit>(wizard, QStringLiteral("txtCommunityName"));
-    name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("Paris"));
-    Button(wizard, QStringLiteral("cmdNext_0"))->click();
+    wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(wizard));
+    // The wizard opens with the focus in the name, the caret after its text.
+    QCOMPARE(focusName(), QStringLiteral("txtCommunityName"));
+    type(QStringLiteral("Paris"));
+    QVERIFY(Click(wizard, QStringLiteral("cmdNext_0")));
     QCOMPARE(m_host->settings.CommunityName, Community + QStringLiteral("Paris"));
     QCOMPARE(SettingsStore(m_dir.filePath(QStringLiteral("Veldrona.ini")))
                  .value(QStringLiteral("CommunityName"), QString()),
@@ -213,9 +217,9 @@ void FeastWizardTest::communityNameIsSavedAtOnce()
     QVERIFY(m_dialogs->messages.isEmpty());
 
     // An empty name is accepted too.
-    Button(wizard, QStringLiteral("cmdPrevious_0"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdPrevious_0")));
     name->clear();
-    Button(wizard, QStringLiteral("cmdNext_0"))->click();
+    QVERIFY(Click(wizard, QStringLiteral("cmdNext_0")));
     QCOMPARE(wizard->CurrentStep(), 2);
     QCOMPARE(SettingsStore(m_dir.filePath(QStringLiteral("Veldrona.ini")))
                  .value(QStringLiteral("Communityname"), QStringLiteral("unset")),
@@ -229,11 +233,11 @@ void FeastWizardTest::accessKeyPressesOnlyTheVisibleStep()
     QVERIFY(QTest::qWaitForWindowActive(wizard));
     // Every step's Next answers Alt+N; only the shown one may. A button's
     // access key clicks it after a short animation.
-    QTest::keyClick(wizard, Qt::Key_N, Qt::AltModifier);
+    press(Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(wizard->CurrentStep(), 2);
-    QTest::keyClick(wizard, Qt::Key_N, Qt::AltModifier);
+    press(Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(wizard->CurrentStep(), 3);
-    QTest::keyClick(wizard, Qt::Key_N, Qt::AltModifier);
+    press(Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(wizard->CurrentStep(), 4);
     QVERIFY(m_dialogs->messages.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "book/RecordSet.h"
 #include "common/ui/TextBox.h"
 #include "shell/ui/frmMain.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoredNote.h"
@@ -51,9 +52,9 @@ private Q_SLOTS:
 
         // A note written now lives in the imported book, and the next start
         // opens that book without importing again.
-        test::txtNote(window)->setFocus();
-        test::txtNote(window)->selectAll();
-        QTest::keyClicks(test::txtNote(window), QStringLiteral("Edited after the import"));
+        QVERIFY(test::clickInto(test::txtNote(window)));
+        test::press(Qt::Key_A, Qt::ControlModifier);
+        test::type(QStringLiteral("Edited after the import"));
         window->datMain().MoveNext();
         QCOMPARE(test::StoredNote(book, 1).toString(), QStringLiteral("Edited after the import"));
         m_fixture.tearDown();

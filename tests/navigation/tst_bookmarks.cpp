@@ -10,6 +10,7 @@
 #include "navigation/ui/frmBookMark.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
@@ -355,19 +356,23 @@ void BookmarksTest::addsFromMenu()
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 12")));
-    if (shortcut)
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    else
+    if (shortcut) {
+        // From the page: in the find box Ctrl+A selects its text.
+        QVERIFY(test::clickInto(test::txtMain(window)));
+        test::press(Qt::Key_A, Qt::ControlModifier);
+    } else {
         test::menuEntry(window, QStringLiteral("mnuBookMark_0"))->trigger();
+    }
     QTRY_COMPARE(test::OpenWindowCount(QStringLiteral("frmAddBookMark")), 1);
     auto* add = test::OpenWindow<frmAddBookMark>(QStringLiteral("frmAddBookMark"));
     QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: XII, page 25"));
     QCOMPARE(add->cmdAddBookMark(0)->text(), QStringLiteral("&Ok"));
     QCOMPARE(add->cmdAddBookMark(1)->text(), QStringLiteral("&Cancel"));
     QVERIFY(test::WaitUntilFocused(add));
-    QTest::keyClicks(add->txtAddBookMark(), QStringLiteral("  On light  "));
+    QCOMPARE(test::focusName(), QStringLiteral("txtAddBookMark"));
+    test::type(QStringLiteral("  On light  "));
     QPointer<frmAddBookMark> closing(add);
-    QTest::keyClick(add->txtAddBookMark(), Qt::Key_Return); // "&Ok" is the default button
+    test::press(Qt::Key_Return); // "&Ok" is the default button
     QTRY_VERIFY(closing.isNull());
 
     QCOMPARE(Slot(table(), 0), (BookmarkSlot{QStringLiteral("On light"), QStringLiteral("XII"),

@@ -7,6 +7,7 @@
 #include "navigation/ui/frmHeaders.h"
 #include "search/ui/frmQuery.h"
 #include "shell/ui/frmMain.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
@@ -344,7 +345,7 @@ void HeadersTest::opensFromEachPlace()
     if (how == QLatin1String("menu"))
         test::menuEntry(window, QStringLiteral("mnuView_1"))->trigger();
     else if (how == QLatin1String("shortcut"))
-        QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+        test::press(Qt::Key_H, Qt::ControlModifier);
     else
         QTest::mouseClick(test::cmdGoTo(window), Qt::LeftButton);
 
@@ -498,9 +499,13 @@ void HeadersTest::choosesOrCloses()
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, line.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, line.center());
     } else if (how == QLatin1String("enter")) {
-        list->setFocus();
-        list->setCurrentRow(4);
-        QTest::keyClick(list, Qt::Key_Return);
+        // The index opens with the focus in the list, on its first line.
+        QCOMPARE(test::focusName(), QStringLiteral("lstAll"));
+        QCOMPARE(list->currentRow(), 0);
+        for (int line = 0; line < 4; ++line)
+            test::press(Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 4);
+        test::press(Qt::Key_Return);
     } else if (how == QLatin1String("go to")) {
         list->setCurrentRow(4);
         QTest::mouseClick(headers->cmdOk(), Qt::LeftButton);
@@ -509,7 +514,7 @@ void HeadersTest::choosesOrCloses()
         QTest::mouseClick(headers->cmdAll(), Qt::LeftButton);
     } else {
         list->setCurrentRow(4);
-        QTest::keyClick(list, Qt::Key_Escape);
+        test::press(Qt::Key_Escape);
     }
     QTRY_VERIFY(closing.isNull());
     if (moves) {

@@ -10,6 +10,7 @@
 #include "navigation/ui/frmHeaders.h"
 #include "settings/SettingsRecord.h"
 #include "shell/ui/frmMain.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
@@ -208,10 +209,12 @@ private Q_SLOTS:
         frmMain* window = open(MainWindowFixture::SimpleRows(), 1);
         QSignalSpy pages(window, &frmMain::pageShown);
         QComboBox* list = test::cmbGoto(window);
-        list->showPopup();
+        QVERIFY(test::tabTo(window, QStringLiteral("cmbGoto")));
+        test::press(Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(list->view()->isVisible());
-        list->view()->setCurrentIndex(list->model()->index(3, 0));
-        QTest::keyClick(list->view(), Qt::Key_Return);
+        for (int line = 0; line < 3; ++line)
+            test::press(Qt::Key_Down);
+        test::press(Qt::Key_Return);
         QTRY_COMPARE(currentId(window), 4);
         QVERIFY(test::txtMain(window)->text().startsWith(QStringLiteral("IV. ")));
         QCOMPARE(list->currentIndex(), 3);
@@ -273,8 +276,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages[0].icon, MessageIcon::Information);
         QCOMPARE(dialogs.messages[0].title, ProductTitle);
 
-        test::cmbGoto(window)->setFocus();
-        QTest::keyClick(test::cmbGoto(window), Qt::Key_Down);
+        QVERIFY(test::tabTo(window, QStringLiteral("cmbGoto")));
+        test::press(Qt::Key_Down);
         QCOMPARE(currentId(window), 2);
         QCOMPARE(dialogs.messages.size(), 2);
         QCOMPARE(dialogs.messages[1].text, NotInQueryMessage);
@@ -340,7 +343,7 @@ private Q_SLOTS:
         frmMain* window = open(pagedRows(), 1);
         QPointer<frmGoto> dialog = openGoto(window);
         type(dialog, typed);
-        QTest::keyClick(dialog->cmbPage()->lineEdit(), Qt::Key_Return);
+        test::press(Qt::Key_Return);
         const auto& messages = m_fixture.dialogs().messages;
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text,
@@ -397,7 +400,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog);
         dialog = openGoto(window);
         QCOMPARE(dialog->cmbPage()->currentText(), QStringLiteral("3")); // built anew
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        test::press(Qt::Key_Escape);
         QTRY_VERIFY(!dialog);
         QCOMPARE(currentId(window), 1);
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
@@ -473,7 +476,7 @@ private:
             if (!test::WaitForActiveWindow(window))
                 qWarning("the main window did not become active");
         }
-        QTest::keyClick(test::txtMain(window), Qt::Key_F5);
+        test::press(Qt::Key_F5);
         frmGoto* dialog = window->findChild<frmGoto*>();
         if (dialog && !test::WaitForActiveWindow(dialog))
             qWarning("frmGoto did not become active");
@@ -482,10 +485,11 @@ private:
 
     static void type(frmGoto* dialog, const QString& text)
     {
-        QLineEdit* box = dialog->cmbPage()->lineEdit();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
+        // The page box holds the focus.
+        QCOMPARE(QApplication::focusWidget(), dialog->cmbPage());
+        test::press(Qt::Key_A, Qt::ControlModifier);
+        test::press(Qt::Key_Delete);
+        test::type(text);
     }
 
     MainWindowFixture m_fixture;

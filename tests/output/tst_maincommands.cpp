@@ -5,6 +5,7 @@
 #include "feast/ui/frmFeast.h"
 #include "output/ui/frmTempWindow.h"
 #include "shell/ui/frmMain.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -36,7 +37,7 @@ private Q_SLOTS:
         const QString target = dir.filePath(QStringLiteral("page.txt"));
         m_fixture.dialogs().saveFileAnswers.enqueue(target);
 
-        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+        test::press(Qt::Key_T, Qt::ControlModifier);
 
         QCOMPARE(m_fixture.dialogs().saveFileRequests.size(), 1);
         QFile file(target);
@@ -58,7 +59,7 @@ private Q_SLOTS:
         const QString target = dir.filePath(QStringLiteral("page.txt"));
         m_fixture.dialogs().saveFileAnswers.enqueue(target);
 
-        QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+        test::press(Qt::Key_T, Qt::ControlModifier);
 
         QCOMPARE(m_fixture.dialogs().messageTexts(),
                  QStringList{QStringLiteral("5 characters could not be written in the "
@@ -74,7 +75,7 @@ private Q_SLOTS:
         frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(5));
         QVERIFY(window);
 
-        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+        test::press(Qt::Key_N, Qt::ControlModifier);
 
         frmTempWindow* textWindow = nullptr;
         QTRY_VERIFY((textWindow = findTopLevel<frmTempWindow>()) != nullptr);
@@ -89,7 +90,7 @@ private Q_SLOTS:
         frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(5));
         QVERIFY(window);
 
-        QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+        test::press(Qt::Key_P, Qt::ControlModifier);
 
         QCOMPARE(m_fixture.dialogs().printRequests, 1);
         QVERIFY(m_fixture.dialogs().messages.isEmpty());

@@ -4,6 +4,7 @@
 #include "output/OutputTexts.h"
 #include "output/ui/frmTempWindow.h"
 #include "settings/SettingsRecord.h"
+#include "support/FocusKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -132,11 +133,11 @@ void TempWindowTest::usesTheReadersFontButNotTheColours()
 void TempWindowTest::selectAllThenCopyPutsTheWholeText()
 {
     frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
-    button(window, 2)->click();
+    QTest::mouseClick(button(window, 2), Qt::LeftButton);
     QCOMPARE(window->selectedText(), PageText);
     QVERIFY(textBox(window)->hasFocus() || QApplication::focusWidget() == textBox(window) ||
             window->focusWidget() == textBox(window));
-    button(window, 1)->click();
+    QTest::mouseClick(button(window, 1), Qt::LeftButton);
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), PageText);
 }
@@ -153,7 +154,7 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter()
     QFETCH(int, length);
     frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
     selectRange(textBox(window), 4, length);
-    button(window, 1)->click();
+    QTest::mouseClick(button(window, 1), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages.size(), 1);
     const auto& message = m_dialogs->messages.constFirst();
     QCOMPARE(message.text, QStringLiteral("Please highlight some test first"));
@@ -166,8 +167,10 @@ void TempWindowTest::copyNeedsMoreThanOneCharacter()
 void TempWindowTest::copiesAPartOfTheText()
 {
     frmTempWindow* window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(textBox(window)));
     selectRange(textBox(window), 4, 2);
-    QTest::keyClick(window, Qt::Key_Return); // Copy is the default button
+    orisande::test::press(Qt::Key_Return); // Copy is the default button
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Th"));
 }
@@ -190,11 +193,12 @@ void TempWindowTest::reopeningGivesAFreshCopy()
 void TempWindowTest::closeAndEscapeRemoveTheWindow()
 {
     QPointer<frmTempWindow> window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
-    button(window, 0)->click();
+    QTest::mouseClick(button(window, 0), Qt::LeftButton);
     QTRY_VERIFY(window.isNull());
 
     window = ShowTempWindow(m_windows, PageText, m_display, *m_dialogs);
-    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    orisande::test::press(Qt::Key_Escape);
     QTRY_VERIFY(window.isNull());
 }
 

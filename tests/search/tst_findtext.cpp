@@ -6,6 +6,7 @@
 #include "search/ui/FindTextController.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsStore.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
@@ -272,10 +273,10 @@ void FindTextTest::enterLeavesACaretAndClickAHighlight()
     QVERIFY(start());
     TextBox* page = test::txtMain(m_window);
     QLineEdit* find = test::txtFind(m_window);
-    find->setFocus();
-    QTRY_VERIFY(find->hasFocus());
-    QTest::keyClicks(find, QStringLiteral("mercy"));
-    QTest::keyClick(find, Qt::Key_Return);
+    // The window opens with the focus in the find box.
+    QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
+    test::type(QStringLiteral("mercy"));
+    test::press(Qt::Key_Return);
     QCOMPARE(CurrentId(m_window), 2);
     QCOMPARE(page->SelStart(), 4);
     QCOMPARE(page->SelLength(), 0);
@@ -287,8 +288,11 @@ void FindTextTest::enterLeavesACaretAndClickAHighlight()
     QCOMPARE(page->SelStart(), start);
     QCOMPARE(page->SelLength(), 5);
 
-    // Any key in the find box takes the highlight away and keeps the caret.
-    QTest::keyClick(find, Qt::Key_End);
+    // Any key in the find box takes the highlight away and keeps the caret;
+    // the click into it does not.
+    QVERIFY(clickInto(find));
+    QCOMPARE(page->SelLength(), 5);
+    test::press(Qt::Key_End);
     QCOMPARE(page->SelStart(), start);
     QCOMPARE(page->SelLength(), 0);
     QCOMPARE(find->text(), QStringLiteral("mercy"));

@@ -14,6 +14,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
+#include "support/FocusKeys.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
@@ -218,8 +219,7 @@ void HighlightDisplayTest::selectionIsDrawnAboveTheHighlight()
 {
     test::txtFind(m_window)->setText(QStringLiteral("grace"));
     TextBox* page = test::txtMain(m_window);
-    page->setFocus();
-    QTRY_VERIFY(page->hasFocus());
+    QVERIFY(clickInto(page));
     page->setSelStart(35);
     page->setSelLength(5);
     const QImage image = page->viewport()->grab().toImage();
@@ -349,7 +349,7 @@ void HighlightDisplayTest::textWindowShowsNoHighlight()
 {
     test::txtFind(m_window)->setText(QStringLiteral("grace"));
     QVERIFY(!test::txtMain(m_window)->extraSelections().isEmpty());
-    QTest::keyClick(m_window, Qt::Key_N, Qt::ControlModifier);
+    press(Qt::Key_N, Qt::ControlModifier);
     frmTempWindow* textWindow = nullptr;
     QTRY_VERIFY((textWindow = OpenWindow<frmTempWindow>(QStringLiteral("frmTempWindow"))));
     auto* box = textWindow->findChild<QPlainTextEdit*>(QStringLiteral("txtTempWindow"));
@@ -373,7 +373,7 @@ void HighlightDisplayTest::printingShowsNoHighlight()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
     m_fixture.dialogs().printAnswers.enqueue(1);
-    QTest::keyClick(m_window, Qt::Key_P, Qt::ControlModifier);
+    press(Qt::Key_P, Qt::ControlModifier);
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("page.pdf"))));
 
     QProcess raster;

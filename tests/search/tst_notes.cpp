@@ -6,6 +6,7 @@
 #include "common/ui/TwipsGeometry.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
@@ -121,12 +122,11 @@ void NotesTest::deletingAWholeNoteStoresABlank()
     QVERIFY(GoToSection(m_window, 3));
     TextBox* note = test::txtNote(m_window);
     QCOMPARE(note->text(), QStringLiteral("My note on Grace and its meaning"));
-    note->setFocus();
-    QTRY_VERIFY(note->hasFocus());
-    QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(note, Qt::Key_Delete);
+    QVERIFY(clickInto(note));
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
     QCOMPARE(note->text(), QString());
-    test::txtFind(m_window)->setFocus(); // leaving the box
+    QVERIFY(clickInto(test::txtFind(m_window))); // leaving the box
     QTRY_COMPARE(note->text(), QStringLiteral(" "));
     m_window->datMain().MoveNext();
     QCOMPARE(StoredNote(m_fixture.bookPath(), 3), QVariant(QStringLiteral(" ")));
@@ -138,9 +138,9 @@ void NotesTest::aBlankOrTextIsLeftAlone()
 {
     QVERIFY(GoToSection(m_window, 4));
     TextBox* note = test::txtNote(m_window);
-    QTest::mouseClick(note->viewport(), Qt::LeftButton);
-    test::txtFind(m_window)->setFocus();
-    QTRY_VERIFY(!note->hasFocus());
+    QVERIFY(clickInto(note));
+    QVERIFY(clickInto(test::txtFind(m_window)));
+    QVERIFY(!note->hasFocus());
     QCOMPARE(note->text(), QStringLiteral("unity matters"));
     m_window->datMain().MoveNext();
     QCOMPARE(StoredNote(m_fixture.bookPath(), 4), QVariant(QStringLiteral("unity matters")));
@@ -150,10 +150,9 @@ void NotesTest::anEditIsWrittenWhenThePageChanges()
 {
     QVERIFY(GoToSection(m_window, 4));
     TextBox* note = test::txtNote(m_window);
-    note->setFocus();
-    QTRY_VERIFY(note->hasFocus());
-    QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(note, QStringLiteral(" most"));
+    QVERIFY(clickInto(note));
+    press(Qt::Key_End, Qt::ControlModifier);
+    type(QStringLiteral(" most"));
     QCOMPARE(StoredNote(m_fixture.bookPath(), 4), QVariant(QStringLiteral("unity matters")));
     m_window->datMain().MoveNext();
     // Read by a second connection while the program runs on.
@@ -166,10 +165,9 @@ void NotesTest::anEditIsWrittenAtTheEndOfTheRun()
 {
     QVERIFY(GoToSection(m_window, 11));
     TextBox* note = test::txtNote(m_window);
-    note->setFocus();
-    QTRY_VERIFY(note->hasFocus());
-    QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(note, QStringLiteral(" word"));
+    QVERIFY(clickInto(note));
+    press(Qt::Key_End, Qt::ControlModifier);
+    type(QStringLiteral(" word"));
     m_fixture.tearDown();
     QCOMPARE(StoredNote(m_fixture.bookPath(), 11), QVariant(QStringLiteral("last word")));
 }
@@ -185,10 +183,9 @@ void NotesTest::anEditInAQueryGoesToItsOwnRow()
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     TextBox* note = test::txtNote(m_window);
-    note->setFocus();
-    QTRY_VERIFY(note->hasFocus());
-    QTest::keyClick(note, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClicks(note, QStringLiteral("so "));
+    QVERIFY(clickInto(note));
+    press(Qt::Key_Home, Qt::ControlModifier);
+    type(QStringLiteral("so "));
     m_window->datMain().MoveNext();
     QCOMPARE(CurrentId(m_window), 8);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 4), QVariant(QStringLiteral("so unity matters")));
@@ -253,8 +250,7 @@ void NotesTest::otherButtonsDoNotDrag()
 {
     QPushButton* bar = test::cmdBar(m_window);
     const int top = TwipsTop(bar);
-    test::txtFind(m_window)->setFocus();
-    QTRY_VERIFY(test::txtFind(m_window)->hasFocus());
+    QVERIFY(clickInto(test::txtFind(m_window)));
 
     sendToBar(QEvent::MouseButtonPress, 2, Qt::RightButton, Qt::RightButton);
     sendToBar(QEvent::MouseMove, -200, Qt::NoButton, Qt::RightButton);

@@ -8,6 +8,7 @@
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
@@ -84,7 +85,7 @@ frmNoteSearch* NoteSearchTest::openSearch()
     m_window->activateWindow();
     if (!QTest::qWaitForWindowActive(m_window))
         qWarning("the main window did not become active");
-    QTest::keyClick(m_window, Qt::Key_Y, Qt::ControlModifier);
+    press(Qt::Key_Y, Qt::ControlModifier);
     frmNoteSearch* dialog = test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch"));
     if (dialog && !QTest::qWaitForWindowActive(dialog))
         qWarning("the note search did not become active");
@@ -131,8 +132,8 @@ void NoteSearchTest::enterRunsFindFirst()
     frmNoteSearch* dialog = openSearch();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->txtNoteSearch()->hasFocus());
-    QTest::keyClicks(dialog->txtNoteSearch(), QStringLiteral("garden"));
-    QTest::keyClick(dialog->txtNoteSearch(), Qt::Key_Return);
+    type(QStringLiteral("garden"));
+    press(Qt::Key_Return);
     QCOMPARE(CurrentId(m_window), 6);
     QVERIFY(test::txtMain(m_window)->text().startsWith(QStringLiteral("VI. ")));
     TextBox* note = test::txtNote(m_window);
@@ -142,8 +143,8 @@ void NoteSearchTest::enterRunsFindFirst()
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 
     // In the note box Enter is the reader's new line, not another search.
-    QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(note, Qt::Key_Return);
+    press(Qt::Key_End, Qt::ControlModifier);
+    press(Qt::Key_Return);
     QCOMPARE(note->text(), QStringLiteral("garden \r\n"));
     QCOMPARE(CurrentId(m_window), 6);
 }
@@ -236,8 +237,9 @@ void NoteSearchTest::emptySearchTextOnlyPrompts()
     QVERIFY(GoToSection(m_window, 4));
     frmNoteSearch* dialog = openSearch();
     QVERIFY(dialog);
-    dialog->cmdNoteSearch(FindNext)->setFocus();
-    search(QString(), FindNext);
+    QCOMPARE(dialog->txtNoteSearch()->text(), QString());
+    QVERIFY(tabTo(dialog, QStringLiteral("cmdNoteSearch_2")));
+    press(Qt::Key_Space);
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
     QVERIFY(SameMessage(m_fixture.dialogs().messages.first(),
                         QStringLiteral("Please enter text to search for."), ProductTitle,
@@ -276,9 +278,11 @@ void NoteSearchTest::findsTheNoteBeingEdited()
     QVERIFY(start());
     QVERIFY(GoToSection(m_window, 2));
     TextBox* note = test::txtNote(m_window);
-    note->setFocus();
-    QTRY_VERIFY(note->hasFocus());
-    QTest::keyClicks(note, QStringLiteral("zebra"));
+    // Shift+Tab from the find box, where the window opens, into the empty
+    // note (a click would leave a blank in it).
+    QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
+    QVERIFY(tabTo(m_window, QStringLiteral("txtNote"), TabWay::Backward));
+    type(QStringLiteral("zebra"));
     QVERIFY(openSearch());
     search(QStringLiteral("zebra"), FindFirst);
     QCOMPARE(CurrentId(m_window), 2);
@@ -319,7 +323,7 @@ void NoteSearchTest::closingDiscardsTheDialog()
     dialog = openSearch();
     QVERIFY(dialog);
     QCOMPARE(dialog->txtNoteSearch()->text(), QString());
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    press(Qt::Key_Escape);
     QTRY_VERIFY(!test::OpenWindow<frmNoteSearch>(QStringLiteral("frmNoteSearch")));
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
 }

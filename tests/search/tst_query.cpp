@@ -5,6 +5,7 @@
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/frmHeaders.h"
+#include "support/FocusKeys.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
@@ -132,7 +133,14 @@ void QueryTest::queryMatchingNothingGivesTheBookBack()
 
     // The section go-to list works at once.
     m_fixture.dialogs().clear();
-    m_window->cmbGoto_Click(6);
+    m_window->activateWindow();
+    QVERIFY(WaitForActiveWindow(m_window));
+    QVERIFY(tabTo(m_window, QStringLiteral("cmbGoto")));
+    press(Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(cmbGoto(m_window)->view()->isVisible());
+    for (int line = 0; line < 6; ++line)
+        press(Qt::Key_Down);
+    press(Qt::Key_Return);
     QCOMPARE(m_fixture.dialogs().messages.size(), 0);
     QCOMPARE(CurrentId(m_window), 7);
 }

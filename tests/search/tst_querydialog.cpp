@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -84,7 +87,10 @@ private Q_SLOTS:
     void itsOwnMessageBoxesDoNotRebuildIt();
     void twoWindowsInFrontDoNotFightForever();
     void enterPressesOkAndEscapeCancels();
+    void enteringABoxSelectsItsText_data();
     void enteringABoxSelectsItsText();
+    void theBoxMenuPastesAtTheCaret();
+    void comingBackFromAnotherApplicationKeepsTheCaret();
     void boxZeroHoldsTheFocusWhenShown();
     void boxZeroHoldsTheFocusAfterReturningToTheFront();
     void tabWalksTheRowsThenTheButtons();
@@ -245,30 +251,95 @@ void QueryDialogTest::enterPressesOkAndEscapeCancels()
 {
     frmQuery* dialog = openQuery();
     fill(dialog, {QStringLiteral("mercy")});
-    dialog->txtQuery(0)->setFocus();
-    QTRY_VERIFY(dialog->txtQuery(0)->hasFocus());
-    QTest::keyClick(dialog->txtQuery(0), Qt::Key_Return);
+    QVERIFY(WaitForActiveWindow(dialog));
+    QCOMPARE(focusName(), QStringLiteral("txtQuery_0"));
+    press(Qt::Key_Return);
     QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
     QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
 
     dialog = openQuery();
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(WaitForActiveWindow(dialog));
+    press(Qt::Key_Escape);
     QTRY_VERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
     QTRY_VERIFY(QApplication::activeWindow() == m_window);
     QCOMPARE(RowsOf(m_window), (IdList{2, 8, 11}));
 }
 
+void QueryDialogTest::enteringABoxSelectsItsText_data()
+{
+    QTest::addColumn<TabWay>("way");
+    QTest::newRow("Tab") << TabWay::Forward;
+    QTest::newRow("Shift+Tab") << TabWay::Backward;
+}
+
 void QueryDialogTest::enteringABoxSelectsItsText()
 {
+    QFETCH(TabWay, way);
     frmQuery* dialog = openQuery();
     fill(dialog, {QStringLiteral("first"), QStringLiteral("second")});
     QLineEdit* box = dialog->txtQuery(1);
     box->setCursorPosition(2);
-    // Qt itself selects a line edit's text only when it is entered by Tab.
-    box->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(WaitForActiveWindow(dialog));
+    QCOMPARE(focusName(), QStringLiteral("txtQuery_0"));
+    QVERIFY(tabTo(dialog, QStringLiteral("txtQuery_1"), way));
     QCOMPARE(box->selectedText(), QStringLiteral("second"));
     QCOMPARE(box->selectionStart(), 0);
+}
+
+void QueryDialogTest::theBoxMenuPastesAtTheCaret()
+{
+    frmQuery* dialog = openQuery();
+    fill(dialog, {QStringLiteral("first"), QStringLiteral("second")});
+    QLineEdit* box = dialog->txtQuery(1);
+    QVERIFY(WaitForActiveWindow(dialog));
+    QVERIFY(tabTo(dialog, QStringLiteral("txtQuery_1")));
+    press(Qt::Key_End);
+    QApplication::clipboard()->setText(QStringLiteral(" third"));
+
+    // The box's own menu, by the right button: closing it is no entering of
+    // the box, so its text is not selected for Paste to replace.
+    QTest::mouseClick(dialog->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      box->mapTo(dialog, box->rect().center()));
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* paste = nullptr;
+    for (QAction* entry : menu->actions()) {
+        if (entry->text().startsWith(QLatin1String("&Paste")))
+            paste = entry;
+    }
+    QVERIFY(paste && paste->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(focusName(), QStringLiteral("txtQuery_1"));
+    QCOMPARE(box->text(), QStringLiteral("second third"));
+    QCOMPARE(box->selectedText(), QString());
+}
+
+void QueryDialogTest::comingBackFromAnotherApplicationKeepsTheCaret()
+{
+    frmQuery* dialog = openQuery();
+    fill(dialog, {QStringLiteral("first"), QStringLiteral("second")});
+    QVERIFY(WaitForActiveWindow(dialog));
+    QVERIFY(tabTo(dialog, QStringLiteral("txtQuery_1")));
+    press(Qt::Key_End);
+
+    // A window that is none of the program's widgets stands for another
+    // application's: the program loses the activation to it and gets it back.
+    {
+        QWindow other;
+        other.resize(200, 100);
+        other.show();
+        other.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(QApplication::activeWindow(), nullptr);
+    }
+    dialog->activateWindow();
+    QVERIFY(WaitForActiveWindow(dialog));
+    QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
+    QCOMPARE(focusName(), QStringLiteral("txtQuery_1"));
+    QCOMPARE(dialog->txtQuery(1)->selectedText(), QString());
+    type(QStringLiteral(" third"));
+    QCOMPARE(dialog->txtQuery(1)->text(), QStringLiteral("second third"));
 }
 
 void QueryDialogTest::boxZeroHoldsTheFocusWhenShown()

@@ -9,6 +9,7 @@
 #include "settings/ui/FontChoiceConversion.h"
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/frmMain.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
@@ -311,7 +312,8 @@ void OptionsTest::discardsChanges()
     if (how == QLatin1String("cancel")) {
         QTest::mouseClick(options->cmdOptions(1), Qt::LeftButton);
     } else if (how == QLatin1String("escape")) {
-        QTest::keyClick(options, Qt::Key_Escape);
+        QVERIFY(test::WaitUntilFocused(options));
+        test::press(Qt::Key_Escape);
     } else {
         QVERIFY(test::WaitUntilFocused(window));
     }
@@ -463,7 +465,7 @@ void OptionsTest::sectionsPerPageMenu()
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 5")));
     const int gotoEntry = test::cmbGoto(window)->currentIndex();
     QCOMPARE(gotoEntry, 4);
-    QTest::keyClick(window, Qt::Key(key), Qt::ShiftModifier);
+    test::press(key, Qt::ShiftModifier);
     QCOMPARE(int(m_fixture.settings().Settings.ParagraphsPerPage), sections);
     QList<int> expected;
     for (int n = 5; n < 5 + sections; ++n)

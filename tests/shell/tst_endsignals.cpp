@@ -9,6 +9,7 @@
 #include "shell/EndSignals.h"
 #include "shell/ui/ProgramEnd.h"
 #include "support/FileContents.h"
+#include "support/FocusKeys.h"
 #include "support/LockingProgram.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -71,9 +72,9 @@ void EndSignalsTest::cleanup()
 
 void EndSignalsTest::typeNote(const QString& text)
 {
-    QTest::mouseClick(test::txtNote(m_window)->viewport(), Qt::LeftButton);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), text);
+    QVERIFY(clickInto(test::txtNote(m_window)));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(text);
 }
 
 void EndSignalsTest::aSignalEndsTheRunAsExitDoes_data()
@@ -88,7 +89,7 @@ void EndSignalsTest::aSignalEndsTheRunAsExitDoes()
 {
     QFETCH(int, signalNumber);
     typeNote(QStringLiteral("pending at the end"));
-    QTest::keyClick(m_window, Qt::Key_F3, Qt::ShiftModifier); // three sections per page
+    press(Qt::Key_F3, Qt::ShiftModifier); // three sections per page
     QCOMPARE(m_fixture.settings().Settings.ParagraphsPerPage, qint16(3));
     QSignalSpy unloaded(m_window.data(), &frmMain::unloaded);
 
@@ -122,8 +123,10 @@ void EndSignalsTest::aSignalDismissesAnOpenMessageBox()
         rescue.start(20000);
         ::kill(::getpid(), SIGTERM);
     });
-    // Copy with nothing selected: the program's own information box.
-    QTest::keyClick(m_window, Qt::Key_C, Qt::ControlModifier);
+    // Copy with nothing selected in the page (in the note Ctrl+C copies the
+    // note's text): the program's own information box.
+    QVERIFY(clickInto(test::txtMain(m_window)));
+    press(Qt::Key_C, Qt::ControlModifier);
     QVERIFY(!dismissedByTheTest);
     QTRY_COMPARE(unloaded.count(), 1);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("saved past the box")));
@@ -153,7 +156,7 @@ void EndSignalsTest::anEndWithoutAReaderAsksNothingAndLosesNothing()
 void EndSignalsTest::theSessionManagersCommitWritesAndGoesOn()
 {
     typeNote(QStringLiteral("committed"));
-    QTest::keyClick(m_window, Qt::Key_F4, Qt::ShiftModifier);
+    press(Qt::Key_F4, Qt::ShiftModifier);
     m_window->CommitData();
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("committed")));
     QVERIFY(ReadFileBytes(m_fixture.settingsPath()).contains("ParagraphsPerPage=4"));

@@ -7,6 +7,7 @@
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmMain.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
@@ -177,8 +178,8 @@ private Q_SLOTS:
         QFETCH(QStringList, effects);
         frmMain* window = start();
         watchPages(window);
-        test::txtMain(window)->setFocus();
-        QTest::keyClick(test::txtMain(window), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(test::clickInto(test::txtMain(window)));
+        test::press(key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(seenEffects(), effects);
     }
 
@@ -189,7 +190,8 @@ private Q_SLOTS:
         frmMain* window = m_fixture.show();
         QVERIFY(window);
         QVERIFY(!test::txtNote(window)->isVisible());
-        QTest::keyClick(test::txtMain(window), Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(test::focusName(), QStringLiteral("txtFind"));
+        test::press(Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(m_fixture.settings().Settings.ViewNote);
         QVERIFY(test::txtNote(window)->isVisible());
         QVERIFY(MenuChecked(test::menuEntry(window, QStringLiteral("mnuView_2"))));
@@ -207,10 +209,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, control);
         frmMain* window = start();
-        auto* target = window->findChild<QWidget*>(control);
-        QVERIFY(target);
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key_F5);
+        QVERIFY(test::tabTo(window, control));
+        test::press(Qt::Key_F5);
         QTRY_VERIFY(window->findChild<QDialog*>(QStringLiteral("frmGoto")));
         QVERIFY(window->findChild<QDialog*>(QStringLiteral("frmGoto"))->isVisible());
     }
@@ -234,25 +234,27 @@ private Q_SLOTS:
         };
         watchPages(window);
         QSignalSpy unloaded(window, &frmMain::unloaded);
-        box->setFocus();
-        QTest::keyClicks(box, QStringLiteral("grace and mercy"));
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); // select all
-        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier); // copy
+        // Shift+Tab from the find box, where the window opens, reaches the note.
+        QVERIFY(test::tabTo(window, control, test::TabWay::Backward));
+        test::type(QStringLiteral("grace and mercy"));
+        test::press(Qt::Key_A, Qt::ControlModifier); // select all
+        test::press(Qt::Key_C, Qt::ControlModifier); // copy
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("grace and mercy"));
-        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier); // cut, not Exit
+        test::press(Qt::Key_X, Qt::ControlModifier); // cut, not Exit
         QCOMPARE(textOf(), QString());
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); // paste
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        test::press(Qt::Key_V, Qt::ControlModifier); // paste
+        test::press(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(textOf(), QStringLiteral("grace and mercygrace and mercy"));
-        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); // undo
+        test::press(Qt::Key_Z, Qt::ControlModifier); // undo
         QCOMPARE(textOf(), QStringLiteral("grace and mercy"));
         QCOMPARE(seenEffects(), QStringList{}); // none of them reached the menu
         QCOMPARE(unloaded.count(), 0);
         QVERIFY(window->isVisible());
 
         // The menu's own keys still act from there.
-        QTest::keyClick(box, Qt::Key_F11, Qt::ShiftModifier);
-        QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), box);
+        test::press(Qt::Key_F11, Qt::ShiftModifier);
+        test::press(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(seenEffects(), (QStringList{QStringLiteral("page of 10 sections"),
                                              QStringLiteral("window frmNoteSearch")}));
     }
@@ -279,8 +281,8 @@ private Q_SLOTS:
         frmMain* window = start();
         QVERIFY(window->datMain().FindFirst(SectionCriteria(2)));
         test::txtFind(window)->setText(QStringLiteral("Section 7."));
-        test::txtMain(window)->setFocus();
-        QTest::keyClick(test::txtMain(window), Qt::Key(key), Qt::AltModifier);
+        QVERIFY(test::clickInto(test::txtMain(window)));
+        test::press(key, Qt::AltModifier);
         if (!menu.isEmpty()) {
             auto* popup = window->findChild<QMenu*>(menu);
             QTRY_VERIFY(popup->isVisible());
@@ -322,10 +324,10 @@ private Q_SLOTS:
             length = int(copied.size());
         }
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        page->setFocus();
+        QVERIFY(test::clickInto(page));
         page->setSelStart(start);
         page->setSelLength(length);
-        QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
+        test::press(Qt::Key_C, Qt::ControlModifier);
         const auto& messages = m_fixture.dialogs().messages;
         if (copied.isEmpty()) {
             QCOMPARE(messages.size(), 1);
@@ -345,7 +347,8 @@ private Q_SLOTS:
         frmMain* window = start();
         QSignalSpy unloaded(window, &frmMain::unloaded);
         m_fixture.settings().Settings.FontSize = 24;
-        QTest::keyClick(test::txtMain(window), Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(test::clickInto(test::txtMain(window))); // Ctrl+X in the find box cuts
+        test::press(Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(unloaded.count(), 1);
         QTRY_VERIFY(!test::MainWindowExists());
         QCOMPARE(SettingsStore(m_fixture.settingsPath()).value(QStringLiteral("FontSize"), {}),
@@ -455,7 +458,7 @@ private Q_SLOTS:
         test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();
         QPointer<frmAbout> about = window->findChild<frmAbout*>();
         QVERIFY(test::WaitForActiveWindow(about));
-        QTest::keyClick(about, Qt::Key_Escape);
+        test::press(Qt::Key_Escape);
         QTRY_VERIFY(!about);
 
         test::menuEntry(window, QStringLiteral("mnuHelp_2"))->trigger();

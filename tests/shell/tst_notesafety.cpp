@@ -10,6 +10,7 @@
 #include "common/ui/TextBox.h"
 #include "navigation/ui/NavigatorBar.h"
 #include "support/FileContents.h"
+#include "support/FocusKeys.h"
 #include "support/LockingProgram.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -333,15 +334,15 @@ void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
         for (QAbstractButton* button : box->buttons())
             captions << button->text();
         if (press == QLatin1String("Escape"))
-            QTest::keyClick(box, Qt::Key_Escape);
+            orisande::test::press(Qt::Key_Escape);
         else if (press == QLatin1String("Enter"))
-            QTest::keyClick(box, Qt::Key_Return);
+            orisande::test::press(Qt::Key_Return);
         else if (press == QLatin1String("Alt+S"))
-            QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+            orisande::test::press(Qt::Key_S, Qt::AltModifier);
         else
             for (QAbstractButton* button : box->buttons())
                 if (button->text() == press)
-                    button->click();
+                    QTest::mouseClick(button, Qt::LeftButton);
     });
     pressNext();
     m_fixture.dialogs().handOver = nullptr;

@@ -7,6 +7,7 @@
 #include "common/ui/TextBox.h"
 #include "settings/SettingsRecord.h"
 #include "shell/ui/frmMain.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -166,14 +167,17 @@ private Q_SLOTS:
             start = int(Paragraph(rows[0]).size());
             length = int(find.size());
         }
+        // The window opens with the focus in the find box.
+        QTRY_COMPARE(test::focusName(), QStringLiteral("txtFind"));
         test::txtFind(window)->setText(find);
-        test::txtFind(window)->setFocus();
         window->WriteTextToScreen();
         QCOMPARE(test::txtMain(window)->SelLength(), length);
         if (length > 0) {
             QCOMPARE(test::txtMain(window)->SelStart(), start);
             QCOMPARE(test::txtMain(window)->SelText().toLower(), find.toLower());
             QVERIFY(test::txtMain(window)->hasFocus());
+        } else {
+            QCOMPARE(test::focusName(), QStringLiteral("txtFind"));
         }
     }
 

@@ -12,6 +12,7 @@
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmSplash.h"
+#include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
@@ -242,18 +243,19 @@ private Q_SLOTS:
         QCOMPARE(test::txtNote(window)->text(), QStringLiteral("My note on II"));
         QVERIFY(!window->noteBinding().isDirty());
 
-        test::txtNote(window)->setFocus();
-        test::txtNote(window)->moveCursor(QTextCursor::End);
-        QTest::keyClicks(test::txtNote(window), QStringLiteral(" and more"));
-        QTest::keyClick(test::txtNote(window), Qt::Key_Return);
-        QTest::keyClicks(test::txtNote(window), QStringLiteral("x"));
+        QVERIFY(test::clickInto(test::txtNote(window)));
+        test::press(Qt::Key_End, Qt::ControlModifier);
+        test::type(QStringLiteral(" and more"));
+        test::press(Qt::Key_Return);
+        test::type(QStringLiteral("x"));
         QVERIFY(window->noteBinding().isDirty());
         window->datMain().MoveNext(); // leaving II writes its note
         QCOMPARE(test::StoredNote(m_fixture.bookPath(), 2).toString(),
                  QStringLiteral("My note on II and more\r\nx"));
         QCOMPARE(test::txtNote(window)->text(), QString());
 
-        QTest::keyClicks(test::txtNote(window), QStringLiteral("on III"));
+        QCOMPARE(test::focusName(), QStringLiteral("txtNote"));
+        test::type(QStringLiteral("on III"));
         window->close(); // the unload writes the pending edit
         QCOMPARE(test::StoredNote(m_fixture.bookPath(), 3).toString(), QStringLiteral("on III"));
         QVERIFY(test::StoredNote(m_fixture.bookPath(), 1).toString().isEmpty());
@@ -333,8 +335,11 @@ private Q_SLOTS:
     {
         frmMain* window = m_fixture.start(MainWindowFixture::SimpleRows(4));
         QVERIFY(window);
-        test::txtNote(window)->setFocus();
-        QTest::keyClicks(test::txtNote(window), QStringLiteral("kept?"));
+        // Shift+Tab from the find box, where the window opens, into the empty
+        // note (a click would leave a blank in it).
+        QTRY_COMPARE(test::focusName(), QStringLiteral("txtFind"));
+        QVERIFY(test::tabTo(window, QStringLiteral("txtNote"), test::TabWay::Backward));
+        test::type(QStringLiteral("kept?"));
         // Another program is writing to the book (it holds the write lock) while
         // the page changes.
         sqlite3* other = nullptr;

@@ -1,10 +1,23 @@
 #include "common/ui/TextBox.h"
+#include "support/FocusKeys.h"
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace orisande;
+
+namespace {
+
+// The box on its own, shown as a window of its own and active.
+bool showActive(TextBox& box)
+{
+    box.show();
+    box.activateWindow();
+    return QTest::qWaitForWindowExposed(&box) && QTest::qWaitForWindowActive(&box);
+}
+
+} // namespace
 
 class TextBoxTest final : public QObject
 {
@@ -90,15 +103,14 @@ private Q_SLOTS:
     void editsBecomeCrLfText()
     {
         TextBox box;
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
         QSignalSpy edited(&box, &TextBox::textEdited);
         box.setText(QStringLiteral("x"));
         QCOMPARE(edited.count(), 0);
-        box.setFocus();
-        box.moveCursor(QTextCursor::End);
-        QTest::keyClick(&box, Qt::Key_Return);
-        QTest::keyClicks(&box, QStringLiteral("yz"));
+        QVERIFY(showActive(box));
+        QVERIFY(test::clickInto(&box));
+        test::press(Qt::Key_End, Qt::ControlModifier);
+        test::press(Qt::Key_Return);
+        test::type(QStringLiteral("yz"));
         QVERIFY(edited.count() >= 3);
         QCOMPARE(box.text(), QStringLiteral("x\r\nyz"));
         QCOMPARE(box.SelStart(), 5);
@@ -124,14 +136,13 @@ private Q_SLOTS:
         TextBox box;
         box.setReadOnly(true);
         box.setText(QStringLiteral("page text"));
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        box.setFocus();
+        QVERIFY(showActive(box));
+        QVERIFY(test::clickInto(&box));
         box.setSelStart(0);
-        QTest::keyClicks(&box, QStringLiteral("zz"));
-        QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(&box, Qt::Key_Delete);
+        test::type(QStringLiteral("zz"));
+        test::press(Qt::Key_Right, Qt::ShiftModifier);
+        test::press(Qt::Key_Right, Qt::ShiftModifier);
+        test::press(Qt::Key_Delete);
         QCOMPARE(box.text(), QStringLiteral("page text"));
         QCOMPARE(box.SelText(), QStringLiteral("pa"));
     }

@@ -50,7 +50,9 @@ void ActivationWatcher::focusWindowChanged(QWindow* focused)
     if (!m_hadActivation)
         return;
     QWidget* other = widgetOf(focused);
-    if (isModalWait(focused, other) || QApplication::activeModalWidget())
+    // A window that is none of the program's windows belongs to another
+    // program (or is a platform's own dialog): nothing of the program's.
+    if (!other || isModalWait(focused, other) || QApplication::activeModalWidget())
         return;
     // A window that belongs to the watched one (its own tool window) is part of it.
     if (other && other != m_window && m_window->isAncestorOf(other))

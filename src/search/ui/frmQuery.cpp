@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,15 @@ constexpr int BoxWidth = 4695;
 constexpr int BoxHeight = 285;
 constexpr int ButtonTop = 3570;
 
+// The focus coming back to a box from a menu (the box's own, by the right
+// button) or with the window's activation (from another window or program)
+// is no entering of it: the reader's caret stays where it was.
+bool entersTheBox(const QFocusEvent* event)
+{
+    return event->reason() != Qt::PopupFocusReason &&
+           event->reason() != Qt::ActiveWindowFocusReason;
+}
+
 int boxTop(int index)
 {
     return index == 0 ? 675 : 630 + 420 * index;
@@ -45,9 +55,11 @@ frmQuery* frmQuery::Show(ReaderWindow& reader)
 {
     frmQuery* dialog = reader.windows().show<frmQuery>(OpenWindows::Policy::BringToFront,
                                                        [&reader] { return new frmQuery(reader); });
-    // Box 0 holds the focus whenever the dialog is shown; entering it selects
-    // its text, so what the reader types replaces the kept query.
+    // Box 0 holds the focus whenever the dialog is shown, its text selected,
+    // so what the reader types replaces the kept query. (The focus arrives
+    // only with the activation when the dialog is not active yet.)
     dialog->m_txtQuery[0]->setFocus(Qt::OtherFocusReason);
+    dialog->m_txtQuery[0]->selectAll();
     return dialog;
 }
 
@@ -251,7 +263,7 @@ void frmQuery::closeEvent(QCloseEvent* event)
 
 bool frmQuery::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && entersTheBox(static_cast<QFocusEvent*>(event))) {
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             box->selectAll();
     }
