@@ -40,7 +40,10 @@ GotoList::GotoList(QWidget* parent) : QComboBox(parent)
 {
     auto* style = new GotoListStyle;
     style->setParent(this);
-    setStyle(style);
+    {
+        const QScopedValueRollback gettingStyle(m_gettingStyle, true);
+        setStyle(style);
+    }
     const auto entriesChanged = [this] {
         m_fittedRoom = -1;
         fitEntries();
@@ -100,7 +103,15 @@ void GotoList::resizeEvent(QResizeEvent* event)
 
 void GotoList::changeEvent(QEvent* event)
 {
-    QComboBox::changeEvent(event);
+    // QComboBox answers a new style by giving its drop-down list the style's
+    // item delegate, and makes that list (a list view in a window of its own)
+    // to do so: half a millisecond of the start-up. A new list has none yet,
+    // and QComboBox gives the list the style's delegate when it makes it, so
+    // the style the list is born with leaves it for later.
+    if (m_gettingStyle && event->type() == QEvent::StyleChange)
+        QWidget::changeEvent(event);
+    else
+        QComboBox::changeEvent(event);
     // A font given to the window reaches the list through its parent.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         fitEntries();

@@ -30,6 +30,8 @@ private:
     bool entriesFit(const QFont& font) const;
 
     bool m_fitting = false;
+    // While the constructor gives the list its style.
+    bool m_gettingStyle = false;
     // What the font was last fitted to: the room for the text and the font
     // the list starts from (the entries' changes fit it again).
     int m_fittedRoom = -1;

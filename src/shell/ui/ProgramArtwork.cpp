@@ -21,6 +21,11 @@ const QColor Gold(232, 190, 92);
 const QColor Paper(250, 243, 224);
 // The sizes the icon is made in, as installed.
 constexpr int IconSides[] = {16, 32, 48, 64, 128, 256};
+// Device rows of a band of the banner's ground and rays. Qt's painter hands
+// a fill of 96 spans or more to its pool of threads, and starting the pool
+// costs the splash more than its whole banner; an antialiased ray has up to
+// six spans a row.
+constexpr int BandRows = 16;
 
 // An open book whose spine stands at the bottom centre of box.
 void drawBook(QPainter& painter, const QRectF& box)
@@ -82,22 +87,41 @@ Banner::Banner(QWidget* parent) : QWidget(parent)
 void Banner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = rect();
-    QLinearGradient ground(area.topLeft(), area.bottomRight());
-    ground.setColorAt(0, Night);
-    ground.setColorAt(1, Deep);
-    painter.fillRect(area, ground);
+    // Bands of whole device rows; at a ratio such as 1.25 their edges would
+    // fall inside rows, so the banner is drawn whole there.
+    const qreal ratio = devicePixelRatioF();
+    const bool wholeRows = ratio == std::floor(ratio);
+    PaintBanner(painter, rect(), wholeRows ? int(BandRows / ratio) : 0);
+}
 
-    const double h = area.height();
-    const QRectF book(area.left() + 0.06 * area.width(), area.top() + 0.42 * h, 0.26 * h * 1.9,
+void PaintBanner(QPainter& painter, const QRect& area, int bandRows)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF whole = area;
+    const double h = whole.height();
+    const QRectF book(whole.left() + 0.06 * whole.width(), whole.top() + 0.42 * h, 0.26 * h * 1.9,
                       0.46 * h);
-    drawRays(painter, QPointF(book.center().x(), book.top() + 0.1 * h), 0.75 * h, 9);
+    const auto groundAndRays = [&] {
+        QLinearGradient ground(whole.topLeft(), whole.bottomRight());
+        ground.setColorAt(0, Night);
+        ground.setColorAt(1, Deep);
+        painter.fillRect(whole, ground);
+        drawRays(painter, QPointF(book.center().x(), book.top() + 0.1 * h), 0.75 * h, 9);
+    };
+    if (bandRows <= 0) {
+        groundAndRays();
+    } else {
+        for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+            painter.setClipRect(QRect(area.left(), top, area.width(), bandRows));
+            groundAndRays();
+        }
+        painter.setClipping(false);
+    }
     drawBook(painter, book);
 
     painter.setPen(QPen(Gold, 2));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area.adjusted(3, 3, -4, -4));
+    painter.drawRect(whole.adjusted(3, 3, -4, -4));
 }
 
 namespace {
