@@ -69,7 +69,9 @@ void GotoListTest::theDropDownListHasTheStylesDelegate()
     const std::unique_ptr<QStyle> nextForPlain(QStyleFactory::create(next));
     GotoList list;
     QComboBox plain;
-    plain.setStyle(new QProxyStyle);
+    auto* ownStyle = new QProxyStyle;
+    ownStyle->setParent(&plain);
+    plain.setStyle(ownStyle);
     QCOMPARE(QString::fromLatin1(DelegateClass(list)), QString::fromLatin1(DelegateClass(plain)));
     // A style given to a list that has made its drop-down list reaches that list.
     list.setStyle(nextForList.get());
