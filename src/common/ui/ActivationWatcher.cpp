@@ -55,7 +55,7 @@ void ActivationWatcher::focusWindowChanged(QWindow* focused)
     if (!other || isModalWait(focused, other) || QApplication::activeModalWidget())
         return;
     // A window that belongs to the watched one (its own tool window) is part of it.
-    if (other && other != m_window && m_window->isAncestorOf(other))
+    if (other != m_window && m_window->isAncestorOf(other))
         return;
     // Two windows that both take the activation back would trade it without
     // end; the one the reader turned to last keeps it.
