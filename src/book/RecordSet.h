@@ -87,8 +87,8 @@ public:
     const QString& recordSource() const { return m_recordSource; }
     // Reopens the record source and makes its first row current. False on an
     // engine error (lastError() says which) or when beforeChange refuses: the
-    // rows, the current row and the record source are then those of before. A record source other than
-    // "tblMain" must be one SELECT returning the ID field.
+    // rows, the current row and the record source are then those of before. A record source other
+    // than "tblMain" must be one SELECT returning the ID field.
     bool Refresh();
     const QString& lastError() const { return m_lastError; }
     // The last operation was refused by the beforeChange hook.
