@@ -77,6 +77,8 @@ QString NoteBinding::write()
         switch (result.outcome) {
         case NoteWriteResult::Outcome::Written:
             settle(text, text.isEmpty() ? QVariant() : QVariant(text));
+            if (const std::function<void()> written = m_written)
+                written();
             return {};
         case NoteWriteResult::Outcome::Failed:
             m_lastWriteError = result.error;

@@ -69,6 +69,9 @@ public:
     {
         m_writeFailed = std::move(handler);
     }
+    // Called once the reader's edit (or the text the conflict resolver chose
+    // to write) is stored and committed in the book.
+    void setWritten(std::function<void()> handler) { m_written = std::move(handler); }
     // Asked when the stored note changed under the edit. Without one, both
     // are kept.
     void setConflictResolver(std::function<NoteConflictChoice(const NoteConflict&)> resolver)
@@ -91,6 +94,7 @@ private:
     QVariant m_loadedNote; // the field as read, for the compare-and-write
     QString m_lastWriteError;
     std::function<void(const QString&)> m_writeFailed;
+    std::function<void()> m_written;
     std::function<NoteConflictChoice(const NoteConflict&)> m_resolveConflict;
     qint64 m_boundId = 0;
     bool m_bound = false;

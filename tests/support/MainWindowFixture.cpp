@@ -1,6 +1,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "book/ReferenceTables.h"
+#include "book/UnsavedNotes.h"
 #include "common/ProgramFlags.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/ProgramFonts.h"
@@ -64,6 +65,7 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
     QDir(m_folders.userDataFolder).removeRecursively();
     QDir(m_folders.appDataFolder).removeRecursively();
     QDir(m_folders.workingDirectory).removeRecursively();
+    QDir(TemporaryUnsavedNotesFolder()).removeRecursively();
     QDir().mkpath(m_folders.appDataFolder);
     QDir().mkpath(m_folders.workingDirectory);
     QDir::setCurrent(m_folders.workingDirectory);

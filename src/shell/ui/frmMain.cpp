@@ -1,14 +1,16 @@
 #include "shell/ui/frmMain.h"
 
 #include "book/BookBackup.h"
+#include "book/BookDamage.h"
 #include "book/BookDatabase.h"
 #include "book/BookLock.h"
+#include "book/BookMessages.h"
 #include "book/BookPreparation.h"
+#include "book/JetImport.h"
 #include "book/NoteBinding.h"
 #include "book/PageComposition.h"
 #include "book/RecordSet.h"
 #include "book/ReferenceTables.h"
-#include "book/UnsavedNotes.h"
 #include "common/BusyCursor.h"
 #include "common/FileExists.h"
 #include "common/ProgramFlags.h"
@@ -26,11 +28,13 @@
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "shell/StartupNotices.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/NoteGuard.h"
 #include "shell/ui/ProgramArtwork.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -40,6 +44,7 @@ namespace orisande {
 namespace {
 
 const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not be saved in ");
+const QString EmptyBookMessage = QStringLiteral("The book %1 holds no sections.");
 
 } // namespace
 
@@ -68,9 +73,8 @@ frmMain::~frmMain()
     m_findText.reset();
     // The binding goes before the record set it hooks into; the lock goes
     // once the book is closed.
-    m_noteBinding.reset();
+    m_noteGuard.reset();
     m_datMain.reset();
-    m_dailyBackup.reset();
     m_database.reset();
     m_bookLock.reset();
 }
@@ -82,7 +86,7 @@ RecordSet& frmMain::datMain()
 
 NoteBinding& frmMain::noteBinding()
 {
-    return *m_noteBinding;
+    return m_noteGuard->binding();
 }
 
 BookDatabase& frmMain::database()
@@ -157,7 +161,9 @@ bool frmMain::LoadDataBase()
     m_datMain->setRecordSource(BookTableName);
     if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0)
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
-    guardNotes();
+    m_noteGuard =
+        std::make_unique<NoteGuard>(this, m_dialogs, *m_database, *m_datMain,
+                                    m_folders.userDataFolder, [this] { showCurrentNote(); });
     m_datMain->setAfterChange([this] { afterRecordChange(); });
     m_navigator->setRecordSet(m_datMain.get());
     return true;
@@ -177,6 +183,28 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
     return false;
 }
 
+QString frmMain::openFailure(const QString& error) const
+{
+    if (DetectBookFileKind(m_databaseName) != BookFileKind::Sqlite)
+        return error;
+    if (const std::optional<QString> damage = BookDamage(m_databaseName))
+        return DamagedBookMessage(m_databaseName, *damage, BackupFolder(m_folders.userDataFolder));
+    return error;
+}
+
+QString frmMain::refreshFailure(const QString& error) const
+{
+    const QString& path = m_database->path();
+    if (const std::optional<QString> damage = BookDamage(m_database->handle()))
+        return DamagedBookMessage(path, *damage, m_database->backupFolder());
+    if (error.isEmpty())
+        return EmptyBookMessage.arg(path);
+    if (error.startsWith(QLatin1String("The book ")))
+        return error;
+    return QStringLiteral("The book \"%1\" cannot be read: %2")
+        .arg(QDir::toNativeSeparators(path), error);
+}
+
 void frmMain::Start()
 {
     m_started = true;
@@ -188,11 +216,30 @@ void frmMain::Start()
     show();
     raise();
     activateWindow();
+    m_noteGuard->offerKeptNotes();
+}
+
+void frmMain::EndQuietly()
+{
+    m_quiet = true;
+    if (m_noteGuard)
+        m_noteGuard->setQuiet(true);
+    close();
+}
+
+void frmMain::CommitData()
+{
+    if (m_noteGuard) {
+        m_noteGuard->commitPendingNote();
+        if (!m_noteGuard->binding().isDirty())
+            showCurrentNote();
+    }
+    SaveSettings(m_store, m_settings);
 }
 
 void frmMain::afterRecordChange()
 {
-    m_noteBinding->reload();
+    m_noteGuard->binding().reload();
     // A walk through the book (WritingText) comes back to the row it started
     // from, whose note the box shows already.
     if (!m_flags.WritingText)
@@ -202,7 +249,7 @@ void frmMain::afterRecordChange()
 
 void frmMain::showCurrentNote()
 {
-    const QString& note = m_noteBinding->text();
+    const QString& note = m_noteGuard->binding().text();
     if (m_txtNote->text() != note)
         m_txtNote->setText(note);
 }
@@ -263,8 +310,12 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    if (m_noteGuard && !m_noteGuard->writeBeforeEnd()) {
+        // The note could be kept nowhere: it stays in the box (the reader has been told).
+        event->ignore();
+        return;
+    }
     m_unloaded = true;
-    writePendingNote();
     if (!SaveSettings(m_store, m_settings) && !m_quiet) {
         m_dialogs.message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);

@@ -27,7 +27,6 @@ namespace orisande {
 
 class BookDatabase;
 class BookLock;
-class DailyBackup;
 enum class MenuCommand;
 class Dialogs;
 class FindTextController;
@@ -35,12 +34,10 @@ class GotoList;
 enum class MessageIcon;
 class NavigatorBar;
 class NoteBinding;
-struct NoteConflict;
-enum class NoteConflictChoice;
+class NoteGuard;
 class NotePane;
 class PageHighlighter;
 struct ProgramSettings;
-class UnsavedNotes;
 class RecordSet;
 class SettingsStore;
 class TextBox;
@@ -56,7 +53,8 @@ class TextBox;
 // copy of the program has it open; the reader has been told and the window
 // must not be shown), Start() (shows the window and draws the first page).
 // Closing it (or File, Exit) writes the pending note and the settings, closes
-// every other window and emits unloaded().
+// every other window and emits unloaded(); a note that can be neither saved
+// nor kept in a file keeps the window open.
 //
 // The other windows of the program see it as a ReaderWindow; tests find its
 // controls by their objectNames.
@@ -79,7 +77,8 @@ public:
     bool isStarted() const { return m_started; }
     // Ends the run as File, Exit does, without asking or telling the reader
     // anything (a signal, a logout): a note that cannot be saved goes to a
-    // file of unsaved notes, a changed stored note is kept beside the edit.
+    // file of unsaved notes (or, when none can be written, to the standard
+    // error output), a changed stored note is kept beside the edit.
     void EndQuietly();
     // The session manager's commit request: writes the pending note and the
     // settings now, without a message, and goes on running.
@@ -168,15 +167,9 @@ private:
     void showCurrentNote();
     void copyPage();
     void goToBookmark(int slot);
-    void reportNoteNotSaved(const QString& error);
-    NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
-    void reportReadFailure(const QString& error);
-    void reportBackupFailure(const QString& error);
     bool refuseLoad(const QString& message, MessageIcon icon);
     QString openFailure(const QString& error) const;
     QString refreshFailure(const QString& error) const;
-    void guardNotes();
-    bool writePendingNote();
     void closeSplash();
     QAction* menuEntry(const QString& objectName) const;
 
@@ -187,10 +180,8 @@ private:
     QPointer<QWidget> m_splash;
     std::unique_ptr<BookLock> m_bookLock;
     std::unique_ptr<BookDatabase> m_database;
-    std::unique_ptr<DailyBackup> m_dailyBackup;
-    std::unique_ptr<UnsavedNotes> m_unsavedNotes;
     std::unique_ptr<RecordSet> m_datMain;
-    std::unique_ptr<NoteBinding> m_noteBinding;
+    std::unique_ptr<NoteGuard> m_noteGuard; // the note binding, its backups and its refusals
     QString m_databaseName;
     bool m_unloaded = false;
     bool m_started = false;

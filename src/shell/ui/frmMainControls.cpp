@@ -9,6 +9,7 @@
 #include "navigation/ui/NavigatorBar.h"
 #include "navigation/ui/SectionScrollBar.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/NoteGuard.h"
 #include "shell/ui/frmMain.h"
 
 #include <QAction>
@@ -182,8 +183,8 @@ void frmMain::arrangeTabOrder()
 void frmMain::connectControls()
 {
     connect(m_txtNote, &TextBox::textEdited, this, [this] {
-        if (m_noteBinding)
-            m_noteBinding->setEditedText(m_txtNote->text());
+        if (m_noteGuard)
+            m_noteGuard->binding().setEditedText(m_txtNote->text());
     });
     for (int i = 0; i < 4; ++i)
         connect(m_cmdFind[i], &QPushButton::clicked, this, [this, i] { cmdFind_Click(i); });
