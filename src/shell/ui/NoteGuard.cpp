@@ -212,7 +212,9 @@ void NoteGuard::offerKeptNotes()
                    .arg(kept.size())) +
             QStringLiteral(" The window that opens now lists them: put each back into its "
                            "section's note, keep it for later, or discard it."));
-    auto* window = new frmUnsavedNotes(*this, m_dialogs, kept, m_window);
+    // A window of its own, not the main window's child: its access keys are
+    // its own (the main window's buttons take Alt+P and others).
+    auto* window = new frmUnsavedNotes(*this, m_dialogs, kept);
     m_keptNotesWindow = window;
     window->show();
     window->raise();
