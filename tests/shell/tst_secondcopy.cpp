@@ -35,11 +35,11 @@ QVector<BookRow> NotedRows()
 }
 
 // A home of its own for a copy of the program, whose book (candidate 1, in
-// its data folder) is a link to the given book.
+// its data folder) is a link to the given book: a symbolic one, or a hard one.
 class ProgramHome final
 {
 public:
-    explicit ProgramHome(const QString& book)
+    explicit ProgramHome(const QString& book, bool hardLink = false)
     {
         const QString folder = m_home.filePath(QStringLiteral("data/orisande/Veldrona"));
         QDir().mkpath(folder);
@@ -47,7 +47,11 @@ public:
         QDir().mkpath(runtime());
         QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner);
-        QFile::link(book, folder + QStringLiteral("/Veldrona.mdb"));
+        const QString name = folder + QStringLiteral("/Veldrona.mdb");
+        if (hardLink)
+            ::link(QFile::encodeName(book).constData(), QFile::encodeName(name).constData());
+        else
+            QFile::link(book, name);
     }
 
     QProcessEnvironment environment() const
@@ -84,6 +88,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void aSecondCopyOnTheBookIsRefused_data();
     void aSecondCopyOnTheBookIsRefused();
     void aKilledCopysLockIsTakenOver();
     void aSignalEndsTheProgramAsExitDoes_data();
@@ -147,8 +152,17 @@ QByteArray SecondCopyTest::runBackupNotes(const QString& file, int& exitCode)
     return backup.readAllStandardOutput() + backup.readAllStandardError();
 }
 
+void SecondCopyTest::aSecondCopyOnTheBookIsRefused_data()
+{
+    QTest::addColumn<bool>("hardLink"); // the first copy's name of the book
+    QTest::newRow("symbolic link") << false;
+    QTest::newRow("hard link") << true;
+}
+
 void SecondCopyTest::aSecondCopyOnTheBookIsRefused()
 {
+    QFETCH(bool, hardLink);
+    m_home = std::make_unique<ProgramHome>(m_fixture.bookPath(), hardLink);
     QVERIFY2(startFirstCopy(), qPrintable(m_first.readAllStandardError()));
     QVERIFY(!m_fixture.show());
     const auto& messages = m_fixture.dialogs().messages;

@@ -155,6 +155,9 @@ bool frmMain::LoadDataBase()
     m_bookLock = std::make_unique<BookLock>(m_database->path());
     if (m_bookLock->state() == BookLock::State::HeldByOther)
         return refuseLoad(AlreadyOpenMessage, MessageIcon::Information);
+    if (m_bookLock->state() == BookLock::State::Unavailable)
+        return refuseLoad(LockUnavailableMessage(m_database->path(), m_bookLock->error()),
+                          MessageIcon::Exclamation);
 
     m_datMain = std::make_unique<RecordSet>(*m_database);
     // A book without a single section has no page to show.
