@@ -113,5 +113,9 @@ int main(int argc, char* argv[])
     window->ReportSettingsProblems(badSettings);
     if (options.openFeastWizard)
         window->RunMenuCommand(MenuCommand::FeastWizard);
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // A run ended without closing the window (the first-page report) still
+    // lets go of the book and its lock file.
+    delete mainWindow.data();
+    return exitCode;
 }
