@@ -240,4 +240,17 @@ QString BookDatabase::readFailure(int resultCode) const
     return ReadFailureMessage(m_path, m_db, resultCode, m_backupFolder);
 }
 
+NotedRowsResult BookDatabase::notedRows()
+{
+    NotedRowsResult result = m_notes.current();
+    if (!result.rows)
+        result.error = readError(result.resultCode, result.error);
+    return result;
+}
+
+QString BookDatabase::readError(int resultCode, const QString& words) const
+{
+    return ReadErrorText(m_path, m_db, resultCode, words, m_backupFolder);
+}
+
 } // namespace orisande

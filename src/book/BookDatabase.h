@@ -92,6 +92,9 @@ public:
     // by another program, damaged (with the hint to restore a backup), or the
     // engine's words.
     QString readFailure(int resultCode) const;
+    // What a read that failed says: readFailure() for a damaged or busy book,
+    // else the engine's words as they are.
+    QString readError(int resultCode, const QString& words) const;
 
     // The statement for this SQL, prepared at its first use and kept while
     // the book is open; null when it does not compile. It comes reset, with
@@ -99,7 +102,8 @@ public:
     // it when done, so that no read stays open.
     SqliteStatement* preparedStatement(const QString& sql);
     // The book's rows that have a note, as committed now (BookNotes).
-    NotedRowsResult notedRows() { return m_notes.current(); }
+    // A read that fails says so as readError() does.
+    NotedRowsResult notedRows();
     // Whether the book has the index of IDs and notes (BookSchema.h).
     bool hasNoteIndex() const { return m_hasNoteIndex; }
     // Whether ID is the table's row number (INTEGER PRIMARY KEY): every ID is

@@ -1,5 +1,6 @@
 #include "book/BookMessages.h"
 
+#include "book/BookBackup.h"
 #include "book/SqliteStatement.h"
 
 #include <QDir>
@@ -48,19 +49,40 @@ QString ReadFailureMessage(const QString& path, sqlite3* db, int resultCode,
         .arg(shownPath(path), SqliteErrorText(db));
 }
 
+QString NewestHealthyBackup(const QString& backupFolder)
+{
+    if (backupFolder.isEmpty())
+        return {};
+    const QStringList files = BackupFiles(backupFolder);
+    return files.isEmpty() ? QString() : QDir(backupFolder).filePath(files.constLast());
+}
+
 QString DamagedBookMessage(const QString& path, const QString& words, const QString& backupFolder)
 {
     QString text = QStringLiteral("The book \"%1\" is damaged: %2").arg(shownPath(path), words);
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    text += QStringLiteral("\r\n\r\nRestore the latest backup of the book: close Orisande");
-    if (!backupFolder.isEmpty())
-        text += QStringLiteral(" and copy the newest file in \"%1\" over \"%2\"")
-                    .arg(shownPath(backupFolder), shownPath(path));
-    else
-        text += QStringLiteral(" and copy your newest backup over \"%1\"").arg(shownPath(path));
-    text += QStringLiteral(" (it must be named Veldrona.mdb).");
+    const QString backup = NewestHealthyBackup(backupFolder);
+    if (backup.isEmpty()) {
+        text += backupFolder.isEmpty()
+                    ? QStringLiteral("\r\n\r\nThere is no backup of it to restore.")
+                    : QStringLiteral("\r\n\r\nThere is no backup of it in \"%1\" to restore.")
+                          .arg(shownPath(backupFolder));
+        return text;
+    }
+    text += QStringLiteral("\r\n\r\nThe newest healthy backup is \"%1\". To restore it, close "
+                           "Orisande and run: orisande --restore-backup")
+                .arg(shownPath(backup));
     return text;
+}
+
+QString ReadErrorText(const QString& path, sqlite3* db, int resultCode, const QString& words,
+                      const QString& backupFolder)
+{
+    if (resultCode == SQLITE_CORRUPT || resultCode == SQLITE_NOTADB || resultCode == SQLITE_BUSY ||
+        resultCode == SQLITE_LOCKED)
+        return ReadFailureMessage(path, db, resultCode, backupFolder);
+    return words;
 }
 
 } // namespace orisande

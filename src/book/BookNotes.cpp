@@ -62,6 +62,7 @@ NotedRowsResult BookNotes::readRows()
                                 sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     auto rows = std::make_shared<NotedRowList>();
     QString error;
+    int resultCode = SQLITE_OK;
     {
         SqliteStatement select(
             m_db, QStringLiteral("SELECT ID, note FROM tblMain WHERE note IS NOT NULL"));
@@ -71,15 +72,17 @@ NotedRowsResult BookNotes::readRows()
             rows->append({sqlite3_column_int64(select.get(), 0),
                           QByteArray(note, sqlite3_column_bytes(select.get(), 1))});
         }
-        if (!select.isValid() || rc != SQLITE_DONE)
+        if (!select.isValid() || rc != SQLITE_DONE) {
             error = select.error();
+            resultCode = select.isValid() ? rc : sqlite3_errcode(m_db);
+        }
     }
     Header header{};
     const bool trusted = ownTransaction && error.isEmpty() && readHeader(header);
     if (ownTransaction)
         sqlite3_exec(m_db, error.isEmpty() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     if (!error.isEmpty())
-        return {nullptr, error};
+        return {nullptr, error, resultCode};
     if (trusted) {
         m_rows = rows;
         m_header = header;

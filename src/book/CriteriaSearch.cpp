@@ -82,7 +82,7 @@ int CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step
     if (rc == SQLITE_DONE)
         return -1;
     if (rc != SQLITE_ROW) {
-        m_error = statement.error();
+        m_error = m_database.readError(rc, statement.error());
         return -2;
     }
     const int found = m_rows.positionOf(statement.integer(0));
@@ -119,7 +119,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
         while ((rc = statement.step()) == SQLITE_ROW)
             matching.insert(statement.integer(0));
         if (rc != SQLITE_DONE) {
-            m_error = statement.error();
+            m_error = m_database.readError(rc, statement.error());
             return -2;
         }
         if (!matching.isEmpty()) {

@@ -26,7 +26,7 @@ ThemeSearchResult FindThemeSections(const BookDatabase& database, const QString&
     while ((step = statement.step()) == SQLITE_ROW)
         result.ids.append(statement.integer(0));
     if (step != SQLITE_DONE) {
-        result.error = statement.error();
+        result.error = database.readError(step, statement.error());
         result.ids.clear();
     }
     return result;

@@ -4,13 +4,17 @@
 #include "book/BookDatabase.h"
 #include "book/DatabaseLocator.h"
 #include "common/Titles.h"
+#include "common/ui/TextBox.h"
 #include "support/FileContents.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -59,6 +63,7 @@ private Q_SLOTS:
 
     void aDamagedBookIsNamedDamaged_data();
     void aDamagedBookIsNamedDamaged();
+    void aDamagedPageInTheMiddleIsNamedAtTheRead();
     void anEmptyBookHoldsNoSections();
     void aBookWhoseIdsRepeatIsRefused();
     void aNamedPipeIsNoBook();
@@ -116,14 +121,60 @@ void BadBooksTest::aDamagedBookIsNamedDamaged()
              qPrintable(message.text));
     QVERIFY2(message.text.contains(words), qPrintable(message.text));
     QVERIFY2(message.text.endsWith(
-                 QStringLiteral("\r\n\r\nRestore the latest backup of the book: close Orisande and "
-                                "copy the newest file in \"%1\" over \"%2\" (it must be named "
-                                "Veldrona.mdb).")
-                     .arg(m_fixture.folders().userDataFolder + QStringLiteral("/backups"), book)),
+                 QStringLiteral("\r\n\r\nThere is no backup of it in \"%1\" to restore.")
+                     .arg(m_fixture.folders().userDataFolder + QStringLiteral("/backups"))),
              qPrintable(message.text));
     QCOMPARE(message.icon, MessageIcon::Stop);
     QCOMPARE(message.title, ProductTitle);
     QCOMPARE(ReadFileBytes(book), damaged);
+}
+
+void BadBooksTest::aDamagedPageInTheMiddleIsNamedAtTheRead()
+{
+    m_fixture.prepare(LongRows());
+    const QString book = m_fixture.bookPath();
+    // The page of the table that holds its last rows.
+    qint64 lastPage = 0;
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(book).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* select = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "SELECT max(pageno) FROM dbstat WHERE name = 'tblMain' AND "
+                                    "pagetype = 'leaf'",
+                                    -1, &select, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(select), SQLITE_ROW);
+        lastPage = sqlite3_column_int64(select, 0);
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+    }
+    QVERIFY(lastPage > 2);
+    QVERIFY(overwrite(book, (lastPage - 1) * 4096, QByteArray(64, '\xff')));
+    const QString backups = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+    QVERIFY(QDir().mkpath(backups));
+    for (const QString& day : {QStringLiteral("2026-12-29"), QStringLiteral("2026-12-30")})
+        QVERIFY(WriteFileBytes(backups + QStringLiteral("/Veldrona-%1.mdb").arg(day), "copy"));
+
+    // The book opens: its first page is sound.
+    frmMain* window = m_fixture.show();
+    QVERIFY(window);
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    // A find that reads the damaged page says so, in its own message.
+    QTest::mouseClick(test::txtFind(window), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nowhere in the book"));
+    QTest::mouseClick(test::cmdFind(window, 0), Qt::LeftButton);
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(
+        messages[0].text.startsWith(
+            QStringLiteral("Error in Finding Text: \n\nThe book \"%1\" is damaged: ").arg(book)),
+        qPrintable(messages[0].text));
+    QVERIFY2(messages[0].text.endsWith(
+                 QStringLiteral("\r\n\r\nThe newest healthy backup is \"%1\". To restore it, "
+                                "close Orisande and run: orisande --restore-backup")
+                     .arg(backups + QStringLiteral("/Veldrona-2026-12-30.mdb"))),
+             qPrintable(messages[0].text));
 }
 
 void BadBooksTest::anEmptyBookHoldsNoSections()
