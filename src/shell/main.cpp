@@ -31,7 +31,8 @@ int backUpNotes(const QString& file)
 {
     QString line;
     const int exitCode = orisande::BackUpNotes(file, line);
-    printLine(exitCode == 0 ? stdout : stderr, line);
+    // The standard output may be the notes themselves ("-").
+    printLine(stderr, line);
     return exitCode;
 }
 

@@ -30,7 +30,7 @@ private Q_SLOTS:
         QTest::newRow("help after another argument")
             << QStringList{QStringLiteral("-x"), QStringLiteral("--help")}
             << int(CommandLineAction::Print)
-            << QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE]  (no "
+            << QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE|-]  (no "
                               "arguments: opens the study tool on its book, Veldrona.mdb)")
             << 0 << QString();
         QTest::newRow("anything else")
