@@ -66,7 +66,8 @@ private Q_SLOTS:
     void aDamagedPageInTheMiddleIsNamedAtTheRead();
     void anEmptyBookHoldsNoSections();
     void aBookWhoseIdsRepeatIsRefused();
-    void aNamedPipeIsNoBook();
+    void whatIsNoBookIsNamed_data();
+    void whatIsNoBookIsNamed();
 
 private:
     // The one message of a start that failed.
@@ -207,16 +208,43 @@ void BadBooksTest::aBookWhoseIdsRepeatIsRefused()
     QCOMPARE(message.icon, MessageIcon::Stop);
 }
 
-void BadBooksTest::aNamedPipeIsNoBook()
+void BadBooksTest::whatIsNoBookIsNamed_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a named pipe") << "pipe"
+                                  << "it is a named pipe, not a file.";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder, not a file.";
+    QTest::newRow("a link to nothing") << "link"
+                                       << "it is a link to \"%1\", which is not there.";
+}
+
+void BadBooksTest::whatIsNoBookIsNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
     m_fixture.prepare({});
     const QString place = m_fixture.bookPath();
     QVERIFY(QDir().mkpath(QFileInfo(place).absolutePath()));
-    QCOMPARE(::mkfifo(QFile::encodeName(place).constData(), 0600), 0);
-    // Alone, the pipe is passed over as a folder would be: no book is found.
-    QCOMPARE(refusedStart().text, MissingDatabaseMessage);
+    const QString gone = m_fixture.folders().userDataFolder + QStringLiteral("/gone.mdb");
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(place).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(place));
+    else
+        QVERIFY(QFile::link(gone, place));
+    const QString notice = QStringLiteral("These places hold something named Veldrona.mdb that "
+                                          "is not a book, so it was passed over:\r\n\r\n\"%1\": ")
+                               .arg(place) +
+                           (why.contains(QLatin1String("%1")) ? why.arg(gone) : why);
+    const auto& messages = m_fixture.dialogs().messages;
+    // Alone: it is named, then no book is found.
+    QVERIFY(!m_fixture.show());
+    QCOMPARE(m_fixture.dialogs().messageTexts(), QStringList({notice, MissingDatabaseMessage}));
+    QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
 
-    // With a book in a later place, that book opens.
+    // With a book in a later place: it is named, and that book opens.
     m_fixture.dialogs().clear();
     const QString later = m_fixture.folders().workingDirectory + QStringLiteral("/Veldrona.mdb");
     QCOMPARE(WriteBook(later, MainWindowFixture::SimpleRows(3)), QString());
@@ -224,7 +252,7 @@ void BadBooksTest::aNamedPipeIsNoBook()
     QVERIFY(window);
     QCOMPARE(QFileInfo(window->database().path()).canonicalFilePath(),
              QFileInfo(later).canonicalFilePath());
-    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    QCOMPARE(m_fixture.dialogs().messageTexts(), QStringList({notice}));
 }
 
 QTEST_MAIN(BadBooksTest)

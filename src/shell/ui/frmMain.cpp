@@ -145,6 +145,10 @@ bool frmMain::Load()
 bool frmMain::LoadDataBase()
 {
     m_databaseName = ChooseDatabaseName(m_folders);
+    const QString passedOver = PassedOverMessage(PassedOverCandidates(m_folders, m_databaseName));
+    if (!passedOver.isEmpty())
+        m_dialogs.message(nullptr, passedOver, ProductTitle, MessageIcon::Exclamation,
+                          MessageButtons::Ok);
     if (!FileExists(m_databaseName))
         return refuseLoad(MissingDatabaseMessage, MessageIcon::Stop);
     PreparedBook opened = PrepareBook(m_databaseName, m_folders);
