@@ -11,8 +11,11 @@
 #include "book/SqliteTransaction.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace orisande {
 namespace {
@@ -134,7 +137,19 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
 {
     const auto failure = [this](int rc) {
         NoteWriteResult result;
-        if (rc == SQLITE_READONLY)
+        const QFileInfo book(m_path);
+        // Asked with the ids the writing itself uses.
+        const auto mayWrite = [](const QString& path) {
+            return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) ==
+                   0;
+        };
+        if ((rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR) &&
+            mayWrite(book.absoluteFilePath()) && !mayWrite(book.absolutePath()))
+            result.error = QStringLiteral("The note could not be saved: the folder \"%1\" of the "
+                                          "book cannot be written (it must take the book's "
+                                          "journal while a note is written).")
+                               .arg(QDir::toNativeSeparators(book.absolutePath()));
+        else if (rc == SQLITE_READONLY)
             result.error =
                 QStringLiteral("The note could not be saved: the book \"%1\" is read-only.")
                     .arg(QDir::toNativeSeparators(m_path));
