@@ -1,7 +1,7 @@
 #include "feast/FeastThemeSearch.h"
 
-#include "book/BookDatabase.h"
-#include "book/SqliteStatement.h"
+#include "book/file/BookDatabase.h"
+#include "book/sqlite/SqliteStatement.h"
 
 #include <QStringList>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "BookFixtures.h"
-#include "book/BookBackup.h"
-#include "book/BookDatabase.h"
+#include "book/file/BookDatabase.h"
+#include "book/notes/BookBackup.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

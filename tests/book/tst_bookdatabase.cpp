@@ -1,6 +1,6 @@
 #include "BookFixtures.h"
-#include "book/BookDamage.h"
-#include "book/BookDatabase.h"
+#include "book/file/BookDamage.h"
+#include "book/file/BookDatabase.h"
 #include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "BookFixtures.h"
-#include "book/JetLike.h"
-#include "book/JetPattern.h"
-#include "book/SampleBook.h"
+#include "book/jet/JetLike.h"
+#include "book/jet/JetPattern.h"
+#include "book/reference/SampleBook.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>

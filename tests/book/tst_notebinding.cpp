@@ -1,8 +1,8 @@
 #include "BookFixtures.h"
 #include "RecordSetProbe.h"
-#include "book/NoteBinding.h"
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "BookFixtures.h"
 #include "RecordSetProbe.h"
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>

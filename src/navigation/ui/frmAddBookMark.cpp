@@ -1,6 +1,6 @@
 #include "navigation/ui/frmAddBookMark.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"

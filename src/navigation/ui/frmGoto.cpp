@@ -1,6 +1,6 @@
 #include "navigation/ui/frmGoto.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/ActivationWatcher.h"

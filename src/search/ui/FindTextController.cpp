@@ -1,7 +1,7 @@
 #include "search/ui/FindTextController.h"
 
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "search/ui/NotePane.h"
 
-#include "book/NoteBinding.h"
+#include "book/notes/NoteBinding.h"
 #include "common/Twips.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/ReaderWindow.h"

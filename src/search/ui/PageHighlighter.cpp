@@ -1,6 +1,6 @@
 #include "search/ui/PageHighlighter.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/HighlightColour.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/ReaderWindow.h"

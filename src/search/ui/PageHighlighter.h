@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/PageComposition.h"
+#include "book/records/PageComposition.h"
 #include "search/QueryBuilder.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "search/ui/frmNoteSearch.h"
 
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"

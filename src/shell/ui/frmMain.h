@@ -1,7 +1,7 @@
 #pragma once
 
-#include "book/DatabaseLocator.h"
-#include "book/RecordChangeHandling.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/records/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/FrontReturnGuard.h"
 #include "common/ui/OpenWindows.h"

@@ -1,5 +1,5 @@
 // The main window's menu commands and the handlers of its controls.
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"

@@ -1,6 +1,6 @@
 // The main window's controls: their names, captions and the rectangles (in
 // twips) they are created with.
-#include "book/NoteBinding.h"
+#include "book/notes/NoteBinding.h"
 #include "common/Titles.h"
 #include "common/ui/TabOrder.h"
 #include "common/ui/TextBox.h"
