@@ -4,6 +4,7 @@
 #include "book/notes/NotesListing.h"
 #include "common/FileExists.h"
 #include "output/SafeFileWriter.h"
+#include "shell/ToolkitOptions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ CommandLineOutcome readArguments(const QStringList& arguments)
 
 CommandLineOutcome ReadCommandLine(const QStringList& arguments)
 {
-    QStringList rest = arguments;
+    QStringList rest = WithoutToolkitOptions(arguments);
     const StartupOptions options = takeStartupOptions(rest);
     CommandLineOutcome outcome = readArguments(rest);
     if (outcome.action == CommandLineAction::Run)
