@@ -1,6 +1,7 @@
 #include "book/file/BookDatabase.h"
 
 #include "book/file/BookBusyWait.h"
+#include "book/file/BookDamage.h"
 #include "book/file/BookIndexes.h"
 #include "book/file/BookMessages.h"
 #include "book/file/BookOpenChecks.h"
@@ -37,14 +38,17 @@ bool idIsTheRowNumber(sqlite3* db)
 
 } // namespace
 
-BookDatabase::BookDatabase(sqlite3* db, QString path)
-    : m_db(db), m_path(std::move(path)), m_notes(db)
+BookDatabase::BookDatabase(SqliteConnection connection, QString path)
+    : m_connection(std::move(connection)), m_db(m_connection.get()), m_path(std::move(path)),
+      m_notes(m_db)
 {}
 
-BookDatabase::~BookDatabase()
+// The prepared statements go before the connection they belong to.
+BookDatabase::~BookDatabase() = default;
+
+SqliteStatement BookDatabase::statement(const QString& sql) const
 {
-    m_statements.clear();
-    sqlite3_close_v2(m_db);
+    return SqliteStatement(m_db, sql);
 }
 
 SqliteStatement* BookDatabase::preparedStatement(const QString& sql)
@@ -107,7 +111,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
     }
     if (sqlite3_db_readonly(db, "main") == 0)
         AddMissingBookIndexes(db);
-    result.database.reset(new BookDatabase(connection->release(), path));
+    result.database.reset(new BookDatabase(std::move(*connection), path));
     result.database->m_hasNoteIndex = HasBookIndex(db, NoteIndexName);
     result.database->m_idIsRowNumber = idIsTheRowNumber(db);
     return result;
@@ -238,6 +242,16 @@ BookCopyResult BookDatabase::copyTo(const QString& destination) const
 QString BookDatabase::readFailure(int resultCode) const
 {
     return ReadFailureMessage(m_path, m_db, resultCode, m_backupFolder);
+}
+
+QString BookDatabase::lastReadFailure() const
+{
+    return readFailure(sqlite3_errcode(m_db));
+}
+
+std::optional<QString> BookDatabase::damage() const
+{
+    return BookDamage(m_db);
 }
 
 } // namespace orisande

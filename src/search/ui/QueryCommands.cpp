@@ -5,11 +5,11 @@
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
-#include "common/ui/ReaderWindow.h"
+#include "search/ui/QueryHost.h"
 
 namespace orisande {
 
-void UnQuery(ReaderWindow& reader)
+void UnQuery(QueryHost& reader)
 {
     bool& queryActive = reader.flags().QueryActive;
     const bool wasActive = queryActive;

@@ -118,13 +118,12 @@ bool frmMain::Load()
         m_cmbGoto->setCurrentIndex(-1);
     }
     m_settings.Settings.NoteHeight = 700;
-    checkMenuEntry(QStringLiteral("mnuView_2"), m_settings.Settings.ViewNote);
     CreateMenu();
     {
         const QSignalBlocker quiet(m_hsbMain);
         m_hsbMain->setRange(1, SectionCount);
     }
-    checkMenuEntry(QStringLiteral("mnuPara_%1").arg(m_settings.Settings.ParagraphsPerPage), true);
+    showDisplayMarks();
 
     const QSize screen = ScreenTwips(this);
     SetTwipsWidth(this, int(std::lround(0.9 * screen.width())));

@@ -5,10 +5,17 @@
 #include "common/ProgramFlags.h"
 #include "common/ui/FrontReturnGuard.h"
 #include "common/ui/OpenWindows.h"
-#include "common/ui/ReaderWindow.h"
 #include "feast/FeastWritings.h"
+#include "navigation/ui/BookmarkHost.h"
+#include "navigation/ui/NavigationHost.h"
 #include "output/ui/ProgramPrinter.h"
 #include "search/QueryState.h"
+#include "search/ui/FindHost.h"
+#include "search/ui/HighlightHost.h"
+#include "search/ui/NotePaneHost.h"
+#include "search/ui/NoteSearchHost.h"
+#include "search/ui/QueryHost.h"
+#include "settings/ui/DisplayHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -58,9 +65,19 @@ class TextBox;
 // Closing it (or File, Exit) writes the pending note and the settings, closes
 // every other window and emits unloaded().
 //
-// The other windows of the program see it as a ReaderWindow; tests find its
-// controls by their objectNames.
-class frmMain final : public QMainWindow, public RecordChangeView, public ReaderWindow
+// Each of the program's other windows sees it through the narrow view of
+// what that kind of window uses (NavigationHost, QueryHost, ...); tests find
+// its controls by their objectNames.
+class frmMain final : public QMainWindow,
+                      public RecordChangeView,
+                      public NavigationHost,
+                      public BookmarkHost,
+                      public DisplayHost,
+                      public FindHost,
+                      public HighlightHost,
+                      public NotePaneHost,
+                      public NoteSearchHost,
+                      public QueryHost
 {
     Q_OBJECT
 
@@ -120,16 +137,14 @@ public:
     // Rebuilds the bookmark entries (BookMark menu positions 3 to 11).
     void CreateMenu() override;
 
-    // ReaderWindow
+    // What the other windows use besides.
     QWidget* asWidget() override { return this; }
     OpenWindows& windows() override { return m_windows; }
     Dialogs& dialogs() override { return m_dialogs; }
     FrontReturnGuard& frontReturns() override { return m_frontReturns; }
-    QString findText() const override;
     void setFindText(const QString& text) override;
     QString noteText() const override;
     void selectInNote(int start, int length) override;
-    void checkMenuEntry(const QString& objectName, bool checked) override;
     void showHeadersIndex() override;
 
     // RecordChangeView
@@ -179,6 +194,11 @@ private:
     bool writePendingNote();
     void closeSplash();
     QAction* menuEntry(const QString& objectName) const;
+    void checkMenuEntry(const QString& objectName, bool checked);
+    // The check marks of "&Note Window" and "&Sections per page" as the
+    // display settings are; "&Font Size" marks the entry last chosen.
+    void showDisplayMarks();
+    void checkFontSizeEntry(int entry);
 
     ProgramSettings& m_settings;
     SettingsStore& m_store;

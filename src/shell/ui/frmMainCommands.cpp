@@ -67,20 +67,24 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         break;
     case MenuCommand::NoteWindow:
         NoteWindowCommand(*this);
+        showDisplayMarks();
         break;
     case MenuCommand::SectionsPerPage:
         SectionsPerPageCommand(*this, index);
         break;
     case MenuCommand::FontSize:
-        FontSizeCommand(*this, index);
+        if (FontSizeCommand(*this, index))
+            checkFontSizeEntry(index);
         break;
     case MenuCommand::Options:
         ShowOptions(*this);
         break;
     case MenuCommand::FindYourNote:
         // The note search works on the note pane: show it first.
-        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
+        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2")))) {
             NoteWindowCommand(*this);
+            showDisplayMarks();
+        }
         ShowNoteSearch(*this);
         break;
     case MenuCommand::GotoPage:

@@ -77,7 +77,7 @@ QString frmMain::openFailure(const QString& error) const
 QString frmMain::refreshFailure(const QString& error) const
 {
     const QString& path = m_database->path();
-    if (const std::optional<QString> damage = BookDamage(m_database->handle()))
+    if (const std::optional<QString> damage = m_database->damage())
         return DamagedBookMessage(path, *damage, m_database->backupFolder());
     if (error.isEmpty())
         return EmptyBookMessage.arg(path);
