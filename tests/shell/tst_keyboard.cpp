@@ -129,6 +129,8 @@ private Q_SLOTS:
     void findTextLeavesTheFocusOnTheMovingControl();
     void findAndQueryGiveThePageTheFocus();
     void refusalsInQueryResultsKeepFocusAndList();
+    void closingAWindowGivesTheFocusBack_data();
+    void closingAWindowGivesTheFocusBack();
 
 private:
     // Tab from the first control until stop holds the focus.
@@ -464,6 +466,49 @@ void KeyboardTest::refusalsInQueryResultsKeepFocusAndList()
     QCOMPARE(focusName(), QStringLiteral("cmbGoto"));
     QCOMPARE(test::cmbGoto(m_window)->currentText().trimmed(), QStringLiteral("VI"));
     QCOMPARE(currentSection(m_window), 6);
+}
+
+void KeyboardTest::closingAWindowGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("options from UnQuery")
+        << QStringLiteral("cmdQuery_1") << (Qt::CTRL | Qt::Key_O).toCombined()
+        << QStringLiteral("frmOptions");
+    QTest::newRow("go to page from the scroll bar")
+        << QStringLiteral("hsbMain") << int(Qt::Key_F5) << QStringLiteral("frmGoto");
+    QTest::newRow("text window from the navigator")
+        << QStringLiteral("datMainNext") << (Qt::CTRL | Qt::Key_N).toCombined()
+        << QStringLiteral("frmTempWindow");
+    QTest::newRow("headers index from Headers")
+        << QStringLiteral("cmdGoTo") << (Qt::CTRL | Qt::Key_H).toCombined()
+        << QStringLiteral("frmHeaders");
+    QTest::newRow("note search from the page")
+        << QStringLiteral("txtMain") << (Qt::CTRL | Qt::Key_Y).toCombined()
+        << QStringLiteral("frmNoteSearch");
+}
+
+// Nobody activates the main window here: the program gives the focus back
+// itself, to the control that had it, and Tab goes on from there.
+void KeyboardTest::closingAWindowGivesTheFocusBack()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, opened);
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    tabTo(control);
+    const QKeyCombination combination = QKeyCombination::fromCombined(key);
+    press(combination.key(), combination.keyboardModifiers());
+    QTRY_VERIFY(OpenWindow(opened));
+    QWidget* window = OpenWindow(opened);
+    QVERIFY(WaitForActiveWindow(window));
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!OpenWindow(opened));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_window));
+    QTRY_COMPARE(focusName(), control);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), TabOrder.at((TabOrder.indexOf(control) + 1) % TabOrder.size()));
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -14,6 +14,7 @@
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/FocusReturn.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/GotoList.h"
@@ -52,6 +53,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
+    qApp->installEventFilter(new FocusReturn(this));
     buildControls();
     connectControls();
     m_findText = std::make_unique<FindTextController>(*this, m_txtFind, m_txtMain);
