@@ -31,6 +31,7 @@ class DailyBackup;
 enum class MenuCommand;
 class Dialogs;
 class FindTextController;
+struct FoundPlace;
 class GotoList;
 enum class MessageIcon;
 class NavigatorBar;
@@ -140,6 +141,13 @@ public:
     // array for the commands of several entries (the number of sections per
     // page, the font size entry, the bookmark position).
     void RunMenuCommand(MenuCommand command, int index = 0);
+
+    // Tools, Find All: the places of the find text in the record set's rows.
+    void ShowFindAll();
+    // Shows the page that starts at a Find All place's section with the place
+    // selected, as Find leaves a hit; every choice in the Find All list comes
+    // here.
+    void GoToPlace(const FoundPlace& place);
 
     // The controls' handlers.
     void cmdFind_Click(int index);
