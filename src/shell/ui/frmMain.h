@@ -31,6 +31,7 @@ class DailyBackup;
 enum class MenuCommand;
 class Dialogs;
 class FindTextController;
+struct FindAllRows;
 struct FoundPlace;
 class GotoList;
 enum class MessageIcon;
@@ -40,6 +41,7 @@ struct NoteConflict;
 enum class NoteConflictChoice;
 class NotePane;
 class PageHighlighter;
+class SectionMarkFinder;
 struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
@@ -186,6 +188,10 @@ private:
     void guardNotes();
     bool writePendingNote();
     void closeSplash();
+    void startMarks();
+    // The rows of datMain in its order, as Find All and the marks look through them.
+    FindAllRows recordSetRows() const;
+    void followMarks();
     QAction* menuEntry(const QString& objectName) const;
 
     ProgramSettings& m_settings;
@@ -214,6 +220,7 @@ private:
     std::unique_ptr<FindTextController> m_findText;
     std::unique_ptr<NotePane> m_notePane;
     std::unique_ptr<PageHighlighter> m_highlighter;
+    std::unique_ptr<SectionMarkFinder> m_markFinder;
 
     QHash<QString, QAction*> m_menuEntries;
     QGroupBox* m_famPirsel = nullptr;

@@ -120,11 +120,7 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
 
 void frmMain::ShowFindAll()
 {
-    FindAllRows rows;
-    rows.wholeTable = m_datMain->recordSource() == BookTableName;
-    rows.ids.reserve(m_datMain->RecordCount());
-    for (int position = 0; position < m_datMain->RecordCount(); ++position)
-        rows.ids.append(m_datMain->idAt(position));
+    FindAllRows rows = recordSetRows();
     // A second Find All replaces the first, even while it is still filling.
     m_windows.show<frmFindAll>(OpenWindows::Policy::Recreate, [this, &rows] {
         return new frmFindAll(
