@@ -23,6 +23,7 @@
 #include "search/ui/FindTextController.h"
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"
+#include "search/ui/SectionMarkFinder.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
@@ -66,6 +67,7 @@ frmMain::~frmMain()
 {
     // The controls' helpers go before the controls, which are still sending
     // them events as they go.
+    m_markFinder.reset();
     m_highlighter.reset();
     m_notePane.reset();
     m_findText.reset();
@@ -182,6 +184,7 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
 void frmMain::Start()
 {
     m_started = true;
+    startMarks();
     // The load has opened the record set on the whole book (to know it is not
     // empty); its first row becomes current again, and the record-change
     // handling writes the first page (a row that cannot be read is reported

@@ -38,6 +38,8 @@ class DailyBackup;
 enum class MenuCommand;
 class Dialogs;
 class FindTextController;
+struct FindAllRows;
+struct FoundPlace;
 class GotoList;
 enum class MessageIcon;
 class NavigatorBar;
@@ -46,6 +48,7 @@ struct NoteConflict;
 enum class NoteConflictChoice;
 class NotePane;
 class PageHighlighter;
+class SectionMarkFinder;
 struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
@@ -157,6 +160,13 @@ public:
     // page, the font size entry, the bookmark position).
     void RunMenuCommand(MenuCommand command, int index = 0);
 
+    // Tools, Find All: the places of the find text in the record set's rows.
+    void ShowFindAll();
+    // Shows the page that starts at a Find All place's section with the place
+    // selected, as Find leaves a hit; every choice in the Find All list comes
+    // here.
+    void GoToPlace(const FoundPlace& place);
+
     // The controls' handlers.
     void cmdFind_Click(int index);
     void txtFind_Enter();
@@ -195,6 +205,10 @@ private:
     void guardNotes();
     bool writePendingNote();
     void closeSplash();
+    void startMarks();
+    // The rows of datMain in its order, as Find All and the marks look through them.
+    FindAllRows recordSetRows() const;
+    void followMarks();
     QAction* menuEntry(const QString& objectName) const;
     void checkMenuEntry(const QString& objectName, bool checked);
     // The check marks of "&Note Window" and "&Sections per page" as the
@@ -231,6 +245,7 @@ private:
     std::unique_ptr<FindTextController> m_findText;
     std::unique_ptr<NotePane> m_notePane;
     std::unique_ptr<PageHighlighter> m_highlighter;
+    std::unique_ptr<SectionMarkFinder> m_markFinder;
 
     QHash<QString, QAction*> m_menuEntries;
     QGroupBox* m_famPirsel = nullptr;
