@@ -22,6 +22,7 @@
 #include "settings/ProgramSettings.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/frmOptions.h"
+#include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmMain.h"
@@ -45,12 +46,13 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
 {
     switch (command) {
     case MenuCommand::Print:
-        PrintPage(m_dialogs, m_printer.printer(), this, m_txtMain->text(),
+        PrintPage(m_dialogs, m_printer.printer(), this, m_controls->txtMain->text(),
                   m_datMain->field(QStringLiteral("page")));
         break;
     case MenuCommand::ExportToTextFile:
         ExportText(m_dialogs, this,
-                   ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
+                   ExportInputs{windowTitle(), m_controls->txtMain->text(),
+                                m_controls->txtNote->text(),
                                 m_datMain->field(QStringLiteral("page"))});
         break;
     case MenuCommand::Exit:
@@ -60,7 +62,7 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         copyPage();
         break;
     case MenuCommand::TextInNewWindow:
-        ShowTempWindow(m_windows, m_txtMain->text(), m_settings.Settings, m_dialogs);
+        ShowTempWindow(m_windows, m_controls->txtMain->text(), m_settings.Settings, m_dialogs);
         break;
     case MenuCommand::HeadersIndex:
         showHeadersIndex();
@@ -115,10 +117,10 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
 
 void frmMain::copyPage()
 {
-    if (m_txtMain->SelLength() > 1) {
+    if (m_controls->txtMain->SelLength() > 1) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
-        clipboard->setText(m_txtMain->SelText());
+        clipboard->setText(m_controls->txtMain->SelText());
     } else {
         m_dialogs.ShowInformation(this, HighlightFirstMessage);
     }
@@ -186,32 +188,32 @@ void frmMain::cmbGoto_Click(int index)
 
 void frmMain::hsbMain_Change()
 {
-    m_cmdLocate->hide();
+    m_controls->cmdLocate->hide();
     // Errors from here on are ignored.
     if (m_datMain->recordSource() != BookTableName) {
         // The message takes the mouse release: stop an arrow's repeat first, or
         // it goes on behind the box and stacks further messages.
-        m_hsbMain->setEnabled(false);
-        m_hsbMain->setEnabled(true);
+        m_controls->hsbMain->setEnabled(false);
+        m_controls->hsbMain->setEnabled(true);
         m_dialogs.ShowInformation(this, UnQueryFirstMessage);
         return;
     }
-    m_datMain->FindFirst(SectionCriteria(m_hsbMain->value()));
+    m_datMain->FindFirst(SectionCriteria(m_controls->hsbMain->value()));
 }
 
 void frmMain::hsbMain_Scroll()
 {
-    if (!m_cmdLocate->isVisible())
-        m_cmdLocate->show();
-    const int value = m_hsbMain->sliderPosition();
-    const QRect locate = TwipsGeometry(m_cmdLocate);
-    const QPoint at =
-        LocateIndicatorPosition(TwipsGeometry(m_famMove).topLeft(), locate.width(), locate.height(),
-                                TwipsHeight(m_hsbMain), value, m_hsbMain->maximum());
-    SetTwipsLeft(m_cmdLocate, at.x());
-    SetTwipsTop(m_cmdLocate, at.y());
-    m_cmdLocate->setText(LocateIndicatorCaption(value));
-    m_cmdLocate->raise();
+    if (!m_controls->cmdLocate->isVisible())
+        m_controls->cmdLocate->show();
+    const int value = m_controls->hsbMain->sliderPosition();
+    const QRect locate = TwipsGeometry(m_controls->cmdLocate);
+    const QPoint at = LocateIndicatorPosition(
+        TwipsGeometry(m_controls->famMove).topLeft(), locate.width(), locate.height(),
+        TwipsHeight(m_controls->hsbMain), value, m_controls->hsbMain->maximum());
+    SetTwipsLeft(m_controls->cmdLocate, at.x());
+    SetTwipsTop(m_controls->cmdLocate, at.y());
+    m_controls->cmdLocate->setText(LocateIndicatorCaption(value));
+    m_controls->cmdLocate->raise();
 }
 
 } // namespace orisande
