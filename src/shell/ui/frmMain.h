@@ -49,6 +49,7 @@ class PageHighlighter;
 struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
+class SectionScrollBar;
 class SettingsStore;
 class TextBox;
 
@@ -181,6 +182,7 @@ private:
     void connectControls();
     void afterRecordChange();
     void showCurrentNote();
+    void showCurrentSectionInGotoList();
     void copyPage();
     void goToBookmark(int slot);
     void reportNoteNotSaved(const QString& error);
@@ -216,6 +218,9 @@ private:
     bool m_started = false;
     bool m_quiet = false; // the run ends without a reader to ask
     bool m_showingNote = false;
+    // While the reader moves by the navigator or the scroll bar, a page with
+    // a hit of the find text shows its selection and the focus stays put.
+    int m_focusStaysDepth = 0;
     ProgramFlags m_flags;
     QueryState m_queryState;
     FeastSelection m_feastSelection;
@@ -237,7 +242,7 @@ private:
     QPushButton* m_cmdFind[4] = {};
     QGroupBox* m_famMove = nullptr;
     NavigatorBar* m_navigator = nullptr;
-    QScrollBar* m_hsbMain = nullptr;
+    SectionScrollBar* m_hsbMain = nullptr;
     QGroupBox* m_famQuery = nullptr;
     QPushButton* m_cmdQuery[2] = {};
     QGroupBox* m_famGoTo = nullptr;
