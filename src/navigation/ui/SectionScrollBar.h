@@ -17,6 +17,10 @@ public:
     explicit SectionScrollBar(QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(SectionScrollBar)
 
+    // Ends a press of an arrow or the track at once, as its release would:
+    // the repeat stops and the bar keeps the focus.
+    void endPress();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };

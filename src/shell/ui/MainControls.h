@@ -6,13 +6,13 @@ class QGroupBox;
 class QLineEdit;
 class QMainWindow;
 class QPushButton;
-class QScrollBar;
 class QWidget;
 
 namespace orisande {
 
 class GotoList;
 class NavigatorBar;
+class SectionScrollBar;
 class TextBox;
 
 // The main window's controls: made inside the window with their names,
@@ -43,7 +43,7 @@ public:
     QPushButton* cmdFind[4] = {};
     QGroupBox* famMove = nullptr;
     NavigatorBar* navigator = nullptr;
-    QScrollBar* hsbMain = nullptr;
+    SectionScrollBar* hsbMain = nullptr;
     QGroupBox* famQuery = nullptr;
     QPushButton* cmdQuery[2] = {};
     QGroupBox* famGoTo = nullptr;

@@ -14,10 +14,12 @@
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/FocusReturn.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/GotoList.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "navigation/ui/SectionScrollBar.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"
@@ -52,6 +54,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
+    qApp->installEventFilter(new FocusReturn(this));
     buildControls();
     connectControls();
     m_findText =
@@ -228,6 +231,17 @@ void frmMain::selectGotoEntry(int index)
         m_controls->cmbGoto->setCurrentIndex(index);
 }
 
+// The list back on the page's first section after a choice the program
+// refused.
+void frmMain::showCurrentSectionInGotoList()
+{
+    if (!m_datMain->hasCurrentRecord())
+        return;
+    const QVariant id = m_datMain->field(QStringLiteral("ID"));
+    if (!id.isNull())
+        selectGotoEntry(int(id.toLongLong() - 1));
+}
+
 void frmMain::WriteTextToScreen()
 {
     if (m_flags.WritingText || !m_datMain)
@@ -244,10 +258,10 @@ void frmMain::WriteTextToScreen()
     if (find.size() > 1) {
         const int at = FindInPage(m_controls->txtMain->text(), find);
         if (at >= 0) {
-            m_controls->txtMain->setFocus();
             m_controls->txtMain->setSelStart(at);
             m_controls->txtMain->setSelLength(int(find.size()));
-            m_controls->txtMain->setFocus();
+            if (m_focusStaysDepth == 0)
+                m_controls->txtMain->setFocus();
         }
     }
     m_highlighter->showPage(page.sections);

@@ -173,6 +173,7 @@ private:
     void connectControls();
     void afterRecordChange();
     void showCurrentNote();
+    void showCurrentSectionInGotoList();
     void copyPage();
     void goToBookmark(int slot);
     void reportNoteNotSaved(const QString& error);
@@ -208,6 +209,9 @@ private:
     bool m_started = false;
     bool m_quiet = false; // the run ends without a reader to ask
     bool m_showingNote = false;
+    // While the reader moves by the navigator or the scroll bar, a page with
+    // a hit of the find text shows its selection and the focus stays put.
+    int m_focusStaysDepth = 0;
     ProgramFlags m_flags;
     QueryState m_queryState;
     FeastSelection m_feastSelection;

@@ -8,6 +8,7 @@
 #include "feast/ui/frmFeast.h"
 #include "navigation/BookmarkMenu.h"
 #include "navigation/PageNavigation.h"
+#include "navigation/ui/SectionScrollBar.h"
 #include "navigation/ui/frmAddBookMark.h"
 #include "navigation/ui/frmBookMark.h"
 #include "navigation/ui/frmGoto.h"
@@ -181,6 +182,7 @@ void frmMain::cmbGoto_Click(int index)
     if (m_flags.QueryActive) {
         m_dialogs.message(this, NotInQueryMessage, ProductTitle, MessageIcon::Exclamation,
                           MessageButtons::Ok);
+        showCurrentSectionInGotoList();
         return;
     }
     m_datMain->FindFirst(SectionCriteria(index + 1));
@@ -193,12 +195,13 @@ void frmMain::hsbMain_Change()
     if (m_datMain->recordSource() != BookTableName) {
         // The message takes the mouse release: stop an arrow's repeat first, or
         // it goes on behind the box and stacks further messages.
-        m_controls->hsbMain->setEnabled(false);
-        m_controls->hsbMain->setEnabled(true);
+        m_controls->hsbMain->endPress();
         m_dialogs.ShowInformation(this, UnQueryFirstMessage);
         return;
     }
+    ++m_focusStaysDepth;
     m_datMain->FindFirst(SectionCriteria(m_controls->hsbMain->value()));
+    --m_focusStaysDepth;
 }
 
 void frmMain::hsbMain_Scroll()

@@ -4,6 +4,7 @@
 #include "common/ui/TextBox.h"
 #include "navigation/ui/GotoList.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "navigation/ui/SectionScrollBar.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmMain.h"
@@ -44,6 +45,10 @@ void frmMain::connectControls()
                 [this, i] { cmdQuery_Click(i); });
     connect(m_controls->cmdGoTo, &QPushButton::clicked, this, &frmMain::cmdGoTo_Click);
     connect(m_controls->cmbGoto, &QComboBox::activated, this, &frmMain::cmbGoto_Click);
+    connect(m_controls->navigator, &NavigatorBar::moveStarted, this,
+            [this] { ++m_focusStaysDepth; });
+    connect(m_controls->navigator, &NavigatorBar::moveFinished, this,
+            [this] { --m_focusStaysDepth; });
     connect(m_controls->hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMain_Change);
     connect(m_controls->hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMain_Scroll);
     // A drag let go where it started changes no value: the indicator goes anyway.
