@@ -2,6 +2,7 @@
 
 #include "book/BookBusyWait.h"
 #include "book/BookNotes.h"
+#include "book/SqliteBackup.h"
 
 #include <QString>
 #include <QVariant>
@@ -87,6 +88,11 @@ public:
     // SQLite's online backup API. A book held by another program is not
     // waited for.
     BookCopyResult copyTo(const QString& destination) const;
+    // The same in steps, on this connection, between the reader's actions:
+    // the copy begins at the first copyStep; a step never waits for a book
+    // held by another program (it answers Busy).
+    std::unique_ptr<SqliteBackup> startCopyTo(const QString& destination) const;
+    SqliteBackup::Step copyStep(SqliteBackup& copy, int pages) const;
 
     // The message for a read that failed with this SQLite result code: in use
     // by another program, damaged (with the hint to restore a backup), or the

@@ -2,6 +2,9 @@
 // cannot be read, a note that cannot be saved, a stored note changed meanwhile.
 // The other program is a process of its own holding the book through the
 // sqlite3 C API.
+#include "book/BackupFiles.h"
+#include "book/BackupRecords.h"
+#include "book/BookBackup.h"
 #include "book/BookDatabase.h"
 #include "book/NoteBinding.h"
 #include "book/RecordSet.h"
@@ -356,18 +359,26 @@ void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
 
 void NoteSafetyTest::theDaysFirstNoteIsBackedUp()
 {
-    const QString backup = m_fixture.folders().userDataFolder + QStringLiteral("/backups/") +
-                           QStringLiteral("Veldrona-%1.mdb")
-                               .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    QVERIFY(!QFile::exists(backup));
+    const QString folder = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+    const QString snapshot =
+        folder + QLatin1Char('/') + NotesSnapshotFileName(QDate::currentDate());
+    // The window makes the full copy of the book by itself, between the reader's actions.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->backups()->fullCopyState(),
+                              BookBackups::FullCopyState::Done, 20000);
+    QCOMPARE(HealthyFullCopies(folder).size(), 1);
+    QVERIFY(!QFile::exists(snapshot));
     typeNote(QStringLiteral("today's"));
     pressNext();
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("today's")));
-    // The copy is the book as it was before the day's first note.
-    QCOMPARE(StoredNote(backup, 1), QVariant(QStringLiteral("first")));
+    // The day's notes as they were before its first note.
+    const auto notes = ReadNotesSnapshot(snapshot);
+    QVERIFY(notes);
+    QCOMPARE(notes->notes.value(0).id, 1);
+    QCOMPARE(notes->notes.value(0).note, QByteArray("first"));
+    const QByteArray bytes = ReadFileBytes(snapshot);
     typeNote(QStringLiteral("later today"));
     pressNext();
-    QCOMPARE(StoredNote(backup, 2), QVariant(QStringLiteral("second")));
+    QCOMPARE(ReadFileBytes(snapshot), bytes);
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
 
@@ -375,6 +386,9 @@ void NoteSafetyTest::aFailedBackupIsReportedOnce()
 {
     // Where the backup folder would go lies a file.
     const QString folder = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->backups()->fullCopyState(),
+                              BookBackups::FullCopyState::Done, 20000);
+    QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(WriteFileBytes(folder, "in the way"));
     typeNote(QStringLiteral("one"));
     pressNext();
@@ -383,7 +397,7 @@ void NoteSafetyTest::aFailedBackupIsReportedOnce()
     const auto& messages = m_fixture.dialogs().messages;
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text,
-             QStringLiteral("Today's backup of your book could not be made in \"%1\": the folder "
+             QStringLiteral("Today's backup of your notes could not be made in \"%1\": the folder "
                             "\"%1\" cannot be made.\r\n\r\nYour note is saved all the same.")
                  .arg(folder));
     QCOMPARE(messages[0].icon, MessageIcon::Exclamation);

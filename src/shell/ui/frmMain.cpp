@@ -70,7 +70,7 @@ frmMain::~frmMain()
     // once the book is closed.
     m_noteBinding.reset();
     m_datMain.reset();
-    m_dailyBackup.reset();
+    m_backups.reset();
     m_database.reset();
     m_bookLock.reset();
 }
@@ -188,6 +188,8 @@ void frmMain::Start()
     show();
     raise();
     activateWindow();
+    // The full copy of the book is made in small steps between the reader's actions.
+    m_backups->start();
 }
 
 void frmMain::afterRecordChange()

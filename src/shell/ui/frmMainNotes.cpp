@@ -52,9 +52,10 @@ void frmMain::guardNotes()
 {
     const QString backups = BackupFolder(m_folders.userDataFolder);
     m_unsavedNotes = std::make_unique<UnsavedNotes>(UnsavedNotesFolder(m_folders.userDataFolder));
-    m_dailyBackup = std::make_unique<DailyBackup>(*m_database, backups);
+    m_backups = std::make_unique<BookBackups>(*m_database, backups);
+    m_backups->setReport([this](const QString& message) { reportBackupProblem(message); });
     m_database->setBeforeNoteWrite([this] {
-        const QString error = m_dailyBackup->beforeNoteWrite();
+        const QString error = m_backups->beforeNoteWrite();
         if (!error.isEmpty())
             reportBackupFailure(error);
     });
@@ -145,6 +146,13 @@ void frmMain::reportBackupFailure(const QString& error)
     if (!m_quiet)
         m_dialogs.message(this, error + QStringLiteral("\r\n\r\nYour note is saved all the same."),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void frmMain::reportBackupProblem(const QString& message)
+{
+    if (!m_quiet)
+        m_dialogs.message(this, message, ProductTitle, MessageIcon::Exclamation,
+                          MessageButtons::Ok);
 }
 
 void frmMain::EndQuietly()
