@@ -206,6 +206,13 @@ QString asideName(const QString& bookPath, const QDateTime& now)
     return path;
 }
 
+void putBack(const QString& aside, const QString& bookPath)
+{
+    for (const QString& suffix : SqliteCompanions)
+        QFile::rename(aside + suffix, bookPath + suffix);
+    QFile::rename(aside, bookPath);
+}
+
 // Renames the book and every file SQLite keeps beside it (a journal a crash
 // left belongs to this book, and must go with it). Returns the error.
 QString setAside(const QString& bookPath, const QString& aside)
@@ -215,10 +222,7 @@ QString setAside(const QString& bookPath, const QString& aside)
     for (const QString& suffix : SqliteCompanions) {
         if (QFileInfo::exists(bookPath + suffix) &&
             !QFile::rename(bookPath + suffix, aside + suffix)) {
-            // Put back what was moved: the book stays whole with its journal.
-            for (const QString& back : SqliteCompanions)
-                QFile::rename(aside + back, bookPath + back);
-            QFile::rename(aside, bookPath);
+            putBack(aside, bookPath); // the book stays whole with its journal
             return QStringLiteral("the file \"%1\" cannot be set aside")
                 .arg(shown(bookPath + suffix));
         }
@@ -303,9 +307,10 @@ RestoreOutcome RestoreBackup(const QString& bookPath, const QString& backupFolde
     }
     if (!QFile::rename(rebuilt, bookPath)) {
         removeWithCompanions(rebuilt);
-        return unwritable(QStringLiteral("the rebuilt book cannot take the name \"%1\"; the book "
-                                         "as it was is %2")
-                              .arg(shown(bookPath), shown(aside)));
+        if (!aside.isEmpty())
+            putBack(aside, bookPath);
+        return unwritable(
+            QStringLiteral("the rebuilt book cannot take the name \"%1\"").arg(shown(bookPath)));
     }
     SyncFolder(folder);
     if (const QString check = checkRebuilt(bookPath); !check.isEmpty())

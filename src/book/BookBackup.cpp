@@ -52,6 +52,26 @@ QString freeName(const QString& folder, const QDateTime& made)
     return path;
 }
 
+// Writes the day's snapshot of these notes, unless a healthy one is there.
+QString WriteDaysSnapshot(const QString& folder, const QDateTime& now, const QByteArray& bodies,
+                          const NotedRowList& notes)
+{
+    const QString path = QDir(folder).filePath(NotesSnapshotFileName(now.date()));
+    if (QFile::exists(path)) {
+        if (ReadNotesSnapshot(path))
+            return {};
+        // Damaged: set aside, never trusted, never in the way.
+        QFile::remove(path + QStringLiteral(".damaged"));
+        QFile::rename(path, path + QStringLiteral(".damaged"));
+    }
+    QString error = MakePrivateFolder(folder);
+    if (error.isEmpty())
+        error = WritePrivateFile(path, EncodeNotesSnapshot({now, bodies, notes}));
+    if (error.isEmpty())
+        RotateBackups(folder, now, path);
+    return error;
+}
+
 } // namespace
 
 BookBackups::BookBackups(BookDatabase& book, QString folder, BackupClock clock)
@@ -59,11 +79,17 @@ BookBackups::BookBackups(BookDatabase& book, QString folder, BackupClock clock)
 {
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &BookBackups::step);
+    connect(&m_snapshotTimer, &QTimer::timeout, this, &BookBackups::snapshotWritten);
 }
 
 BookBackups::~BookBackups()
 {
     m_cancel = true;
+    // A snapshot begun is finished.
+    if (m_snapshotTask.valid())
+        m_snapshotTask();
+    if (m_snapshotThread.joinable())
+        m_snapshotThread.join();
     if (m_worker.valid())
         m_worker.wait();
     m_copy.reset();
@@ -85,6 +111,8 @@ void BookBackups::start()
         return;
     }
     removeLeftovers(m_folder);
+    // The day's first note write then finds the notes for its snapshot in memory.
+    m_book.notedRows();
     const QVector<BackupFile> copies = verifiedCopies(m_folder);
     if (copies.isEmpty() || copies.constFirst().bodies.isEmpty()) {
         startCopying();
@@ -96,38 +124,45 @@ void BookBackups::start()
     runOnWorker([path, this] { return ChecksumOfBodies(path, m_cancel); });
 }
 
-QString BookBackups::beforeNoteWrite()
+void BookBackups::beforeNoteWrite()
 {
     const QDateTime now = m_clock();
     const QDate today = now.date();
-    if (today == m_snapshotDone || m_state == FullCopyState::Damaged)
-        return {};
-    const QString path = QDir(m_folder).filePath(NotesSnapshotFileName(today));
-    if (QFile::exists(path)) {
-        if (ReadNotesSnapshot(path)) {
-            m_snapshotDone = today;
-            return {};
-        }
-        // Damaged: set aside, never trusted, never in the way.
-        QFile::remove(path + QStringLiteral(".damaged"));
-        QFile::rename(path, path + QStringLiteral(".damaged"));
-    }
+    if (today == m_snapshotDone || m_state == FullCopyState::Damaged || m_snapshotWriter.valid())
+        return;
     const NotedRowsResult rows = m_book.notedRows();
     if (!rows.rows)
-        return {}; // the note's own write meets the same and says so; tried again before the next
-    QString error = MakePrivateFolder(m_folder);
-    if (error.isEmpty())
-        error = WritePrivateFile(path, EncodeNotesSnapshot({now, m_bodies, *rows.rows}));
-    if (error.isEmpty()) {
-        m_snapshotDone = today;
-        RotateBackups(m_folder, now, path);
-        return {};
+        return; // the note's own write meets the same and says so; tried again before the next
+    m_snapshotDone = today; // given back if the snapshot fails
+    m_snapshotTask = std::packaged_task<QString()>(
+        [folder = m_folder, now, bodies = m_bodies, notes = rows.rows] {
+            return WriteDaysSnapshot(folder, now, bodies, *notes);
+        });
+    m_snapshotWriter = m_snapshotTask.get_future();
+    m_snapshotTimer.start(0);
+}
+
+void BookBackups::snapshotWritten()
+{
+    if (m_snapshotTask.valid()) {
+        m_snapshotThread = std::thread(std::move(m_snapshotTask));
+        m_snapshotTimer.setInterval(WaitMs);
+        return;
     }
-    if (m_snapshotReported)
-        return {};
+    if (!m_snapshotWriter.valid() ||
+        m_snapshotWriter.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    m_snapshotTimer.stop();
+    m_snapshotThread.join();
+    const QString error = m_snapshotWriter.get();
+    if (error.isEmpty())
+        return;
+    m_snapshotDone = {};
+    if (m_snapshotReported || !m_report)
+        return;
     m_snapshotReported = true;
-    return QStringLiteral("Today's backup of your notes could not be made in \"%1\": %2.")
-        .arg(shown(m_folder), error);
+    m_report(QStringLiteral("Today's backup of your notes could not be made in \"%1\": %2.")
+                 .arg(shown(m_folder), error));
 }
 
 void BookBackups::step()
@@ -166,7 +201,8 @@ void BookBackups::checkBookDone()
 void BookBackups::startCopying()
 {
     QFile::remove(partPath());
-    m_copy = m_book.startCopyTo(partPath());
+    // The copy's bytes go to the disk on the check's thread, not in a step.
+    m_copy = m_book.startCopyTo(partPath(), SqliteBackup::Flush::LeftToTheCaller);
     m_state = FullCopyState::Copying;
     m_timer.start(0);
 }
@@ -196,7 +232,12 @@ void BookBackups::copyStep()
     MakePrivateFile(partPath());
     m_state = FullCopyState::CheckingCopy;
     const QString part = partPath();
-    runOnWorker([part, this] { return CheckBookCopy(part, m_cancel); });
+    runOnWorker([part, this] {
+        if (!SyncFile(part))
+            return BookFileCheck{
+                {}, {}, QStringLiteral("the copy could not be written to the disk")};
+        return CheckBookCopy(part, m_cancel);
+    });
 }
 
 void BookBackups::checkCopyDone()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace orisande {
 
@@ -28,9 +29,10 @@ using BackupClock = std::function<QDateTime()>;
 // check means a damaged book: it is thrown away, the healthy backups stay,
 // and the reader is told once which backup to restore.
 //
-// Before the first note write of each day, the notes are written to the
-// day's snapshot, a small file, unless a healthy one is there already. A
-// snapshot that fails never stops the note: the failure is returned once
+// Before the first note write of each day, the notes are taken (from the
+// book's rows held in memory) and written to the day's snapshot, a small
+// file, on a thread of its own, unless a healthy one is there already. A
+// snapshot that fails never stops the note: the failure is reported once
 // per run and the snapshot tried again before the next write.
 class BookBackups final : public QObject
 {
@@ -55,9 +57,11 @@ public:
 
     // Begins the care of the full copy, in steps on this thread's event loop.
     void start();
-    // Empty, or the first failure of this run (never again after that).
-    QString beforeNoteWrite();
-    // One-time messages from the work in steps: a damaged book, a copy that failed.
+    // Takes the day's notes for its snapshot, at the day's first note write.
+    void beforeNoteWrite();
+    // Whether a snapshot is still being written.
+    bool snapshotPending() const { return m_snapshotWriter.valid(); }
+    // One-time messages: a damaged book, a copy or snapshot that failed.
     void setReport(std::function<void(const QString&)> report) { m_report = std::move(report); }
     // Pages of the book copied at each step.
     void setPagesPerStep(int pages) { m_pagesPerStep = pages; }
@@ -71,6 +75,7 @@ Q_SIGNALS:
 
 private:
     void step();
+    void snapshotWritten();
     void checkBookDone();
     void copyStep();
     void checkCopyDone();
@@ -95,6 +100,12 @@ private:
     std::unique_ptr<SqliteBackup> m_copy;
     std::atomic<bool> m_cancel{false};
     std::future<BookFileCheck> m_worker;
+    QTimer m_snapshotTimer;
+    // The snapshot's writing begins once the note's own write is over, so
+    // that the two never wait for each other's flush to the disk.
+    std::packaged_task<QString()> m_snapshotTask;
+    std::thread m_snapshotThread;
+    std::future<QString> m_snapshotWriter;
 };
 
 } // namespace orisande

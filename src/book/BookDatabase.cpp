@@ -227,9 +227,10 @@ BookCopyResult BookDatabase::copyTo(const QString& destination) const
     return {copy->error(), false};
 }
 
-std::unique_ptr<SqliteBackup> BookDatabase::startCopyTo(const QString& destination) const
+std::unique_ptr<SqliteBackup> BookDatabase::startCopyTo(const QString& destination,
+                                                        SqliteBackup::Flush flush) const
 {
-    return std::make_unique<SqliteBackup>(m_db, destination);
+    return std::make_unique<SqliteBackup>(m_db, destination, flush);
 }
 
 SqliteBackup::Step BookDatabase::copyStep(SqliteBackup& copy, int pages) const

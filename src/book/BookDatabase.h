@@ -91,7 +91,9 @@ public:
     // The same in steps, on this connection, between the reader's actions:
     // the copy begins at the first copyStep; a step never waits for a book
     // held by another program (it answers Busy).
-    std::unique_ptr<SqliteBackup> startCopyTo(const QString& destination) const;
+    std::unique_ptr<SqliteBackup>
+    startCopyTo(const QString& destination,
+                SqliteBackup::Flush flush = SqliteBackup::Flush::AtTheEnd) const;
     SqliteBackup::Step copyStep(SqliteBackup& copy, int pages) const;
 
     // The message for a read that failed with this SQLite result code: in use

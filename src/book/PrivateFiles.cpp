@@ -87,6 +87,16 @@ QString WritePrivateFile(const QString& path, const QByteArray& bytes)
     return {};
 }
 
+bool SyncFile(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
 void SyncFolder(const QString& folder)
 {
     const int descriptor =

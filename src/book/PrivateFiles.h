@@ -21,6 +21,9 @@ bool MakePrivateFile(const QString& path);
 // or what went wrong.
 QString WritePrivateFile(const QString& path, const QByteArray& bytes);
 
+// Flushes the file's bytes to the disk: whether it could.
+bool SyncFile(const QString& path);
+
 // Flushes the folder's entries (a rename into it) to the disk.
 void SyncFolder(const QString& folder);
 

@@ -7,7 +7,7 @@
 
 namespace orisande {
 
-SqliteBackup::SqliteBackup(sqlite3* source, const QString& destination)
+SqliteBackup::SqliteBackup(sqlite3* source, const QString& destination, Flush flush)
     : m_source(source),
       m_destination(std::make_unique<SqliteConnection>(
           destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX))
@@ -16,6 +16,8 @@ SqliteBackup::SqliteBackup(sqlite3* source, const QString& destination)
         fail(SqliteErrorText(m_destination->get()));
         return;
     }
+    if (flush == Flush::LeftToTheCaller)
+        SqliteExecute(m_destination->get(), QStringLiteral("PRAGMA synchronous = OFF"));
     m_backup = sqlite3_backup_init(m_destination->get(), "main", m_source, "main");
     if (!m_backup)
         fail(SqliteErrorText(m_destination->get()));

@@ -26,8 +26,14 @@ public:
         Failed // error() says why; the copy is abandoned
     };
 
+    enum class Flush
+    {
+        AtTheEnd,       // the last step flushes the copy to the disk
+        LeftToTheCaller // the last step leaves that to the caller (SyncFile), to do elsewhere
+    };
+
     // Opens (or makes) the destination file; the copy starts at the first step.
-    SqliteBackup(sqlite3* source, const QString& destination);
+    SqliteBackup(sqlite3* source, const QString& destination, Flush flush = Flush::AtTheEnd);
     ~SqliteBackup();
     SqliteBackup(const SqliteBackup&) = delete;
     SqliteBackup& operator=(const SqliteBackup&) = delete;

@@ -223,7 +223,8 @@ void tst_Backups::aDamagedBookIsNotBackedUp()
              qPrintable(reports[0]));
     // Neither the copy nor the day's notes: the healthy backups stay as they were.
     QCOMPARE(m_book->writeNote(3, QStringLiteral("after the damage")), QString());
-    QCOMPARE(backups.beforeNoteWrite(), QString());
+    backups.beforeNoteWrite();
+    QVERIFY(!backups.snapshotPending());
     QCOMPARE(filesIn(m_folder), healthy);
     QCOMPARE(reports.size(), 1);
 }
@@ -232,10 +233,11 @@ void tst_Backups::theDaysFirstNoteWriteMakesTheDaysSnapshot()
 {
     QDateTime now = May1;
     BookBackups backups(*m_book, m_folder, [&] { return now; });
-    m_book->setBeforeNoteWrite([&] { QCOMPARE(backups.beforeNoteWrite(), QString()); });
+    m_book->setBeforeNoteWrite([&] { backups.beforeNoteWrite(); });
     const QString first = m_folder + QStringLiteral("/Veldrona-notes-2024-05-01.txt");
 
     QCOMPARE(m_book->writeNote(1, QStringLiteral("first of the day")), QString());
+    QTRY_VERIFY(!backups.snapshotPending());
     // The snapshot holds the notes as they were before the day's first note.
     auto snapshot = ReadNotesSnapshot(first);
     QVERIFY(snapshot);
@@ -252,6 +254,7 @@ void tst_Backups::theDaysFirstNoteWriteMakesTheDaysSnapshot()
 
     now = now.addDays(1);
     QCOMPARE(m_book->writeNote(3, QStringLiteral("next day")), QString());
+    QTRY_VERIFY(!backups.snapshotPending());
     snapshot = ReadNotesSnapshot(m_folder + QStringLiteral("/Veldrona-notes-2024-05-02.txt"));
     QVERIFY(snapshot);
     QCOMPARE(snapshot->notes.size(), 2);
@@ -262,7 +265,8 @@ void tst_Backups::theDaysFirstNoteWriteMakesTheDaysSnapshot()
     const QString second = m_folder + QStringLiteral("/Veldrona-notes-2024-05-02.txt");
     const QByteArray before = ReadFileBytes(second);
     BookBackups laterRun(*m_book, m_folder, [&] { return now; });
-    QCOMPARE(laterRun.beforeNoteWrite(), QString());
+    laterRun.beforeNoteWrite();
+    QTRY_VERIFY(!laterRun.snapshotPending());
     QCOMPARE(ReadFileBytes(second), before);
 }
 
@@ -277,7 +281,8 @@ void tst_Backups::aDamagedSnapshotIsSetAsideAndMadeAgain()
     QVERIFY(!NewestHealthyBackup(m_folder));
 
     BookBackups backups(*m_book, m_folder, [] { return May1.addSecs(60); });
-    QCOMPARE(backups.beforeNoteWrite(), QString());
+    backups.beforeNoteWrite();
+    QTRY_VERIFY(!backups.snapshotPending());
     const auto snapshot = ReadNotesSnapshot(path);
     QVERIFY(snapshot);
     QCOMPARE(snapshot->notes.value(0).note, QByteArray("before today"));
@@ -291,13 +296,12 @@ void tst_Backups::aFailedSnapshotIsReportedOnceAndNeverStopsTheNote()
     QVERIFY(WriteFileBytes(m_folder, "in the way"));
     BookBackups backups(*m_book, m_folder, [] { return May1; });
     QStringList reported;
-    m_book->setBeforeNoteWrite([&] {
-        const QString error = backups.beforeNoteWrite();
-        if (!error.isEmpty())
-            reported << error;
-    });
+    backups.setReport([&](const QString& message) { reported << message; });
+    m_book->setBeforeNoteWrite([&] { backups.beforeNoteWrite(); });
     QCOMPARE(m_book->writeNote(1, QStringLiteral("kept anyway")), QString());
+    QTRY_VERIFY(!backups.snapshotPending());
     QCOMPARE(m_book->writeNote(2, QStringLiteral("and again")), QString());
+    QTRY_VERIFY(!backups.snapshotPending());
     QCOMPARE(reported.size(), 1);
     QCOMPARE(reported[0], QStringLiteral("Today's backup of your notes could not be made in "
                                          "\"%1\": the folder \"%1\" cannot be made.")
@@ -309,6 +313,7 @@ void tst_Backups::aFailedSnapshotIsReportedOnceAndNeverStopsTheNote()
     // Once the way is clear, the next write makes the snapshot.
     QVERIFY(QFile::remove(m_folder));
     QCOMPARE(m_book->writeNote(3, QStringLiteral("third")), QString());
+    QTRY_VERIFY(!backups.snapshotPending());
     QVERIFY(ReadNotesSnapshot(m_folder + QLatin1Char('/') + NotesSnapshotFileName(May1.date())));
     QCOMPARE(reported.size(), 1);
 }

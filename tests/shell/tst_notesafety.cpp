@@ -370,6 +370,7 @@ void NoteSafetyTest::theDaysFirstNoteIsBackedUp()
     typeNote(QStringLiteral("today's"));
     pressNext();
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("today's")));
+    QTRY_VERIFY(!m_window->backups()->snapshotPending());
     // The day's notes as they were before its first note.
     const auto notes = ReadNotesSnapshot(snapshot);
     QVERIFY(notes);
@@ -392,13 +393,15 @@ void NoteSafetyTest::aFailedBackupIsReportedOnce()
     QVERIFY(WriteFileBytes(folder, "in the way"));
     typeNote(QStringLiteral("one"));
     pressNext();
+    const auto& messages = m_fixture.dialogs().messages;
+    QTRY_COMPARE(messages.size(), 1);
     typeNote(QStringLiteral("two"));
     pressNext();
-    const auto& messages = m_fixture.dialogs().messages;
+    QTRY_VERIFY(!m_window->backups()->snapshotPending());
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text,
              QStringLiteral("Today's backup of your notes could not be made in \"%1\": the folder "
-                            "\"%1\" cannot be made.\r\n\r\nYour note is saved all the same.")
+                            "\"%1\" cannot be made.")
                  .arg(folder));
     QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("one")));

@@ -109,8 +109,9 @@ void tst_RestoreBackup::init()
     m_fullCopy = m_backups + QLatin1Char('/') + FullCopyFileName(May1);
     QCOMPARE(book->writeNote(2, QStringLiteral("monday too")), QString());
     now = now.addDays(1);
-    book->setBeforeNoteWrite([&] { QCOMPARE(backups.beforeNoteWrite(), QString()); });
+    book->setBeforeNoteWrite([&] { backups.beforeNoteWrite(); });
     QCOMPARE(book->writeNote(1, QStringLiteral("tuesday")), QString());
+    QTRY_VERIFY(!backups.snapshotPending());
     QCOMPARE(notesIn(m_book),
              QVariantList({QStringLiteral("tuesday"), QStringLiteral("monday too"), QVariant()}));
 }
@@ -156,6 +157,9 @@ void tst_RestoreBackup::restores_data()
         << QStringLiteral("2024-04-01") << false << 1 << asWritten;
     QTest::newRow("a file that is not there")
         << QStringLiteral("nowhere.mdb") << false << 1 << asWritten;
+    // Healthy when made is not enough: it must still be when used.
+    QTest::newRow("the full copy damaged since")
+        << QStringLiteral("@damaged") << false << 1 << asWritten;
 }
 
 void tst_RestoreBackup::restores()
@@ -166,6 +170,12 @@ void tst_RestoreBackup::restores()
     QFETCH(QVariantList, notes);
     if (choice == QLatin1String("@copy"))
         choice = m_fullCopy;
+    if (choice == QLatin1String("@damaged")) {
+        choice.clear();
+        QFile copy(m_fullCopy);
+        QVERIFY(copy.open(QIODevice::ReadWrite) && copy.seek(4096 * 30));
+        QCOMPARE(copy.write(QByteArray(64, '\xff')), qint64(64));
+    }
     const QString journal = m_book + QStringLiteral("-journal");
     if (crash) {
         // Another program is killed in the middle of a write that has spilled
@@ -190,6 +200,7 @@ void tst_RestoreBackup::restores()
     if (exitCode != 0) {
         QVERIFY2(run.err.startsWith(QStringLiteral("orisande: nothing was restored: ")),
                  qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
         QVERIFY(run.out.isEmpty());
         QCOMPARE(ReadFileBytes(m_book), before);
         QCOMPARE(setAside(folder), QStringList());

@@ -173,7 +173,6 @@ private:
     void reportNoteNotSaved(const QString& error);
     NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
     void reportReadFailure(const QString& error);
-    void reportBackupFailure(const QString& error);
     void reportBackupProblem(const QString& message);
     bool refuseLoad(const QString& message, MessageIcon icon);
     QString openFailure(const QString& error) const;

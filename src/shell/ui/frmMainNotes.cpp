@@ -54,11 +54,7 @@ void frmMain::guardNotes()
     m_unsavedNotes = std::make_unique<UnsavedNotes>(UnsavedNotesFolder(m_folders.userDataFolder));
     m_backups = std::make_unique<BookBackups>(*m_database, backups);
     m_backups->setReport([this](const QString& message) { reportBackupProblem(message); });
-    m_database->setBeforeNoteWrite([this] {
-        const QString error = m_backups->beforeNoteWrite();
-        if (!error.isEmpty())
-            reportBackupFailure(error);
-    });
+    m_database->setBeforeNoteWrite([this] { m_backups->beforeNoteWrite(); });
     m_noteBinding = std::make_unique<NoteBinding>(*m_datMain);
     m_noteBinding->setWriteFailed([this](const QString& error) { reportNoteNotSaved(error); });
     m_noteBinding->setConflictResolver(
@@ -139,13 +135,6 @@ void frmMain::reportReadFailure(const QString& error)
 {
     if (!m_quiet)
         m_dialogs.message(this, error, ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
-}
-
-void frmMain::reportBackupFailure(const QString& error)
-{
-    if (!m_quiet)
-        m_dialogs.message(this, error + QStringLiteral("\r\n\r\nYour note is saved all the same."),
-                          ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void frmMain::reportBackupProblem(const QString& message)
