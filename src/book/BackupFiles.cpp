@@ -100,6 +100,18 @@ void removeBackup(const BackupFile& backup)
 
 } // namespace
 
+QString QuotedForShell(const QString& word)
+{
+    const bool plain = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar ch) {
+        return ch.isLetterOrNumber() || QStringView(u"/._-+:,@%").contains(ch);
+    });
+    if (plain)
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 QString BackupFolder(const QString& userDataFolder)
 {
     return QDir(userDataFolder).filePath(QStringLiteral("backups"));
@@ -178,7 +190,7 @@ QString NewestHealthyBackupAdvice(const QString& folder)
 QString RestoreArgument(const BackupFile& backup)
 {
     if (backup.kind == BackupKind::FullCopy)
-        return QDir::toNativeSeparators(backup.path);
+        return QuotedForShell(QDir::toNativeSeparators(backup.path));
     return backup.day.toString(Qt::ISODate);
 }
 

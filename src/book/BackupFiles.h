@@ -55,6 +55,8 @@ std::optional<BackupFile> NewestHealthyBackup(const QString& folder);
 // What names it on the restore command line: the day of a snapshot or dated
 // copy, the file name of a full copy.
 QString RestoreArgument(const BackupFile& backup);
+// The word as a POSIX shell reads it back: itself when plain, else quoted.
+QString QuotedForShell(const QString& word);
 // "orisande --restore-backup ARGUMENT"
 QString RestoreCommand(const BackupFile& backup);
 

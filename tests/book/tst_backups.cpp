@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <sqlite3.h>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void rotationGoesByTheTimeMade_data();
     void rotationGoesByTheTimeMade();
     void theNewestHealthyBackupIsNamed();
+    void aNamedFileReadsBackInTheShell_data();
+    void aNamedFileReadsBackInTheShell();
 
 private:
     void settle(BookBackups& backups);
@@ -374,6 +377,26 @@ void tst_Backups::theNewestHealthyBackupIsNamed()
     QVERIFY(WriteFileBytes(damaged, bytes));
     QCOMPARE(NewestHealthyBackup(m_folder)->path,
              m_folder + QLatin1Char('/') + FullCopyFileName(May1.addDays(-20)));
+}
+
+void tst_Backups::aNamedFileReadsBackInTheShell_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << QStringLiteral("/home/ann/.local/share/orisande/backups/x.mdb");
+    QTest::newRow("a blank") << QStringLiteral("/home/ann/My Books/x.mdb");
+    QTest::newRow("an apostrophe and a dollar") << QStringLiteral("/home/ann/Ann's $HOME/x.mdb");
+    QTest::newRow("a letter beyond ASCII") << QStringLiteral("/home/zoë/x.mdb");
+}
+
+void tst_Backups::aNamedFileReadsBackInTheShell()
+{
+    QFETCH(QString, path);
+    // The reader pastes the command into a shell: the shell must read back the name.
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("printf %s ") + QuotedForShell(path)});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), path);
 }
 
 QTEST_GUILESS_MAIN(tst_Backups)
