@@ -14,10 +14,11 @@
 //
 //     bench_backups [scales]      (default "1 100 1000")
 
-#include "book/BookBackup.h"
-#include "book/BookDatabase.h"
-#include "book/SampleBook.h"
-#include "book/SqliteStatement.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookWriter.h"
+#include "book/notes/BookBackup.h"
+#include "book/reference/SampleBook.h"
+#include "book/sqlite/SqliteStatement.h"
 
 #include <QCoreApplication>
 #include <QDir>

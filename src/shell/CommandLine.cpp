@@ -1,11 +1,11 @@
 #include "shell/CommandLine.h"
 
-#include "book/BackupFiles.h"
-#include "book/BackupRestore.h"
-#include "book/BookLock.h"
-#include "book/BookPreparation.h"
-#include "book/DatabaseLocator.h"
-#include "book/NotesListing.h"
+#include "book/file/BookLock.h"
+#include "book/file/BookPreparation.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/notes/BackupFiles.h"
+#include "book/notes/BackupRestore.h"
+#include "book/notes/NotesListing.h"
 #include "common/FileExists.h"
 #include "output/SafeFileWriter.h"
 

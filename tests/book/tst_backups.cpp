@@ -1,9 +1,10 @@
 #include "BookFixtures.h"
-#include "book/BackupFiles.h"
-#include "book/BackupRecords.h"
-#include "book/BookBackup.h"
-#include "book/BookDamage.h"
-#include "book/BookDatabase.h"
+#include "book/file/BookDamage.h"
+#include "book/file/BookDatabase.h"
+#include "book/notes/BackupFiles.h"
+#include "book/notes/BackupRecords.h"
+#include "book/notes/BookBackup.h"
+#include "support/BookDatabaseProbe.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -311,7 +312,7 @@ void tst_Backups::aFailedSnapshotIsReportedOnceAndNeverStopsTheNote()
                               .arg(m_folder));
     QCOMPARE(ColumnInFile(m_book->path(), QStringLiteral("note")).mid(0, 2),
              QVariantList({QStringLiteral("kept anyway"), QStringLiteral("and again")}));
-    QCOMPARE(sqlite3_get_autocommit(m_book->handle()), 1);
+    QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*m_book)), 1);
 
     // Once the way is clear, the next write makes the snapshot.
     QVERIFY(QFile::remove(m_folder));

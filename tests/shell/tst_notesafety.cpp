@@ -2,12 +2,12 @@
 // cannot be read, a note that cannot be saved, a stored note changed meanwhile.
 // The other program is a process of its own holding the book through the
 // sqlite3 C API.
-#include "book/BackupFiles.h"
-#include "book/BackupRecords.h"
-#include "book/BookBackup.h"
-#include "book/BookDatabase.h"
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
+#include "book/file/BookDatabase.h"
+#include "book/notes/BackupFiles.h"
+#include "book/notes/BackupRecords.h"
+#include "book/notes/BookBackup.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/QtDialogs.h"
 #include "common/ui/TextBox.h"

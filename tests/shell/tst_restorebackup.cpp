@@ -1,11 +1,12 @@
 // orisande --restore-backup, run as the reader runs it: a process of its own,
 // without a display, on the book in the reader's data folder.
-#include "book/BackupFiles.h"
-#include "book/BookBackup.h"
-#include "book/BookDamage.h"
-#include "book/BookDatabase.h"
-#include "book/BookLock.h"
-#include "book/SampleBook.h"
+#include "book/file/BookDamage.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookLock.h"
+#include "book/file/BookWriter.h"
+#include "book/notes/BackupFiles.h"
+#include "book/notes/BookBackup.h"
+#include "book/reference/SampleBook.h"
 #include "support/FileContents.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPrograms.h"
