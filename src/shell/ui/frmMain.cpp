@@ -79,7 +79,7 @@ frmMain::~frmMain()
     // once the book is closed.
     m_noteBinding.reset();
     m_datMain.reset();
-    m_dailyBackup.reset();
+    m_backups.reset();
     m_database.reset();
     m_bookLock.reset();
 }
@@ -197,6 +197,8 @@ void frmMain::Start()
     show();
     raise();
     activateWindow();
+    // The full copy of the book is made in small steps between the reader's actions.
+    m_backups->start();
 }
 
 void frmMain::afterRecordChange()
