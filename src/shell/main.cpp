@@ -1,5 +1,6 @@
 #include "book/file/DatabaseLocator.h"
 #include "common/ui/QtDialogs.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"
 #include "shell/EndSignals.h"

@@ -24,6 +24,7 @@
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"
 #include "search/ui/SectionMarkFinder.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
