@@ -1,5 +1,6 @@
 #include "book/file/DatabaseLocator.h"
 #include "common/ui/QtDialogs.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"
 #include "shell/EndSignals.h"
@@ -25,6 +26,14 @@ void printLine(std::FILE* stream, const QString& line)
     std::fputs(line.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+int restoreBackup(const QString& choice)
+{
+    QString line;
+    const int exitCode = orisande::RestoreBackupOfBook(choice, line);
+    printLine(exitCode == 0 ? stdout : stderr, line);
+    return exitCode;
 }
 
 int backUpNotes(const QString& file)
@@ -59,6 +68,10 @@ int main(int argc, char* argv[])
     case CommandLineAction::BackupNotes: {
         const QCoreApplication withoutWindows(argc, argv);
         return backUpNotes(commandLine.file);
+    }
+    case CommandLineAction::RestoreBackup: {
+        const QCoreApplication withoutWindows(argc, argv);
+        return restoreBackup(commandLine.file);
     }
     case CommandLineAction::Run:
         break;

@@ -27,9 +27,7 @@ private Q_SLOTS:
                                  << QStringLiteral("orisande " ORISANDE_VERSION) << 0 << QString();
         QTest::newRow("help after another argument")
             << QStringList{QStringLiteral("-x"), QStringLiteral("--help")}
-            << int(CommandLineAction::Print)
-            << QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE]  (no "
-                              "arguments: opens the study tool on its book, Veldrona.mdb)")
+            << int(CommandLineAction::Print) << ReadCommandLine({QStringLiteral("--help")}).line
             << 0 << QString();
         QTest::newRow("anything else")
             << QStringList{QStringLiteral("book.mdb")} << int(CommandLineAction::Refuse)
@@ -45,6 +43,19 @@ private Q_SLOTS:
             << QStringLiteral("orisande: --backup-notes needs the name of the file to write "
                               "(try orisande --help)")
             << 2 << QString();
+        QTest::newRow("restore the newest backup")
+            << QStringList{QStringLiteral("--restore-backup")}
+            << int(CommandLineAction::RestoreBackup) << QString() << 0 << QString();
+        QTest::newRow("restore a day's backup")
+            << QStringList{QStringLiteral("--restore-backup"), QStringLiteral("2024-05-01")}
+            << int(CommandLineAction::RestoreBackup) << QString() << 0
+            << QStringLiteral("2024-05-01");
+        QTest::newRow("restore and more")
+            << QStringList{QStringLiteral("--restore-backup"), QStringLiteral("a.mdb"),
+                           QStringLiteral("b.mdb")}
+            << int(CommandLineAction::Refuse)
+            << QStringLiteral("orisande: unknown argument \"b.mdb\" (try orisande --help)") << 2
+            << QString();
         QTest::newRow("backup of the notes and more")
             << QStringList{QStringLiteral("--backup-notes"), QStringLiteral("a.txt"),
                            QStringLiteral("b.txt")}
@@ -97,6 +108,18 @@ private Q_SLOTS:
         if (outcome.action == CommandLineAction::Refuse)
             QCOMPARE(outcome.line, QStringLiteral("orisande: unknown argument \"book.mdb\" "
                                                   "(try orisande --help)"));
+    }
+
+    // --help names every option a reader may use, in lines a terminal shows whole.
+    void helpListsEveryOption()
+    {
+        const QString help = ReadCommandLine({QStringLiteral("--help")}).line;
+        for (const char* option : {"--backup-notes FILE", "--restore-backup [FILE|DATE]", "--help",
+                                   "--version", "YYYY-MM-DD", "- for the standard output"})
+            QVERIFY2(help.contains(QLatin1String(option)), option);
+        for (const QString& line : help.split(QLatin1Char('\n')))
+            QVERIFY2(line.size() <= 79, qPrintable(line));
+        QVERIFY(!help.contains(QLatin1String("--report-first-page")));
     }
 
     // Qt's own options are left to Qt; what remains is read as without them.

@@ -1,6 +1,7 @@
 #include "book/file/BookDatabase.h"
 
 #include "book/file/BookBusyWait.h"
+#include "book/file/BookDamage.h"
 #include "book/file/BookIndexes.h"
 #include "book/file/BookMessages.h"
 #include "book/file/BookOpenChecks.h"
@@ -37,14 +38,17 @@ bool idIsTheRowNumber(sqlite3* db)
 
 } // namespace
 
-BookDatabase::BookDatabase(sqlite3* db, QString path)
-    : m_db(db), m_path(std::move(path)), m_notes(db)
+BookDatabase::BookDatabase(SqliteConnection connection, QString path)
+    : m_connection(std::move(connection)), m_db(m_connection.get()), m_path(std::move(path)),
+      m_notes(m_db)
 {}
 
-BookDatabase::~BookDatabase()
+// The prepared statements go before the connection they belong to.
+BookDatabase::~BookDatabase() = default;
+
+SqliteStatement BookDatabase::statement(const QString& sql) const
 {
-    m_statements.clear();
-    sqlite3_close_v2(m_db);
+    return SqliteStatement(m_db, sql);
 }
 
 SqliteStatement* BookDatabase::preparedStatement(const QString& sql)
@@ -107,7 +111,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
     }
     if (sqlite3_db_readonly(db, "main") == 0)
         AddMissingBookIndexes(db);
-    result.database.reset(new BookDatabase(connection->release(), path));
+    result.database.reset(new BookDatabase(std::move(*connection), path));
     result.database->m_hasNoteIndex = HasBookIndex(db, NoteIndexName);
     result.database->m_idIsRowNumber = idIsTheRowNumber(db);
     return result;
@@ -214,30 +218,48 @@ NoteWriteResult BookDatabase::storedNoteOf(qint64 id)
 
 BookCopyResult BookDatabase::copyTo(const QString& destination) const
 {
-    SqliteConnection copy(destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3_backup* backup =
-        copy.isOpen() ? sqlite3_backup_init(copy.get(), "main", m_db, "main") : nullptr;
-    if (!backup)
-        return {SqliteErrorText(copy.get()), false};
+    const std::unique_ptr<SqliteBackup> copy = startCopyTo(destination);
+    switch (copyStep(*copy, -1)) {
+    case SqliteBackup::Step::Done:
+        return {};
+    case SqliteBackup::Step::Busy:
+    case SqliteBackup::Step::More:
+        return {QStringLiteral("the book is in use by another program"), true};
+    case SqliteBackup::Step::Failed:
+        break;
+    }
+    return {copy->error(), false};
+}
+
+std::unique_ptr<SqliteBackup> BookDatabase::startCopyTo(const QString& destination,
+                                                        SqliteBackup::Flush flush) const
+{
+    return std::make_unique<SqliteBackup>(m_db, destination, flush);
+}
+
+SqliteBackup::Step BookDatabase::copyStep(SqliteBackup& copy, int pages) const
+{
     // A book held by another program is not waited for: the note's own write
     // will wait, and say so.
     sqlite3_busy_handler(m_db, nullptr, nullptr);
-    const int rc = sqlite3_backup_step(backup, -1);
+    const SqliteBackup::Step step = copy.step(pages);
     sqlite3_busy_handler(m_db, WaitForBookLock, nullptr);
-    sqlite3_backup_finish(backup);
-    BookCopyResult result;
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        result = {QStringLiteral("the book is in use by another program"), true};
-    else if (rc != SQLITE_DONE)
-        result.error = QString::fromUtf8(sqlite3_errstr(rc));
-    if (copy.close() != SQLITE_OK && result.error.isEmpty())
-        result.error = QStringLiteral("the copy could not be closed");
-    return result;
+    return step;
 }
 
 QString BookDatabase::readFailure(int resultCode) const
 {
     return ReadFailureMessage(m_path, m_db, resultCode, m_backupFolder);
+}
+
+QString BookDatabase::lastReadFailure() const
+{
+    return readFailure(sqlite3_errcode(m_db));
+}
+
+std::optional<QString> BookDatabase::damage() const
+{
+    return BookDamage(m_db);
 }
 
 } // namespace orisande

@@ -2,19 +2,22 @@
 
 #include "book/file/BookBusyWait.h"
 #include "book/notes/BookNotes.h"
+#include "book/sqlite/SqliteBackup.h"
+#include "book/sqlite/SqliteConnection.h"
+#include "book/sqlite/SqliteStatement.h"
 
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
 namespace orisande {
 
 class BookDatabase;
-class SqliteStatement;
 
 enum class BookOpenMode
 {
@@ -63,7 +66,6 @@ public:
     BookDatabase& operator=(const BookDatabase&) = delete;
 
     const QString& path() const { return m_path; }
-    sqlite3* handle() const { return m_db; }
     bool isReadOnly() const;
 
     // Writes one note to the row with this ID in its own transaction,
@@ -87,11 +89,25 @@ public:
     // SQLite's online backup API. A book held by another program is not
     // waited for.
     BookCopyResult copyTo(const QString& destination) const;
+    // The same in steps, on this connection, between the reader's actions:
+    // the copy begins at the first copyStep; a step never waits for a book
+    // held by another program (it answers Busy).
+    std::unique_ptr<SqliteBackup>
+    startCopyTo(const QString& destination,
+                SqliteBackup::Flush flush = SqliteBackup::Flush::AtTheEnd) const;
+    SqliteBackup::Step copyStep(SqliteBackup& copy, int pages) const;
 
     // The message for a read that failed with this SQLite result code: in use
     // by another program, damaged (with the hint to restore a backup), or the
     // engine's words.
     QString readFailure(int resultCode) const;
+    // The same for the last call on the book's connection that failed.
+    QString lastReadFailure() const;
+    // What SQLite's integrity check finds wrong with the book, in its words.
+    std::optional<QString> damage() const;
+
+    // A statement of its own for this SQL, finalized when it goes.
+    SqliteStatement statement(const QString& sql) const;
 
     // The statement for this SQL, prepared at its first use and kept while
     // the book is open; null when it does not compile. It comes reset, with
@@ -107,11 +123,15 @@ public:
     bool idIsRowNumber() const { return m_idIsRowNumber; }
 
 private:
-    BookDatabase(sqlite3* db, QString path);
+    BookDatabase(SqliteConnection connection, QString path);
     NoteWriteResult runNoteWrite(qint64 id, const QString& note, const QVariant* loadedNote);
     NoteWriteResult storedNoteOf(qint64 id);
 
-    sqlite3* m_db = nullptr;
+    // Tests look at the connection itself (is a transaction left open?).
+    friend struct BookDatabaseProbe;
+
+    SqliteConnection m_connection;
+    sqlite3* m_db; // m_connection's handle
     QString m_path;
     bool m_hasNoteIndex = false;
     bool m_idIsRowNumber = false;

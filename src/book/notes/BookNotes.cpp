@@ -1,7 +1,9 @@
 #include "book/notes/BookNotes.h"
 
 #include "book/sqlite/SqliteStatement.h"
+#include "book/sqlite/SqliteTransaction.h"
 
+#include <optional>
 #include <sqlite3.h>
 
 namespace orisande {
@@ -58,8 +60,10 @@ NotedRowsResult BookNotes::readRows()
 {
     // The rows and the header are read in one read transaction, so no commit
     // can come between them.
-    const bool ownTransaction = sqlite3_get_autocommit(m_db) != 0 &&
-                                sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::optional<SqliteTransaction> transaction;
+    if (sqlite3_get_autocommit(m_db) != 0)
+        transaction.emplace(m_db, SqliteTransaction::Lock::Deferred);
+    const bool ownTransaction = transaction && transaction->beginResult() == SQLITE_OK;
     auto rows = std::make_shared<NotedRowList>();
     QString error;
     {
@@ -76,8 +80,9 @@ NotedRowsResult BookNotes::readRows()
     }
     Header header{};
     const bool trusted = ownTransaction && error.isEmpty() && readHeader(header);
-    if (ownTransaction)
-        sqlite3_exec(m_db, error.isEmpty() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    // After a failed read the transaction rolls back as it goes.
+    if (ownTransaction && error.isEmpty())
+        transaction->commit();
     if (!error.isEmpty())
         return {nullptr, error};
     if (trusted) {

@@ -15,11 +15,11 @@ namespace {
 QVector<BookRow> readSqliteRows(BookDatabase& book, QString& error)
 {
     QVector<BookRow> rows;
-    SqliteStatement select(book.handle(),
-                           QStringLiteral("SELECT ID, page, roman, note FROM tblMain "
-                                          "WHERE ID IS NOT NULL ORDER BY ID"));
+    SqliteStatement select =
+        book.statement(QStringLiteral("SELECT ID, page, roman, note FROM tblMain "
+                                      "WHERE ID IS NOT NULL ORDER BY ID"));
     if (!select.isValid()) {
-        error = book.readFailure(sqlite3_errcode(book.handle()));
+        error = book.lastReadFailure();
         return {};
     }
     int rc = SQLITE_DONE;

@@ -69,7 +69,7 @@ int CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step
                                   "LIMIT 1")
                  : QStringLiteral("SELECT ID FROM tblMain WHERE ID <= ?1 AND (%1) ORDER BY ID "
                                   "DESC LIMIT 1");
-    SqliteStatement statement(m_database.handle(), sql.arg(criteria));
+    SqliteStatement statement = m_database.statement(sql.arg(criteria));
     if (!statement.isValid() || statement.hasTrailingStatement()) {
         m_error = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
                                       : statement.error();
@@ -92,10 +92,9 @@ int CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step
 
 int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step)
 {
-    sqlite3* db = m_database.handle();
     {
         // Bad criteria are reported even when there are no rows left to test.
-        SqliteStatement check(db, searchSql(criteria, 1));
+        SqliteStatement check = m_database.statement(searchSql(criteria, 1));
         if (!check.isValid() || check.hasTrailingStatement()) {
             m_error = check.isValid() ? QStringLiteral("The criteria must be one condition.")
                                       : check.error();
@@ -107,7 +106,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
     for (int position = start; position >= 0 && position < count;) {
         const int remaining = step > 0 ? count - position : position + 1;
         const int size = qMin(batch, remaining);
-        SqliteStatement statement(db, searchSql(criteria, size));
+        SqliteStatement statement = m_database.statement(searchSql(criteria, size));
         if (!statement.isValid()) {
             m_error = statement.error();
             return -2;

@@ -38,7 +38,7 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 {
     SqliteStatement* statement = rowStatement(database, fields);
     if (!statement) {
-        error = database.readFailure(sqlite3_errcode(database.handle()));
+        error = database.lastReadFailure();
         return false;
     }
     statement->bind(1, id);

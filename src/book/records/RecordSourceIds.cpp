@@ -61,16 +61,15 @@ bool IsWholeTableSource(const QString& source)
 bool ReadRecordSourceIds(BookDatabase& database, const QString& source, QVector<qint64>& ids,
                          QString& error)
 {
-    sqlite3* db = database.handle();
     const bool wholeTable = IsWholeTableSource(source);
     if (wholeTable && database.idIsRowNumber()) {
         if (const std::optional<bool> read = readIdRun(database, ids, error))
             return *read;
     }
-    SqliteStatement statement(db, wholeTable ? QStringLiteral("SELECT ID FROM tblMain ORDER BY ID")
-                                             : source);
+    SqliteStatement statement = database.statement(
+        wholeTable ? QStringLiteral("SELECT ID FROM tblMain ORDER BY ID") : source);
     if (!statement.isValid()) {
-        error = engineError(database, sqlite3_errcode(db), statement.error());
+        error = engineError(database, statement.failure(), statement.error());
         return false;
     }
     if (statement.hasTrailingStatement() || !statement.isReadOnly()) {

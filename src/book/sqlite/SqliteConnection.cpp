@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <sqlite3.h>
+#include <utility>
 
 namespace orisande {
 
@@ -9,9 +10,15 @@ SqliteConnection::SqliteConnection(const QString& path, int flags)
     : m_open(sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr))
 {}
 
+SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_open(other.m_open)
+{}
+
+// A statement still open keeps the connection until it is finalized, rather
+// than leaving it open for good.
 SqliteConnection::~SqliteConnection()
 {
-    close();
+    sqlite3_close_v2(m_db);
 }
 
 sqlite3* SqliteConnection::release()

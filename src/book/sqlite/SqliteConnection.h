@@ -17,6 +17,9 @@ public:
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
+    // The connection passes to a new owner; other is left closed.
+    SqliteConnection(SqliteConnection&& other) noexcept;
+    SqliteConnection& operator=(SqliteConnection&&) = delete;
 
     // SQLITE_OK, or the error code of the open.
     int openResult() const { return m_open; }

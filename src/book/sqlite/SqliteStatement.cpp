@@ -24,8 +24,8 @@ SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : m_db(db)
 {
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_statement, &tail) !=
-        SQLITE_OK) {
+    m_failure = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_statement, &tail);
+    if (m_failure != SQLITE_OK) {
         m_error = SqliteErrorText(db);
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
@@ -104,9 +104,23 @@ void SqliteStatement::bindBlob(int index, const QByteArray& bytes)
 int SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_statement);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         m_error = SqliteErrorText(m_db);
+        m_failure = rc;
+    }
     return rc;
+}
+
+SqliteStatement::Step SqliteStatement::next()
+{
+    switch (step()) {
+    case SQLITE_ROW:
+        return Step::Row;
+    case SQLITE_DONE:
+        return Step::Done;
+    default:
+        return Step::Failed;
+    }
 }
 
 bool SqliteStatement::isReadOnly() const

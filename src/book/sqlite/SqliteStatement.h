@@ -22,6 +22,9 @@ public:
     const QString& error() const { return m_error; }
     // Whether text followed the first statement (a second statement).
     bool hasTrailingStatement() const { return m_trailing; }
+    // The result code of the prepare or step that failed last (SQLITE_OK
+    // when none did).
+    int failure() const { return m_failure; }
     // Whether running it leaves the database as it was.
     bool isReadOnly() const;
     sqlite3_stmt* get() const { return m_statement; }
@@ -37,6 +40,14 @@ public:
 
     // SQLITE_ROW, SQLITE_DONE or an error code (error() then says which).
     int step();
+    enum class Step
+    {
+        Row,   // a row to read
+        Done,  // no more rows
+        Failed // error() says why
+    };
+    // step() by name, for code that needs no SQLite result codes.
+    Step next();
     void reset();
 
     int columnCount() const;
@@ -50,6 +61,7 @@ private:
     sqlite3_stmt* m_statement = nullptr;
     QString m_error;
     bool m_trailing = false;
+    int m_failure = 0;
 };
 
 // The connection's last error message.

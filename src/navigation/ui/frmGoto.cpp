@@ -5,9 +5,9 @@
 #include "common/ProgramFlags.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/PageNavigation.h"
+#include "navigation/ui/NavigationHost.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,7 +15,7 @@
 
 namespace orisande {
 
-frmGoto::frmGoto(ReaderWindow& reader) : QDialog(reader.asWidget()), m_reader(reader)
+frmGoto::frmGoto(NavigationHost& reader) : QDialog(reader.asWidget()), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmGoto"));
     setAttribute(Qt::WA_DeleteOnClose);
