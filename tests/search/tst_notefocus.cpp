@@ -65,7 +65,7 @@ void NoteFocusTest::leave(Leaving how)
     switch (how) {
     case Leaving::Tab:
         press(Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("txtFind"));
+        QCOMPARE(focusName(), QStringLiteral("cmdFind_1"));
         break;
     case Leaving::ShiftTab:
         press(Qt::Key_Tab, Qt::ShiftModifier);
@@ -158,7 +158,8 @@ void NoteFocusTest::leavingTheNote()
     QFETCH(bool, blanked);
     // The reader reaches the empty note of section I by the keyboard.
     QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
-    press(Qt::Key_Tab, Qt::ShiftModifier);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("txtNote"));
     QCOMPARE(test::txtNote(m_window)->text(), QString());
 

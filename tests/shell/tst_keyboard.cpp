@@ -37,14 +37,14 @@ namespace {
 
 // The main window's controls in the order Tab walks them.
 const QStringList TabOrder = {
-    QStringLiteral("txtFind"),         QStringLiteral("cmdFind_1"),
+    QStringLiteral("txtFind"),         QStringLiteral("txtMain"),
+    QStringLiteral("txtNote"),         QStringLiteral("cmdFind_1"),
     QStringLiteral("cmdFind_0"),       QStringLiteral("cmdFind_2"),
     QStringLiteral("cmdFind_3"),       QStringLiteral("datMainFirst"),
     QStringLiteral("datMainPrevious"), QStringLiteral("datMainNext"),
     QStringLiteral("datMainLast"),     QStringLiteral("hsbMain"),
     QStringLiteral("cmdQuery_0"),      QStringLiteral("cmdQuery_1"),
     QStringLiteral("cmbGoto"),         QStringLiteral("cmdGoTo"),
-    QStringLiteral("txtMain"),         QStringLiteral("txtNote"),
 };
 
 // What a window manager does when the active window closes: it activates the
@@ -254,9 +254,11 @@ void KeyboardTest::tabSkipsTheHiddenNotePane()
     QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
     tabTo(QStringLiteral("txtMain"));
     press(Qt::Key_Tab);
-    QCOMPARE(focusName(), QStringLiteral("txtFind"));
+    QCOMPARE(focusName(), QStringLiteral("cmdFind_1"));
     press(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(focusName(), QStringLiteral("txtMain"));
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("txtFind"));
 }
 
 void KeyboardTest::ctrlPageDownAndUpFromEveryControl_data()
@@ -271,7 +273,6 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     QFETCH(QString, stop);
     QTRY_COMPARE(focusName(), TabOrder.first());
     tabTo(stop);
-    const QString noteBefore = test::txtNote(m_window)->text();
     press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(currentSection(m_window), 2);
     press(Qt::Key_PageDown, Qt::ControlModifier);
@@ -282,7 +283,9 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     // Nothing of the key reached the control itself.
     QCOMPARE(test::hsbMain(m_window)->value(), 1);
     QCOMPARE(test::txtFind(m_window)->text(), QString());
-    QCOMPARE(test::txtNote(m_window)->text(), noteBefore);
+    // (The notes are empty: the box shows none, or the blank it gives an
+    // empty note it is entered with.)
+    QCOMPARE(test::txtNote(m_window)->text().trimmed(), QString());
 }
 
 void KeyboardTest::spacePressesTheNavigatorButtons()
@@ -332,9 +335,9 @@ void KeyboardTest::tabLeavesTheNoteWithoutATab_data()
 {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("next");
-    QTest::newRow("Tab") << int(Qt::NoModifier) << QStringLiteral("txtFind");
+    QTest::newRow("Tab") << int(Qt::NoModifier) << QStringLiteral("cmdFind_1");
     QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << QStringLiteral("txtMain");
-    QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << QStringLiteral("txtFind");
+    QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << QStringLiteral("cmdFind_1");
     QTest::newRow("Ctrl+Shift+Tab")
         << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringLiteral("txtMain");
 }
@@ -344,7 +347,8 @@ void KeyboardTest::tabLeavesTheNoteWithoutATab()
     QFETCH(int, modifiers);
     QFETCH(QString, next);
     QTRY_COMPARE(focusName(), TabOrder.first());
-    press(Qt::Key_Tab, Qt::ShiftModifier);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("txtNote"));
     type(QStringLiteral("kept"));
     press(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));

@@ -166,17 +166,12 @@ void frmMain::buildControls()
     arrangeTabOrder();
 }
 
-// Tab walks the controls in this order, and the window opens with the focus
-// on the first, the find box, so a word typed at once is found.
+// The window opens with the focus on the find box, so a word typed at once is
+// found; from there Tab walks the controls as they stand on the screen: the
+// page, the note, then the frames along the bottom from the left.
 void frmMain::arrangeTabOrder()
 {
-    QList<QWidget*> order{m_txtFind, m_cmdFind[1], m_cmdFind[0], m_cmdFind[2], m_cmdFind[3]};
-    for (const NavigatorMove move :
-         {NavigatorMove::First, NavigatorMove::Previous, NavigatorMove::Next, NavigatorMove::Last})
-        order << m_navigator->button(move);
-    order << m_hsbMain << m_cmdQuery[0] << m_cmdQuery[1] << m_cmbGoto << m_cmdGoTo << m_txtMain
-          << m_txtNote;
-    SetTabOrder(order);
+    SetScreenTabOrder(this, m_txtFind);
 }
 
 void frmMain::connectControls()
