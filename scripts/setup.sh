@@ -14,8 +14,10 @@ packages=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev mdbtools-
 # What only the tests use: mdb-export checks the Jet fixtures, pdftotext and
 # pdffonts read printed pages, the validators check the installed desktop
 # entry and metainfo, clang-format the layout of the code, Xvfb serves tests
-# on a real X server.
-test_packages=(mdbtools poppler-utils desktop-file-utils appstream clang-format xvfb)
+# on a real X server, and the AT-SPI packages let a test read the program as a
+# screen reader does (under a private session bus).
+test_packages=(mdbtools poppler-utils desktop-file-utils appstream clang-format xvfb
+               at-spi2-core python3-pyatspi dbus-x11)
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

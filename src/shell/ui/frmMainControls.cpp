@@ -93,7 +93,11 @@ void frmMain::buildControls()
     SetTwipsGeometry(m_txtMain, 210, 240, 2850, 645);
     m_cmdBar = button(m_famPirsel, QStringLiteral("cmdBar"), QStringLiteral("Enter note here"), 210,
                       1050, 2850, 195);
-    m_cmdBar->setFocusPolicy(Qt::NoFocus);
+    // A stop of the tab order: the arrow keys move it (see NotePane).
+    m_cmdBar->setFocusPolicy(Qt::StrongFocus);
+    m_cmdBar->setAccessibleName(QStringLiteral("Bar between page and note"));
+    m_cmdBar->setAccessibleDescription(
+        QStringLiteral("Up gives the note more room, Down gives the page more"));
     m_txtNote = new TextBox(m_famPirsel);
     m_txtNote->setObjectName(QStringLiteral("txtNote"));
     m_txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));

@@ -4,6 +4,7 @@
 #include "settings/ProgramSettings.h"
 #include "shell/ui/frmMain.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -28,6 +29,11 @@ void frmMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !isMinimized())
         relayout();
+    // The caption names the page: a screen reader is told when it changes.
+    if (event->type() == QEvent::WindowTitleChange) {
+        QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChanged);
+    }
 }
 
 void frmMain::relayout()
@@ -87,6 +93,8 @@ void frmMain::MainFormResize()
         m_txtNote->hide();
         m_cmdBar->hide();
     }
+    // Tab follows the screen as laid out: the bar between page and note.
+    arrangeTabOrder();
 }
 
 } // namespace orisande
