@@ -1,8 +1,9 @@
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "settings/DisplayFont.h"
+#include "settings/SettingsColour.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/DisplayCommands.h"
@@ -125,6 +126,7 @@ public:
     }
     std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
     bool print(QWidget*, QPrinter&) override { return false; }
+    void printPreview(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
     std::optional<FontChoice> font(QWidget* parent, const FontChoice&) override
     {
         showForm(parent);

@@ -1,8 +1,8 @@
 // Books the program must refuse at start, each with a message that says
 // what is wrong with it: damaged pages, repeated IDs, no sections, and
 // things named Veldrona.mdb that are no file.
-#include "book/BookDatabase.h"
-#include "book/DatabaseLocator.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/DatabaseLocator.h"
 #include "common/Titles.h"
 #include "support/FileContents.h"
 #include "support/MainWindowFixture.h"
@@ -116,10 +116,8 @@ void BadBooksTest::aDamagedBookIsNamedDamaged()
              qPrintable(message.text));
     QVERIFY2(message.text.contains(words), qPrintable(message.text));
     QVERIFY2(message.text.endsWith(
-                 QStringLiteral("\r\n\r\nRestore the latest backup of the book: close Orisande and "
-                                "copy the newest file in \"%1\" over \"%2\" (it must be named "
-                                "Veldrona.mdb).")
-                     .arg(m_fixture.folders().userDataFolder + QStringLiteral("/backups"), book)),
+                 QStringLiteral("\r\n\r\nThere is no healthy backup of it in \"%1\".")
+                     .arg(m_fixture.folders().userDataFolder + QStringLiteral("/backups"))),
              qPrintable(message.text));
     QCOMPARE(message.icon, MessageIcon::Stop);
     QCOMPARE(message.title, ProductTitle);

@@ -1,7 +1,7 @@
 // The main window as a reader's hands meet it: every key goes to the control
 // that holds the focus in the window as shown, and the focus only ever moves
 // by the reader's keys.
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/frmGoto.h"

@@ -1,4 +1,4 @@
-#include "book/PageComposition.h"
+#include "book/records/PageComposition.h"
 #include "common/ui/TextBox.h"
 #include "support/FocusKeys.h"
 #include "support/TestEnvironment.h"

@@ -1,7 +1,8 @@
 #include "support/MainWindowFixture.h"
 
-#include "book/ReferenceTables.h"
+#include "book/reference/ReferenceTables.h"
 #include "common/ProgramFlags.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/ProgramFonts.h"
 #include "shell/ui/frmMain.h"

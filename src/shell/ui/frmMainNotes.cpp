@@ -1,18 +1,19 @@
 // The main window's care of the reader's notes: a note that cannot be saved,
 // a stored note changed by another writer, a row that cannot be read, the
 // daily backup, and an end without a reader to ask.
-#include "book/BookBackup.h"
-#include "book/BookDamage.h"
-#include "book/BookDatabase.h"
-#include "book/BookMessages.h"
-#include "book/JetImport.h"
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/UnsavedNotes.h"
+#include "book/file/BookDamage.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookMessages.h"
+#include "book/jet/JetImport.h"
+#include "book/notes/BookBackup.h"
+#include "book/notes/NoteBinding.h"
+#include "book/notes/UnsavedNotes.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
 #include "common/MessageQuote.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
@@ -52,12 +53,9 @@ void frmMain::guardNotes()
 {
     const QString backups = BackupFolder(m_folders.userDataFolder);
     m_unsavedNotes = std::make_unique<UnsavedNotes>(UnsavedNotesFolder(m_folders.userDataFolder));
-    m_dailyBackup = std::make_unique<DailyBackup>(*m_database, backups);
-    m_database->setBeforeNoteWrite([this] {
-        const QString error = m_dailyBackup->beforeNoteWrite();
-        if (!error.isEmpty())
-            reportBackupFailure(error);
-    });
+    m_backups = std::make_unique<BookBackups>(*m_database, backups);
+    m_backups->setReport([this](const QString& message) { reportBackupProblem(message); });
+    m_database->setBeforeNoteWrite([this] { m_backups->beforeNoteWrite(); });
     m_noteBinding = std::make_unique<NoteBinding>(*m_datMain);
     m_noteBinding->setWriteFailed([this](const QString& error) { reportNoteNotSaved(error); });
     m_noteBinding->setConflictResolver(
@@ -77,7 +75,7 @@ QString frmMain::openFailure(const QString& error) const
 QString frmMain::refreshFailure(const QString& error) const
 {
     const QString& path = m_database->path();
-    if (const std::optional<QString> damage = BookDamage(m_database->handle()))
+    if (const std::optional<QString> damage = m_database->damage())
         return DamagedBookMessage(path, *damage, m_database->backupFolder());
     if (error.isEmpty())
         return EmptyBookMessage.arg(path);
@@ -140,11 +138,11 @@ void frmMain::reportReadFailure(const QString& error)
         m_dialogs.message(this, error, ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
-void frmMain::reportBackupFailure(const QString& error)
+void frmMain::reportBackupProblem(const QString& message)
 {
     if (!m_quiet)
-        m_dialogs.message(this, error + QStringLiteral("\r\n\r\nYour note is saved all the same."),
-                          ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+        m_dialogs.message(this, message, ProductTitle, MessageIcon::Exclamation,
+                          MessageButtons::Ok);
 }
 
 void frmMain::EndQuietly()
