@@ -125,6 +125,7 @@ public:
     }
     std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
     bool print(QWidget*, QPrinter&) override { return false; }
+    void printPreview(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
     std::optional<FontChoice> font(QWidget* parent, const FontChoice&) override
     {
         showForm(parent);

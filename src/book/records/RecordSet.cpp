@@ -52,22 +52,25 @@ bool RecordSet::Refresh()
         m_recordSource = m_openedSource;
         return false;
     }
+    // The new rows and their first row are read before anything of the old
+    // ones goes: a source that cannot be read (a busy or damaged book, bad
+    // SQL) leaves the set, its source and its current row as they were.
+    QVector<qint64> ids;
+    RecordRow first;
+    if (!ReadRecordSourceIds(*m_database, m_recordSource, ids, m_lastError) ||
+        (!ids.isEmpty() &&
+         !ReadRecordRow(*m_database, ids.constFirst(), RowFields::All, first, m_lastError))) {
+        m_recordSource = m_openedSource;
+        return false;
+    }
     forgetCurrentRow();
     m_walk.forgetRows();
     m_noted.clear();
-    m_rows = {};
-    m_position = 0;
     m_openedSource = m_recordSource;
-
-    QVector<qint64> ids;
-    if (!ReadRecordSourceIds(*m_database, m_recordSource, ids, m_lastError))
-        return false;
     m_rows = RecordIds(std::move(ids), IsWholeTableSource(m_recordSource));
-    if (!m_rows.isEmpty() && !readCurrentRow()) {
-        // No row is shown that could not be read; the caller reports it.
-        m_rows = {};
-        return false;
-    }
+    m_position = 0;
+    if (!m_rows.isEmpty())
+        m_current.take(std::move(first));
     runAfterChange();
     return true;
 }

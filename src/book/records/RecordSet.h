@@ -56,7 +56,8 @@ struct RecordBookmark
 // damaged) is never shown as an empty row: the move is undone, the old row
 // stays current with its fields, no afterChange runs, the operation returns
 // false and the readFailed hook gets the error (also in lastError()). A
-// Refresh that cannot read its rows returns false, as for any engine error.
+// Refresh that cannot read its rows returns false, as for any engine error,
+// and leaves the set as it was.
 //
 // Only the IDs of the rows are held; the row that becomes current is read as
 // it becomes current, and find criteria are evaluated by SQLite. The notes of
@@ -78,10 +79,9 @@ public:
     void setRecordSource(const QString& source);
     const QString& recordSource() const { return m_recordSource; }
     // Reopens the record source and makes its first row current. False on an
-    // engine error (lastError() says which); the set is then empty. False
-    // also when beforeChange refuses: the rows, the current row and the
-    // record source are then those of before. A record source other than
-    // "tblMain" must be one SELECT returning the ID field.
+    // engine error (lastError() says which) or when beforeChange refuses: the
+    // rows, the current row and the record source are then those of before. A record source other
+    // than "tblMain" must be one SELECT returning the ID field.
     bool Refresh();
     const QString& lastError() const { return m_lastError; }
     // The last operation was refused by the beforeChange hook.

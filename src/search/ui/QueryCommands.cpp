@@ -18,12 +18,11 @@ void UnQuery(QueryHost& reader)
     records.setRecordSource(BookTableName);
     if (records.Refresh())
         return;
-    if (records.changeRefused()) {
-        // The note could not be saved (the reader has been told): the query stays.
-        queryActive = wasActive;
-        return;
-    }
-    ShowQueryError(reader.dialogs(), reader.asWidget(), records.lastError());
+    // The query stays (a note that could not be saved, a book that cannot be
+    // read): the record set is as it was.
+    queryActive = wasActive;
+    if (!records.changeRefused())
+        ShowQueryError(reader.dialogs(), reader.asWidget(), records.lastError());
 }
 
 void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, const QString& choice,

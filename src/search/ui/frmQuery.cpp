@@ -213,15 +213,12 @@ void frmQuery::DisplaySQLResults()
     records.setRecordSource(sql);
     if (!records.Refresh()) {
         busy.reset();
-        if (records.changeRefused()) {
-            // The note could not be saved (the reader has been told):
-            // nothing changes, and the dialog stays open.
-            queryActive = wasActive;
-            return;
-        }
-        // The dialog stays open; QueryActive and the record source stay as
-        // they are, so UnQuery leads back to the whole book.
-        ShowQueryError(m_reader.dialogs(), this, records.lastError());
+        // The record set is as it was (a note that could not be saved, a
+        // book that cannot be read), and so is the query state; the dialog
+        // stays open.
+        queryActive = wasActive;
+        if (!records.changeRefused())
+            ShowQueryError(m_reader.dialogs(), this, records.lastError());
         return;
     }
     const bool matchedNothing = records.recordSource() == BookTableName;

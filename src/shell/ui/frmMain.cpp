@@ -23,6 +23,7 @@
 #include "search/ui/FindTextController.h"
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"
+#include "search/ui/SectionMarkFinder.h"
 #include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
@@ -71,6 +72,7 @@ frmMain::~frmMain()
 {
     // The controls' helpers go before the controls, which are still sending
     // them events as they go.
+    m_markFinder.reset();
     m_highlighter.reset();
     m_notePane.reset();
     m_findText.reset();
@@ -78,7 +80,7 @@ frmMain::~frmMain()
     // once the book is closed.
     m_noteBinding.reset();
     m_datMain.reset();
-    m_dailyBackup.reset();
+    m_backups.reset();
     m_database.reset();
     m_bookLock.reset();
 }
@@ -187,6 +189,7 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
 void frmMain::Start()
 {
     m_started = true;
+    startMarks();
     // The load has opened the record set on the whole book (to know it is not
     // empty); its first row becomes current again, and the record-change
     // handling writes the first page (a row that cannot be read is reported
@@ -195,6 +198,8 @@ void frmMain::Start()
     show();
     raise();
     activateWindow();
+    // The full copy of the book is made in small steps between the reader's actions.
+    m_backups->start();
 }
 
 void frmMain::afterRecordChange()

@@ -29,17 +29,20 @@ namespace orisande {
 
 class BookDatabase;
 class BookLock;
-class DailyBackup;
+class BookBackups;
 enum class MenuCommand;
 class Dialogs;
 class MainControls;
 class FindTextController;
+struct FindAllRows;
+struct FoundPlace;
 enum class MessageIcon;
 class NoteBinding;
 struct NoteConflict;
 enum class NoteConflictChoice;
 class NotePane;
 class PageHighlighter;
+class SectionMarkFinder;
 struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
@@ -98,6 +101,8 @@ public:
     // Valid after a successful Load().
     RecordSet& datMain() override;
     NoteBinding& noteBinding() override;
+    // The book's backups (null until the book is loaded).
+    BookBackups* backups() const { return m_backups.get(); }
     ProgramFlags& flags() override { return m_flags; }
     QueryState& queryState() override { return m_queryState; }
     ProgramSettings& settings() override { return m_settings; }
@@ -149,6 +154,13 @@ public:
     // page, the font size entry, the bookmark position).
     void RunMenuCommand(MenuCommand command, int index = 0);
 
+    // Tools, Find All: the places of the find text in the record set's rows.
+    void ShowFindAll();
+    // Shows the page that starts at a Find All place's section with the place
+    // selected, as Find leaves a hit; every choice in the Find All list comes
+    // here.
+    void GoToPlace(const FoundPlace& place);
+
     // The controls' handlers.
     void cmdFind_Click(int index);
     void txtFind_Enter();
@@ -179,13 +191,17 @@ private:
     void reportNoteNotSaved(const QString& error);
     NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
     void reportReadFailure(const QString& error);
-    void reportBackupFailure(const QString& error);
+    void reportBackupProblem(const QString& message);
     bool refuseLoad(const QString& message, MessageIcon icon);
     QString openFailure(const QString& error) const;
     QString refreshFailure(const QString& error) const;
     void guardNotes();
     bool writePendingNote();
     void closeSplash();
+    void startMarks();
+    // The rows of datMain in its order, as Find All and the marks look through them.
+    FindAllRows recordSetRows() const;
+    void followMarks();
     QAction* menuEntry(const QString& objectName) const;
     void checkMenuEntry(const QString& objectName, bool checked);
     // The check marks of "&Note Window" and "&Sections per page" as the
@@ -200,7 +216,7 @@ private:
     QPointer<QWidget> m_splash;
     std::unique_ptr<BookLock> m_bookLock;
     std::unique_ptr<BookDatabase> m_database;
-    std::unique_ptr<DailyBackup> m_dailyBackup;
+    std::unique_ptr<BookBackups> m_backups;
     std::unique_ptr<UnsavedNotes> m_unsavedNotes;
     std::unique_ptr<RecordSet> m_datMain;
     std::unique_ptr<NoteBinding> m_noteBinding;
@@ -222,6 +238,7 @@ private:
     std::unique_ptr<FindTextController> m_findText;
     std::unique_ptr<NotePane> m_notePane;
     std::unique_ptr<PageHighlighter> m_highlighter;
+    std::unique_ptr<SectionMarkFinder> m_markFinder;
 
     QHash<QString, QAction*> m_menuEntries;
     std::unique_ptr<MainControls> m_controls;

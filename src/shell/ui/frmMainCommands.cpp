@@ -16,8 +16,10 @@
 #include "output/ui/ExportText.h"
 #include "output/ui/PrintText.h"
 #include "output/ui/frmTempWindow.h"
+#include "search/PlaceScan.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/QueryCommands.h"
+#include "search/ui/frmFindAll.h"
 #include "search/ui/frmNoteSearch.h"
 #include "search/ui/frmQuery.h"
 #include "settings/ProgramSettings.h"
@@ -33,6 +35,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -49,6 +52,10 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
     case MenuCommand::Print:
         PrintPage(m_dialogs, m_printer.printer(), this, m_controls->txtMain->text(),
                   m_datMain->field(QStringLiteral("page")));
+        break;
+    case MenuCommand::PrintPreview:
+        PreviewPage(m_dialogs, m_printer.printer(), this, m_controls->txtMain->text(),
+                    m_datMain->field(QStringLiteral("page")));
         break;
     case MenuCommand::ExportToTextFile:
         ExportText(m_dialogs, this,
@@ -109,11 +116,37 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         break;
     case MenuCommand::OtherTitles:
         break;
+    case MenuCommand::FindAll:
+        ShowFindAll();
+        break;
     case MenuCommand::About:
         m_windows.show<frmAbout>(OpenWindows::Policy::Recreate,
                                  [this] { return new frmAbout(this); });
         break;
     }
+}
+
+void frmMain::ShowFindAll()
+{
+    FindAllRows rows = recordSetRows();
+    // A second Find All replaces the first, even while it is still filling.
+    m_windows.show<frmFindAll>(OpenWindows::Policy::Recreate, [this, &rows] {
+        return new frmFindAll(
+            *m_database, std::move(rows), m_controls->txtFind->text(),
+            [this](const FoundPlace& place) { GoToPlace(place); }, this);
+    });
+}
+
+void frmMain::GoToPlace(const FoundPlace& place)
+{
+    if (!m_datMain->setBookmark(RecordBookmark{place.id, true}))
+        return; // the section has left the record set, or its note could not be saved
+    const int end = place.start + place.length;
+    if (end > m_controls->txtMain->text().size())
+        return; // beyond what the page can show
+    m_controls->txtMain->setFocus();
+    m_controls->txtMain->setSelStart(place.start);
+    m_controls->txtMain->setSelLength(place.length);
 }
 
 void frmMain::copyPage()
