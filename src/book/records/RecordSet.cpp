@@ -148,15 +148,16 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
     }
 
     CriteriaSearch search(*m_database, m_rows);
-    const int found = direction == FindDirection::First ? search.findFirst(criteria)
-                                                        : search.find(criteria, start, step);
-    if (found == -2) {
+    const std::optional<int> found = direction == FindDirection::First
+                                         ? search.findFirst(criteria)
+                                         : search.find(criteria, start, step);
+    if (search.failed()) {
         m_lastError = search.error();
         m_noMatch = true;
         return false;
     }
-    if (found >= 0)
-        return moveTo(found);
+    if (found)
+        return moveTo(*found);
     if (!runBeforeChange())
         return false;
     m_noMatch = true;
