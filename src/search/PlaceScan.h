@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <array>
 
 namespace orisande {
 
@@ -38,7 +39,8 @@ public:
         FirstPlaces, // the first place of each section that has one
     };
 
-    // wholeTable: the IDs are the whole table's (the record source "tblMain").
+    // wholeTable: the IDs are the whole table's (the record source "tblMain")
+    // in its order.
     PlaceScan(BookDatabase& database, QVector<qint64> ids, bool wholeTable, QString text,
               Extent extent = Extent::EveryPlace);
 
@@ -55,11 +57,22 @@ public:
     int sectionCount() const { return m_sections; }
 
 private:
+    struct RowText;
+    void findInRow(const RowText& row, int position, QVector<FoundPlace>& found);
+    void addPlaces(const QString& paragraph, int position, qint64 id, QVector<FoundPlace>& found);
+
     BookDatabase& m_database;
     QVector<qint64> m_ids;
     bool m_wholeTable;
+    bool m_rangeReads = false; // the whole table in ascending IDs: a run of rows is a range of IDs
     QString m_text;
     Extent m_extent;
+    // The text in small letters as UTF-8 when it is all ASCII (then a row's
+    // UTF-8 is searched first, without decoding it); empty otherwise.
+    QByteArray m_asciiText;
+    bool m_foldsFromOutsideAscii = false; // the text holds "s" or "k" (U+017F, U+212A fold to them)
+    std::array<quint8, 256> m_skip{};     // Horspool's skips for m_asciiText
+    QByteArray m_paragraph;               // the row's paragraph as UTF-8, reused from row to row
     int m_next = 0;
     int m_places = 0;
     int m_sections = 0;

@@ -14,10 +14,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -254,7 +254,7 @@ void FindAllTest::enterShowsThePlaceAsFindWouldAndEscCloses()
     QCOMPARE(page->SelStart(), chosenStart);
 
     // A double click on the first line goes there too.
-    QListView* list = findAll->lstPlaces();
+    QTreeView* list = findAll->lstPlaces();
     const QRect first = list->visualRect(model->index(0));
     // A double click as the system sends it: a click, then the second press.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
@@ -315,7 +315,7 @@ void FindAllTest::anEmptyFindBoxAsksForAText()
 
 void FindAllTest::fillsBetweenEventsAndASecondReplacesIt()
 {
-    frmMain* window = m_fixture.start(GeneratedBookRows(1650));
+    frmMain* window = m_fixture.start(GeneratedBookRows(6600));
     QVERIFY(window);
     QVERIFY(WaitForActiveWindow(window));
     QVERIFY(clickInto(txtFind(window)));

@@ -2,6 +2,7 @@
 
 #include "search/PlaceScan.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -9,7 +10,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListView;
+class QTreeView;
 class QPushButton;
 
 namespace orisande {
@@ -47,7 +48,7 @@ public:
     void findAll(const QString& text);
     // The list has every place (or the rows could not be read).
     bool isComplete() const;
-    QListView* lstPlaces() const { return m_lstPlaces; }
+    QTreeView* lstPlaces() const { return m_lstPlaces; }
 
 Q_SIGNALS:
     void completed();
@@ -65,13 +66,15 @@ private:
     FindAllRows m_rows;
     GoThere m_goThere;
     std::unique_ptr<PlaceScan> m_scan;
-    QTimer m_next; // the next run of rows, once the events waiting are done
+    QTimer m_next;                 // the next run of rows, once the events waiting are done
+    QVector<FoundPlace> m_waiting; // found, not yet in the list
+    QElapsedTimer m_sinceListUpdate;
     PlaceListModel* m_model;
     QLabel* m_lblText;
     QLineEdit* m_txtFindAll;
     QPushButton* m_cmdFindAll;
     QLabel* m_lblPlaces;
-    QListView* m_lstPlaces;
+    QTreeView* m_lstPlaces;
     QPushButton* m_cmdClose;
 };
 
