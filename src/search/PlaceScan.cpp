@@ -12,15 +12,6 @@
 
 namespace orisande {
 
-QVector<int> PlaceStarts(const QString& paragraph, const QString& text)
-{
-    QVector<int> starts;
-    for (int at = FindInPage(paragraph, text, 0); at >= 0;
-         at = FindInPage(paragraph, text, at + int(text.size())))
-        starts.append(at);
-    return starts;
-}
-
 namespace {
 
 char Lower(char c)
@@ -231,10 +222,13 @@ void PlaceScan::findInRow(const RowText& row, int position, QVector<FoundPlace>&
     m_paragraph.append(row.body);
     m_paragraph.append("\r\n\r\n");
     const qsizetype hit = FindAscii(m_paragraph, m_asciiText, m_skip, 0);
-    const bool ascii = IsAscii(m_paragraph);
-    if (hit < 0 && (ascii || !m_foldsFromOutsideAscii || !HoldsFoldingToAscii(m_paragraph)))
+    if (hit < 0) {
+        // Only U+017F and U+212A, folding to "s" and "k", could still make a place.
+        if (m_foldsFromOutsideAscii && !IsAscii(m_paragraph) && HoldsFoldingToAscii(m_paragraph))
+            addPlaces(QString::fromUtf8(m_paragraph), position, row.id, found);
         return;
-    if (!ascii) {
+    }
+    if (!IsAscii(m_paragraph)) {
         addPlaces(QString::fromUtf8(m_paragraph), position, row.id, found);
         return;
     }

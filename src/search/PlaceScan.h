@@ -20,9 +20,13 @@ struct FoundPlace
     int length = 0;
 };
 
-// The places of a text in one paragraph, letter case ignored, one after the
-// other as the page search walks them; none for an empty text.
-QVector<int> PlaceStarts(const QString& paragraph, const QString& text);
+// The rows Find All and the scroll bar's marks look through: the record
+// set's, in its order.
+struct FindAllRows
+{
+    QVector<qint64> ids;
+    bool wholeTable = true; // the record source is the whole table
+};
 
 // Walks the rows of a record set, given by their IDs in the set's order, a
 // run of rows at a time, and finds the places of a text in each section, as

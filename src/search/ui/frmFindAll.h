@@ -18,13 +18,6 @@ namespace orisande {
 class BookDatabase;
 class PlaceListModel;
 
-// The rows Find All looks through: the record set's, in its order.
-struct FindAllRows
-{
-    QVector<qint64> ids;
-    bool wholeTable = true; // the record source is the whole table
-};
-
 // Find All: every place of a text in the rows of the record set, in their
 // order, one line each with the numeral, the page and the text around the
 // place, the place in bold. The list fills as the places are found, a run of
