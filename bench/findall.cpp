@@ -19,11 +19,12 @@
 //                             events (a key may arrive during one)
 // Medians of several runs, in milliseconds; "!" marks a row whose count of
 // places or sections differs from the floor's.
-#include "book/BookDatabase.h"
-#include "book/DatabaseLocator.h"
-#include "book/JetPattern.h"
-#include "book/SampleBook.h"
-#include "book/SqliteStatement.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookWriter.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/jet/JetPattern.h"
+#include "book/reference/SampleBook.h"
+#include "book/sqlite/SqliteStatement.h"
 #include "search/PlaceScan.h"
 #include "search/ui/PlaceListModel.h"
 #include "search/ui/SectionMarkFinder.h"
@@ -44,7 +45,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 #include <vector>
 
 using namespace orisande;
@@ -82,13 +82,12 @@ struct Texts
 Texts ReadTexts(BookDatabase& database)
 {
     Texts texts;
-    SqliteStatement statement(database.handle(),
-                              QStringLiteral("SELECT ID, trim(roman) || '. ' || body || "
-                                             "char(13, 10, 13, 10) FROM tblMain ORDER BY ID"));
-    while (statement.step() == SQLITE_ROW) {
+    SqliteStatement statement =
+        database.statement(QStringLiteral("SELECT ID, trim(roman) || '. ' || body || "
+                                          "char(13, 10, 13, 10) FROM tblMain ORDER BY ID"));
+    while (statement.next() == SqliteStatement::Step::Row) {
         texts.ids.append(statement.integer(0));
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
-        texts.paragraphs.emplace_back(bytes, sqlite3_column_bytes(statement.get(), 1));
+        texts.paragraphs.emplace_back(statement.textBytes(1).toByteArray());
     }
     return texts;
 }
@@ -174,14 +173,14 @@ void BenchBook(int scale, const QString& root)
     qint64 bytes = 0;
     read.program = medianMs(
         [&] {
-            SqliteStatement statement(database.handle(),
-                                      QStringLiteral("SELECT ID, roman, body FROM tblMain WHERE "
-                                                     "ID BETWEEN ?1 AND ?2 ORDER BY ID"));
+            SqliteStatement statement =
+                database.statement(QStringLiteral("SELECT ID, roman, body FROM tblMain WHERE "
+                                                  "ID BETWEEN ?1 AND ?2 ORDER BY ID"));
             statement.bind(1, texts.ids.constFirst());
             statement.bind(2, texts.ids.constLast());
             qint64 total = 0;
-            while (statement.step() == SQLITE_ROW)
-                total += sqlite3_column_bytes(statement.get(), 2);
+            while (statement.next() == SqliteStatement::Step::Row)
+                total += statement.textBytes(2).size();
             return total;
         },
         bytes);

@@ -1,14 +1,13 @@
 #include "search/PlaceScan.h"
 
-#include "book/BookDatabase.h"
-#include "book/PageComposition.h"
-#include "book/SqliteStatement.h"
+#include "book/file/BookDatabase.h"
+#include "book/records/PageComposition.h"
+#include "book/sqlite/SqliteStatement.h"
 #include "common/LineBreaks.h"
 
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <sqlite3.h>
 
 namespace orisande {
 
@@ -74,12 +73,6 @@ QByteArrayView TrimBlanks(QByteArrayView text)
     while (!text.isEmpty() && text.back() == ' ')
         text = text.chopped(1);
     return text;
-}
-
-QByteArrayView ColumnText(sqlite3_stmt* statement, int column)
-{
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return {bytes, sqlite3_column_bytes(statement, column)};
 }
 
 } // namespace
@@ -155,18 +148,15 @@ bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
     QHash<qint64, QVector<FoundPlace>> byId;
     const bool inSetOrder = m_rangeReads;
     QVector<FoundPlace>& direct = found;
-    int rc = SQLITE_DONE;
+    SqliteStatement::Step step = SqliteStatement::Step::Done;
     int position = first;
-    while ((rc = statement->step()) == SQLITE_ROW) {
-        sqlite3_stmt* row = statement->get();
-        const int romanType = sqlite3_column_type(row, 1);
-        const int bodyType = sqlite3_column_type(row, 2);
-        const bool text = (romanType == SQLITE_TEXT || romanType == SQLITE_NULL) &&
-                          (bodyType == SQLITE_TEXT || bodyType == SQLITE_NULL);
-        RowText read{sqlite3_column_int64(row, 0), {}, {}, text, {}, {}};
+    while ((step = statement->next()) == SqliteStatement::Step::Row) {
+        const bool text = (statement->isText(1) || statement->isNull(1)) &&
+                          (statement->isText(2) || statement->isNull(2));
+        RowText read{statement->integer(0), {}, {}, text, {}, {}};
         if (text) {
-            read.roman = romanType == SQLITE_NULL ? QByteArrayView() : ColumnText(row, 1);
-            read.body = bodyType == SQLITE_NULL ? QByteArrayView() : ColumnText(row, 2);
+            read.roman = statement->isNull(1) ? QByteArrayView() : statement->textBytes(1);
+            read.body = statement->isNull(2) ? QByteArrayView() : statement->textBytes(2);
         } else {
             read.romanValue = statement->value(1);
             read.bodyValue = statement->value(2);
@@ -182,7 +172,7 @@ bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
         }
     }
     statement->reset();
-    if (rc != SQLITE_DONE) {
+    if (step != SqliteStatement::Step::Done) {
         m_error = QStringLiteral("The sections could not be read from the book.");
         m_next = int(m_ids.size());
         return false;

@@ -1,8 +1,8 @@
 // Tools, Find All: every place of the find text in the record set's rows,
 // against what Find's own page search finds, driven through the windows.
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
 #include "common/ui/TextBox.h"
 #include "search/PlaceScan.h"
 #include "search/ui/PlaceListModel.h"

@@ -1,4 +1,4 @@
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"

@@ -1,6 +1,6 @@
 // The section scroll bar's marks: where in the book the sections lie that
 // hold the query's or the find box's text, read from the bar's pixels.
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/HighlightColour.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/SectionScrollBar.h"

@@ -13,6 +13,12 @@ SectionScrollBar::SectionScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal,
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void SectionScrollBar::endPress()
+{
+    setRepeatAction(SliderNoAction);
+    setSliderDown(false);
+}
+
 void SectionScrollBar::keyPressEvent(QKeyEvent* event)
 {
     SliderAction action = SliderNoAction;

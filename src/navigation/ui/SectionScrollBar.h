@@ -23,6 +23,10 @@ public:
     explicit SectionScrollBar(QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(SectionScrollBar)
 
+    // Ends a press of an arrow or the track at once, as its release would:
+    // the repeat stops and the bar keeps the focus.
+    void endPress();
+
     // places: each from 0 (the book's first section) to 1 (its last);
     // sections: how many sections they stand for. No places, no marks, and
     // neither tooltip nor description.

@@ -1,7 +1,7 @@
 #include "search/ui/PlaceListModel.h"
 
-#include "book/PageComposition.h"
-#include "book/RecordRowReading.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordRowReading.h"
 
 namespace orisande {
 namespace {

@@ -1,7 +1,7 @@
 #include "search/ui/SectionMarkFinder.h"
 
-#include "book/BookSchema.h"
-#include "book/RecordSet.h"
+#include "book/file/BookSchema.h"
+#include "book/records/RecordSet.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

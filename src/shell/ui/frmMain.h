@@ -1,14 +1,21 @@
 #pragma once
 
-#include "book/DatabaseLocator.h"
-#include "book/RecordChangeHandling.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/records/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/FrontReturnGuard.h"
 #include "common/ui/OpenWindows.h"
-#include "common/ui/ReaderWindow.h"
 #include "feast/FeastWritings.h"
+#include "navigation/ui/BookmarkHost.h"
+#include "navigation/ui/NavigationHost.h"
 #include "output/ui/ProgramPrinter.h"
 #include "search/QueryState.h"
+#include "search/ui/FindHost.h"
+#include "search/ui/HighlightHost.h"
+#include "search/ui/NotePaneHost.h"
+#include "search/ui/NoteSearchHost.h"
+#include "search/ui/QueryHost.h"
+#include "settings/ui/DisplayHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,11 +24,6 @@
 #include <memory>
 
 class QAction;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QScrollBar;
 
 namespace orisande {
 
@@ -30,12 +32,11 @@ class BookLock;
 class DailyBackup;
 enum class MenuCommand;
 class Dialogs;
+class MainControls;
 class FindTextController;
 struct FindAllRows;
 struct FoundPlace;
-class GotoList;
 enum class MessageIcon;
-class NavigatorBar;
 class NoteBinding;
 struct NoteConflict;
 enum class NoteConflictChoice;
@@ -46,7 +47,6 @@ struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
 class SettingsStore;
-class TextBox;
 
 // The main window: the page of the book, the note on its first section, the
 // four frames along the bottom (find, navigation, query, go-to) and the menu
@@ -61,9 +61,19 @@ class TextBox;
 // Closing it (or File, Exit) writes the pending note and the settings, closes
 // every other window and emits unloaded().
 //
-// The other windows of the program see it as a ReaderWindow; tests find its
-// controls by their objectNames.
-class frmMain final : public QMainWindow, public RecordChangeView, public ReaderWindow
+// Each of the program's other windows sees it through the narrow view of
+// what that kind of window uses (NavigationHost, QueryHost, ...); tests find
+// its controls by their objectNames.
+class frmMain final : public QMainWindow,
+                      public RecordChangeView,
+                      public NavigationHost,
+                      public BookmarkHost,
+                      public DisplayHost,
+                      public FindHost,
+                      public HighlightHost,
+                      public NotePaneHost,
+                      public NoteSearchHost,
+                      public QueryHost
 {
     Q_OBJECT
 
@@ -123,16 +133,14 @@ public:
     // Rebuilds the bookmark entries (BookMark menu positions 3 to 11).
     void CreateMenu() override;
 
-    // ReaderWindow
+    // What the other windows use besides.
     QWidget* asWidget() override { return this; }
     OpenWindows& windows() override { return m_windows; }
     Dialogs& dialogs() override { return m_dialogs; }
     FrontReturnGuard& frontReturns() override { return m_frontReturns; }
-    QString findText() const override;
     void setFindText(const QString& text) override;
     QString noteText() const override;
     void selectInNote(int start, int length) override;
-    void checkMenuEntry(const QString& objectName, bool checked) override;
     void showHeadersIndex() override;
 
     // RecordChangeView
@@ -172,10 +180,10 @@ protected:
 
 private:
     void buildControls();
-    void arrangeTabOrder();
     void connectControls();
     void afterRecordChange();
     void showCurrentNote();
+    void showCurrentSectionInGotoList();
     void copyPage();
     void goToBookmark(int slot);
     void reportNoteNotSaved(const QString& error);
@@ -193,6 +201,11 @@ private:
     FindAllRows recordSetRows() const;
     void followMarks();
     QAction* menuEntry(const QString& objectName) const;
+    void checkMenuEntry(const QString& objectName, bool checked);
+    // The check marks of "&Note Window" and "&Sections per page" as the
+    // display settings are; "&Font Size" marks the entry last chosen.
+    void showDisplayMarks();
+    void checkFontSizeEntry(int entry);
 
     ProgramSettings& m_settings;
     SettingsStore& m_store;
@@ -210,6 +223,9 @@ private:
     bool m_started = false;
     bool m_quiet = false; // the run ends without a reader to ask
     bool m_showingNote = false;
+    // While the reader moves by the navigator or the scroll bar, a page with
+    // a hit of the find text shows its selection and the focus stays put.
+    int m_focusStaysDepth = 0;
     ProgramFlags m_flags;
     QueryState m_queryState;
     FeastSelection m_feastSelection;
@@ -223,22 +239,7 @@ private:
     std::unique_ptr<SectionMarkFinder> m_markFinder;
 
     QHash<QString, QAction*> m_menuEntries;
-    QGroupBox* m_famPirsel = nullptr;
-    TextBox* m_txtMain = nullptr;
-    QPushButton* m_cmdBar = nullptr;
-    TextBox* m_txtNote = nullptr;
-    QGroupBox* m_famTextToLookFor = nullptr;
-    QLineEdit* m_txtFind = nullptr;
-    QPushButton* m_cmdFind[4] = {};
-    QGroupBox* m_famMove = nullptr;
-    NavigatorBar* m_navigator = nullptr;
-    QScrollBar* m_hsbMain = nullptr;
-    QGroupBox* m_famQuery = nullptr;
-    QPushButton* m_cmdQuery[2] = {};
-    QGroupBox* m_famGoTo = nullptr;
-    GotoList* m_cmbGoto = nullptr;
-    QPushButton* m_cmdGoTo = nullptr;
-    QPushButton* m_cmdLocate = nullptr;
+    std::unique_ptr<MainControls> m_controls;
 };
 
 } // namespace orisande
