@@ -24,11 +24,6 @@
 #include <memory>
 
 class QAction;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QScrollBar;
 
 namespace orisande {
 
@@ -37,12 +32,11 @@ class BookLock;
 class BookBackups;
 enum class MenuCommand;
 class Dialogs;
+class MainControls;
 class FindTextController;
 struct FindAllRows;
 struct FoundPlace;
-class GotoList;
 enum class MessageIcon;
-class NavigatorBar;
 class NoteBinding;
 struct NoteConflict;
 enum class NoteConflictChoice;
@@ -52,9 +46,7 @@ class SectionMarkFinder;
 struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
-class SectionScrollBar;
 class SettingsStore;
-class TextBox;
 
 // The main window: the page of the book, the note on its first section, the
 // four frames along the bottom (find, navigation, query, go-to) and the menu
@@ -190,7 +182,6 @@ protected:
 
 private:
     void buildControls();
-    void arrangeTabOrder();
     void connectControls();
     void afterRecordChange();
     void showCurrentNote();
@@ -250,22 +241,7 @@ private:
     std::unique_ptr<SectionMarkFinder> m_markFinder;
 
     QHash<QString, QAction*> m_menuEntries;
-    QGroupBox* m_famPirsel = nullptr;
-    TextBox* m_txtMain = nullptr;
-    QPushButton* m_cmdBar = nullptr;
-    TextBox* m_txtNote = nullptr;
-    QGroupBox* m_famTextToLookFor = nullptr;
-    QLineEdit* m_txtFind = nullptr;
-    QPushButton* m_cmdFind[4] = {};
-    QGroupBox* m_famMove = nullptr;
-    NavigatorBar* m_navigator = nullptr;
-    SectionScrollBar* m_hsbMain = nullptr;
-    QGroupBox* m_famQuery = nullptr;
-    QPushButton* m_cmdQuery[2] = {};
-    QGroupBox* m_famGoTo = nullptr;
-    GotoList* m_cmbGoto = nullptr;
-    QPushButton* m_cmdGoTo = nullptr;
-    QPushButton* m_cmdLocate = nullptr;
+    std::unique_ptr<MainControls> m_controls;
 };
 
 } // namespace orisande
