@@ -33,7 +33,7 @@ QString BackupFileName(const QDate& day)
 
 QStringList BackupFiles(const QString& folder)
 {
-    static const QRegularExpression name(QStringLiteral("^Veldrona-\\d{4}-\\d{2}-\\d{2}\\.mdb$"));
+    const QRegularExpression name(QStringLiteral("^Veldrona-\\d{4}-\\d{2}-\\d{2}\\.mdb$"));
     QStringList files;
     const QStringList entries =
         QDir(folder).entryList({QStringLiteral("Veldrona-*.mdb")}, QDir::Files, QDir::Name);

@@ -18,7 +18,7 @@ QFont PrintFont()
 PrintedLines DrawTextInBox(QPainter& painter, const QString& text, const QFont& font,
                            const QRectF& box)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QStringList paragraphs = text.split(lineBreak);
 
     QTextOption option;
