@@ -11,6 +11,7 @@
 #include "shell/ui/frmMain.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
+#include "support/NullDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
@@ -75,21 +76,9 @@ QList<int> SectionsShown(frmMain* window)
 
 // Font and colour forms that are real modal windows: each takes the focus, and
 // while it holds it the test notes whether the options dialog is still open.
-class ModalFormDialogs final : public Dialogs
+class ModalFormDialogs final : public test::NullDialogs
 {
 public:
-    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
-                          MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
     std::optional<FontChoice> font(QWidget* parent, const FontChoice&) override
     {
         showForm(parent);
@@ -100,7 +89,6 @@ public:
         showForm(parent);
         return QColor(0, 0, 128);
     }
-    void beep() override {}
 
     int formsFocused = 0;
     int ownerOpenWhileShown = 0;

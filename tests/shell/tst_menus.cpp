@@ -13,6 +13,7 @@
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -282,14 +283,20 @@ private Q_SLOTS:
         QVERIFY(window->datMain().FindFirst(SectionCriteria(2)));
         test::txtFind(window)->setText(QStringLiteral("Section 7."));
         QVERIFY(test::clickInto(test::txtMain(window)));
+        // A button that takes its access key is pressed at once (and clicked
+        // a moment later): it says so before the key returns.
+        QStringList pressed;
+        QObject noting;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            connect(button, &QAbstractButton::pressed, &noting,
+                    [&pressed, button] { pressed << button->objectName(); });
+        }
         test::press(key, Qt::AltModifier);
         if (!menu.isEmpty()) {
             auto* popup = window->findChild<QMenu*>(menu);
             QTRY_VERIFY(popup->isVisible());
+            QCOMPARE(pressed, QStringList{});
             popup->close();
-            // An access key presses its button a moment later: long enough
-            // for a button that took the key to have acted.
-            QTest::qWait(300);
         }
         QTRY_COMPARE(currentSection(window), section);
         QCOMPARE(test::OtherOpenWindows(), QStringList{});
