@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FeastFixtures.h"
-#include "book/BookDatabase.h"
+#include "book/file/BookDatabase.h"
 #include "feast/FeastWritings.h"
 #include "feast/ui/frmFeast.h"
 #include "feast/ui/frmFeastSelect.h"

@@ -1,4 +1,4 @@
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
@@ -9,6 +9,7 @@
 #include "settings/ui/FontChoiceConversion.h"
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/frmMain.h"
+#include "support/DrawnColours.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/NullDialogs.h"
@@ -16,8 +17,10 @@
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -49,6 +52,21 @@ BoxLook LookOf(const QWidget* box)
             box->font().italic(),
             box->palette().color(QPalette::Text),
             box->palette().color(QPalette::Base)};
+}
+
+// The colour most of the widget's pixels are drawn in, and how many pixels
+// are drawn in colour.
+struct DrawnColours
+{
+    QColor commonest;
+    int inColour = 0;
+};
+
+DrawnColours ColoursDrawn(QWidget* widget, const QColor& colour)
+{
+    QApplication::processEvents();
+    const QImage image = test::Drawn(widget);
+    return {test::MostDrawnColour(image), test::PixelsOf(image, colour)};
 }
 
 QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int last)
@@ -129,6 +147,8 @@ private Q_SLOTS:
     void discardsChanges_data();
     void discardsChanges();
     void okWithoutChangeRedrawsAndResetsMarks();
+    void okPaintsPageAndNoteInTheChosenColours_data();
+    void okPaintsPageAndNoteInTheChosenColours();
     void readsFontSizeBackRounded_data();
     void readsFontSizeBackRounded();
     void failedFormsKeepWorkingSettings();
@@ -328,6 +348,43 @@ void OptionsTest::okWithoutChangeRedrawsAndResetsMarks()
     QCOMPARE(m_fixture.settings().Settings, before);
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3}));
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{3});
+}
+
+void OptionsTest::okPaintsPageAndNoteInTheChosenColours_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("back");
+    QTest::newRow("black on white") << QColor(0, 0, 0) << QColor(255, 255, 255);
+    QTest::newRow("yellow on dark green") << QColor(255, 255, 0) << QColor(0, 96, 0);
+}
+
+void OptionsTest::okPaintsPageAndNoteInTheChosenColours()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, back);
+    frmMain* window = startWith(3);
+    QVERIFY(window);
+    test::txtNote(window)->setText(QStringLiteral("A note written in the box."));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    m_fixture.dialogs().colourAnswers.enqueue(text);
+    m_fixture.dialogs().colourAnswers.enqueue(back);
+    QTest::mouseClick(options->cmdColor(), Qt::LeftButton);
+    QTest::mouseClick(options->cmdBackColor(), Qt::LeftButton);
+    const DrawnColours sample = ColoursDrawn(options->txtSample(), text);
+    QCOMPARE(sample.commonest, back);
+    QVERIFY(sample.inColour > 0);
+    QPointer<frmOptions> closing(options);
+    QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
+    QTRY_VERIFY(closing.isNull());
+
+    for (TextBox* box : {test::txtMain(window), test::txtNote(window)}) {
+        const DrawnColours drawn = ColoursDrawn(box->viewport(), text);
+        QVERIFY2(drawn.commonest == back,
+                 qPrintable(box->objectName() + QLatin1String(" is drawn on ") +
+                            drawn.commonest.name()));
+        QVERIFY2(drawn.inColour > 0, qPrintable(box->objectName()));
+    }
 }
 
 void OptionsTest::readsFontSizeBackRounded_data()
