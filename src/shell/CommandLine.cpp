@@ -1,17 +1,23 @@
 #include "shell/CommandLine.h"
 
+#include "book/file/BookLock.h"
+#include "book/file/BookPreparation.h"
 #include "book/file/DatabaseLocator.h"
+#include "book/notes/BackupFiles.h"
+#include "book/notes/BackupRestore.h"
 #include "book/notes/NotesListing.h"
 #include "common/FileExists.h"
 #include "output/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace orisande {
 namespace {
 
 const QString BackupNotesOption = QStringLiteral("--backup-notes");
+const QString RestoreBackupOption = QStringLiteral("--restore-backup");
 const QString ReportFirstPageOption = QStringLiteral("--report-first-page");
 const QString OpenFeastWizardOption = QStringLiteral("--open-feast-wizard");
 
@@ -37,7 +43,8 @@ CommandLineOutcome readArguments(const QStringList& arguments)
                 CommandLineAction::Print, QStringLiteral("orisande " ORISANDE_VERSION), 0, {}, {}};
         if (argument == QLatin1String("--help")) {
             return {CommandLineAction::Print,
-                    QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE]  "
+                    QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE | "
+                                   "--restore-backup [FILE|YYYY-MM-DD]]  "
                                    "(no arguments: opens the study tool on its book, "
                                    "Veldrona.mdb)"),
                     0,
@@ -53,6 +60,12 @@ CommandLineOutcome readArguments(const QStringList& arguments)
             return refuse(QStringLiteral("orisande: unknown argument \"%1\" (try orisande --help)")
                               .arg(arguments.at(2)));
         return {CommandLineAction::BackupNotes, {}, 0, arguments.at(1), {}};
+    }
+    if (!arguments.isEmpty() && arguments.constFirst() == RestoreBackupOption) {
+        if (arguments.size() > 2)
+            return refuse(QStringLiteral("orisande: unknown argument \"%1\" (try orisande --help)")
+                              .arg(arguments.at(2)));
+        return {CommandLineAction::RestoreBackup, {}, 0, arguments.value(1), {}};
     }
     if (!arguments.isEmpty()) {
         return refuse(QStringLiteral("orisande: unknown argument \"%1\" (try orisande --help)")
@@ -96,6 +109,32 @@ int BackUpNotes(const QString& file, QString& line)
                .arg(QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath()),
                     QDir::toNativeSeparators(file));
     return 0;
+}
+
+int RestoreBackupOfBook(const QString& choice, QString& line)
+{
+    const DatabaseFolders folders = CurrentDatabaseFolders();
+    const QString chosen = ChooseDatabaseName(folders);
+    const QString book =
+        FileExists(chosen) && BookPlaceIsWritable(chosen) ? chosen : ReaderBookPath(folders);
+    std::optional<BookLock> lock;
+    if (QFileInfo::exists(book)) {
+        lock.emplace(book);
+        if (lock->state() != BookLock::State::Held) {
+            line = lock->state() == BookLock::State::HeldByOther
+                       ? QStringLiteral("orisande: nothing was restored: Orisande is open on the "
+                                        "book %1; close it first")
+                             .arg(QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath()))
+                       : QStringLiteral("orisande: nothing was restored: the lock of the book %1 "
+                                        "cannot be taken")
+                             .arg(QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath()));
+            return 3;
+        }
+    }
+    const RestoreOutcome outcome = RestoreBackup(book, BackupFolder(folders.userDataFolder), choice,
+                                                 QDateTime::currentDateTime());
+    line = outcome.line;
+    return outcome.exitCode;
 }
 
 } // namespace orisande

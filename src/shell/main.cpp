@@ -27,6 +27,14 @@ void printLine(std::FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
+int restoreBackup(const QString& choice)
+{
+    QString line;
+    const int exitCode = orisande::RestoreBackupOfBook(choice, line);
+    printLine(exitCode == 0 ? stdout : stderr, line);
+    return exitCode;
+}
+
 int backUpNotes(const QString& file)
 {
     QString line;
@@ -53,6 +61,9 @@ int main(int argc, char* argv[])
     } else if (early.action == CommandLineAction::BackupNotes) {
         const QCoreApplication withoutWindows(argc, argv);
         return backUpNotes(early.file);
+    } else if (early.action == CommandLineAction::RestoreBackup) {
+        const QCoreApplication withoutWindows(argc, argv);
+        return restoreBackup(early.file);
     }
 
     QApplication app(argc, argv);
@@ -71,6 +82,8 @@ int main(int argc, char* argv[])
     const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
     if (late.action == CommandLineAction::BackupNotes)
         return backUpNotes(late.file);
+    if (late.action == CommandLineAction::RestoreBackup)
+        return restoreBackup(late.file);
     if (late.action != CommandLineAction::Run) {
         printLine(stderr, late.line);
         return late.exitCode;

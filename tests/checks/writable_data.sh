@@ -21,8 +21,9 @@ allowed_names=(
 # classify_symbols below:
 # - a guard variable (_ZGV...) of a static is left out: the static it guards
 #   is judged on its own;
-# - DW.ref.__gxx_personality_v0, the compiler's reference to the exception
-#   personality routine;
+# - DW.ref.*, the compiler's indirect references for exception handling (to
+#   the personality routine, __gxx_personality_v0, and to the type of each
+#   exception a catch clause names);
 # - data that the headers of Qt and of the standard library define, made in
 #   our objects where their templates and inline functions are instantiated
 #   (names in the namespaces std, __gnu_cxx, Qt and QtPrivate, or in a class
@@ -124,7 +125,7 @@ classify_symbols()
     {
       object = $1; mangled = $2; name = $3
       if (mangled ~ /^_ZGV/) next
-      if (mangled == "DW.ref.__gxx_personality_v0") next
+      if (mangled ~ /^DW\.ref\./) next
       if (mangled ~ /^(__asan_|___asan_|__odr_asan|__ubsan_|__sancov_|\.L)/) next
       if (name ~ /^(std|__gnu_cxx|Qt|QtPrivate)::/ || name ~ /^Q[A-Z][A-Za-z0-9_]*(<[^:]*>)?::/) next
       if (name in ok) next

@@ -30,7 +30,8 @@ private Q_SLOTS:
         QTest::newRow("help after another argument")
             << QStringList{QStringLiteral("-x"), QStringLiteral("--help")}
             << int(CommandLineAction::Print)
-            << QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE]  (no "
+            << QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE | "
+                              "--restore-backup [FILE|YYYY-MM-DD]]  (no "
                               "arguments: opens the study tool on its book, Veldrona.mdb)")
             << 0 << QString();
         QTest::newRow("anything else")
@@ -47,6 +48,19 @@ private Q_SLOTS:
             << QStringLiteral("orisande: --backup-notes needs the name of the file to write "
                               "(try orisande --help)")
             << 2 << QString();
+        QTest::newRow("restore the newest backup")
+            << QStringList{QStringLiteral("--restore-backup")}
+            << int(CommandLineAction::RestoreBackup) << QString() << 0 << QString();
+        QTest::newRow("restore a day's backup")
+            << QStringList{QStringLiteral("--restore-backup"), QStringLiteral("2024-05-01")}
+            << int(CommandLineAction::RestoreBackup) << QString() << 0
+            << QStringLiteral("2024-05-01");
+        QTest::newRow("restore and more")
+            << QStringList{QStringLiteral("--restore-backup"), QStringLiteral("a.mdb"),
+                           QStringLiteral("b.mdb")}
+            << int(CommandLineAction::Refuse)
+            << QStringLiteral("orisande: unknown argument \"b.mdb\" (try orisande --help)") << 2
+            << QString();
         QTest::newRow("backup of the notes and more")
             << QStringList{QStringLiteral("--backup-notes"), QStringLiteral("a.txt"),
                            QStringLiteral("b.txt")}
