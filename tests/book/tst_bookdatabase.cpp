@@ -1,7 +1,9 @@
 #include "BookFixtures.h"
-#include "book/BookDamage.h"
-#include "book/BookDatabase.h"
+#include "book/file/BookDamage.h"
+#include "book/file/BookDatabase.h"
+#include "support/BookDatabaseProbe.h"
 #include "support/FoundationPermissions.h"
+#include "support/RequiredCapability.h"
 #include "support/TestEnvironment.h"
 
 #include <QCursor>
@@ -91,7 +93,7 @@ void tst_BookDatabase::opensABookReadWrite()
     QVERIFY2(opened.database, qPrintable(opened.error));
     QCOMPARE(opened.error, QString());
     QCOMPARE(opened.database->path(), path);
-    QVERIFY(opened.database->handle());
+    QVERIFY(BookDatabaseProbe::handle(*opened.database));
     QVERIFY(!opened.database->isReadOnly());
 }
 
@@ -226,7 +228,7 @@ void tst_BookDatabase::namesWhatStopsARead()
     book->setBackupFolder(dir.filePath(QStringLiteral("backups")));
     const QString text = book->readFailure(resultCode);
     QVERIFY2(text.startsWith(start.arg(book->path())), qPrintable(text));
-    QCOMPARE(text.contains(QStringLiteral("There is no backup of it in")),
+    QCOMPARE(text.contains(QStringLiteral("There is no healthy backup of it in")),
              resultCode == SQLITE_CORRUPT);
 }
 
@@ -242,7 +244,7 @@ void tst_BookDatabase::quickCheckTellsDamageFromSoundness()
     {
         const auto book = BookDatabase::open(path).database;
         QVERIFY(book);
-        QCOMPARE(BookDamage(book->handle()), std::optional<QString>());
+        QCOMPARE(BookDamage(BookDatabaseProbe::handle(*book)), std::optional<QString>());
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(4096 * 3));
@@ -279,8 +281,9 @@ void tst_BookDatabase::opensAWriteProtectedFileReadOnly()
     const QByteArray before = ReadFileBytes(path);
     {
         const test::EnforcedFilePermissions enforced;
-        if (!enforced.active())
-            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+        ORISANDE_REQUIRE_CAPABILITY(
+            enforced.active(),
+            "running as root without CAP_SETUID: permission bits cannot be enforced");
         const BookOpenResult opened = BookDatabase::open(path);
         QVERIFY2(opened.database, qPrintable(opened.error));
         QVERIFY(opened.database->isReadOnly());
@@ -349,7 +352,8 @@ void tst_BookDatabase::writeNoteCommitsAtOnce()
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")),
              QVariantList({QVariant(), QStringLiteral("a note"), QVariant()}));
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
-    QCOMPARE(sqlite3_get_autocommit(book->handle()), 1); // no transaction left open
+    QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*book)),
+             1); // no transaction left open
 }
 
 void tst_BookDatabase::writeNoteKeepsEveryCharacter()
@@ -390,7 +394,7 @@ void tst_BookDatabase::writeNoteToAMissingRowFails()
     QCOMPARE(
         book->writeNote(7, QStringLiteral("x")),
         QStringLiteral("The note could not be saved: the book \"%1\" has no section 7.").arg(path));
-    QCOMPARE(sqlite3_get_autocommit(book->handle()), 1);
+    QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*book)), 1);
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QVariant()}));
 }
 
@@ -408,7 +412,7 @@ void tst_BookDatabase::writeNoteWhileTheBookIsInUse()
                  QStringLiteral("The note could not be saved: the book \"%1\" is in use by "
                                 "another program.")
                      .arg(path));
-        QCOMPARE(sqlite3_get_autocommit(book->handle()), 1);
+        QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*book)), 1);
     }
     QCOMPARE(book->writeNote(1, QStringLiteral("later")), QString());
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QStringLiteral("later")}));

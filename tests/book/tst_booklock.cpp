@@ -1,7 +1,7 @@
 // One copy per book: the lock keyed to the book file, held by the operating
 // system's file lock, found by every name of the book and by every user, and
 // what earlier copies (QLockFile) make of it.
-#include "book/BookLock.h"
+#include "book/file/BookLock.h"
 #include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"

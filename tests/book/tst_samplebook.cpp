@@ -1,7 +1,10 @@
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
 #include "common/Cp1252.h"
+#include "support/Cp1252Text.h"
 #include "support/FileContents.h"
+#include "support/SmallFixtureRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -254,8 +257,8 @@ void TestSampleBook::everyCharacterIsWindows1252()
     int quotationMarks = 0;
     for (const BookRow& row : m_rows) {
         const QString body = row.body.toString();
-        QCOMPARE(DecodeCp1252(EncodeCp1252(body)), body);
-        QVERIFY(!EncodeCp1252(body).contains('?'));
+        QCOMPARE(test::DecodeCp1252(test::EncodeCp1252(body)), body);
+        QVERIFY(!test::EncodeCp1252(body).contains('?'));
         for (QChar ch : body) {
             if (ch.unicode() > 0x7E)
                 beyondAscii.insert(ch);
@@ -334,12 +337,12 @@ void TestSampleBook::generatedNumeralsPastTheStandardForms()
 
 void TestSampleBook::smallFixtureShowsWhatItsRowsSay()
 {
-    const QVector<BookRow> rows = SmallFixtureRows();
+    const QVector<BookRow> rows = test::SmallFixtureRows();
     QCOMPARE(rows.size(), 12);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i].id, qint64(i + 1));
         const QString body = rows[i].body.toString();
-        QCOMPARE(DecodeCp1252(EncodeCp1252(body)), body);
+        QCOMPARE(test::DecodeCp1252(test::EncodeCp1252(body)), body);
         if (rows[i].id != 6)
             QCOMPARE(rows[i].roman.toString(), ToRoman(int(rows[i].id)));
     }
@@ -370,7 +373,7 @@ void TestSampleBook::writeBookRoundTripsEveryKindOfValue()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("small.mdb"));
-    const QVector<BookRow> rows = SmallFixtureRows();
+    const QVector<BookRow> rows = test::SmallFixtureRows();
     QCOMPARE(WriteBook(path, rows), QString());
     const auto stored = readBook(path);
     QVERIFY(stored.has_value());
@@ -386,11 +389,11 @@ void TestSampleBook::writeBookReplacesAnExistingBookAndItsJournal()
     const QString path = dir.filePath(QStringLiteral("book.mdb"));
     QCOMPARE(WriteBook(path, GeneratedBookRows(30)), QString());
     QVERIFY(WriteFileBytes(path + QStringLiteral("-journal"), QByteArray(4096, '\x5a')));
-    QCOMPARE(WriteBook(path, SmallFixtureRows()), QString());
+    QCOMPARE(WriteBook(path, test::SmallFixtureRows()), QString());
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
     const auto stored = readBook(path);
     QVERIFY(stored.has_value());
-    QVERIFY(sameRows(*stored, SmallFixtureRows()));
+    QVERIFY(sameRows(*stored, test::SmallFixtureRows()));
 }
 
 void TestSampleBook::writeBookReportsAPathThatCannotBeWritten()
@@ -398,7 +401,7 @@ void TestSampleBook::writeBookReportsAPathThatCannotBeWritten()
     QTemporaryDir dir;
     const QString aFile = dir.filePath(QStringLiteral("plain.txt"));
     QVERIFY(WriteFileBytes(aFile, "text"));
-    const QString error = WriteBook(aFile + QStringLiteral("/book.mdb"), SmallFixtureRows());
+    const QString error = WriteBook(aFile + QStringLiteral("/book.mdb"), test::SmallFixtureRows());
     QVERIFY(!error.isEmpty());
     QCOMPARE(ReadFileBytes(aFile), QByteArray("text"));
 }

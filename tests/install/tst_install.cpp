@@ -6,6 +6,7 @@
 // was.
 
 #include "install/ProcessRun.h"
+#include "install/ReadmeStatements.h"
 #include "install/StagedBuild.h"
 #include "support/TestEnvironment.h"
 
@@ -29,7 +30,7 @@
 namespace orisande::test {
 namespace {
 
-const QString AppId = QStringLiteral("org.orisande.Orisande");
+const QString AppId = QStringLiteral("org.orisande.orisande");
 // The build tree mirrors the installed layout, so the book the program opens
 // from the build has the same place below the build folder as the installed
 // one below the prefix. The book an install ships is made apart from it.
@@ -226,6 +227,25 @@ private Q_SLOTS:
             QVERIFY2(info.isExecutable(), qPrintable(path + QStringLiteral(" is not executable")));
     }
 
+    // The README's install table names every file an install writes, and
+    // only those (the package's own files apart).
+    void installsTheFilesOfTheInstallTable()
+    {
+        const InstallTable table = ReadInstallTable(qEnvironmentVariable("ORISANDE_SOURCE_DIR") +
+                                                    QStringLiteral("/README.md"));
+        QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+        QSet<QString> installedFiles;
+        const QDir prefix(m_prefix->path());
+        QDirIterator it(prefix.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            installedFiles.insert(prefix.relativeFilePath(it.next()));
+        const QStringList missing = QStringList((table.everyInstall - installedFiles).values());
+        const QStringList unlisted = QStringList((installedFiles - table.everyInstall).values());
+        QVERIFY2(missing.isEmpty() && unlisted.isEmpty(),
+                 qPrintable(QStringLiteral("not installed: %1; not in the README: %2")
+                                .arg(missing.join(", "), unlisted.join(", "))));
+    }
+
     void iconsHaveTheirSizes()
     {
         for (const int size : {16, 32, 48, 64, 128, 256}) {
@@ -372,11 +392,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("the file") << QStringList{
             QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--strict"),
+            QStringLiteral("--pedantic"),
             QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId)};
         // The tree check also finds the desktop entry the metainfo launches.
-        QTest::newRow("the installed tree")
-            << QStringList{QStringLiteral("validate-tree"), QStringLiteral("--no-net"),
-                           QStringLiteral("--strict"), QStringLiteral(".")};
+        QTest::newRow("the installed tree") << QStringList{
+            QStringLiteral("validate-tree"), QStringLiteral("--no-net"), QStringLiteral("--strict"),
+            QStringLiteral("--pedantic"), QStringLiteral(".")};
     }
 
     void metainfoValidates()
@@ -387,30 +408,46 @@ private Q_SLOTS:
         const ProcessRun run = RunProcess(tool, arguments, QProcessEnvironment::systemEnvironment(),
                                           m_prefix->path(), ToolTimeoutMs);
         QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("appstreamcli"))));
+        // Pedantic: not even a hint (an issue line starts with its severity).
+        const QRegularExpression issue(QStringLiteral("^[EWIP]: "),
+                                       QRegularExpression::MultilineOption);
+        QVERIFY2(!issue.match(run.standardOutput).hasMatch(),
+                 qPrintable(run.describe(QStringLiteral("appstreamcli"))));
     }
 
-    void printsOneLineAndExits_data()
+    void versionPrintsOneLine()
     {
-        QTest::addColumn<QString>("option");
-        QTest::newRow("version") << QStringLiteral("--version");
-        QTest::newRow("help") << QStringLiteral("--help");
-    }
-
-    void printsOneLineAndExits()
-    {
-        QFETCH(QString, option);
         QTemporaryDir home;
         QTemporaryDir elsewhere;
-        const ProcessRun run = RunProcess(program(), {option}, programEnvironment(home),
-                                          elsewhere.path(), ProgramTimeoutMs);
-        const QString what = QStringLiteral("orisande ") + option;
+        const ProcessRun run =
+            RunProcess(program(), {QStringLiteral("--version")}, programEnvironment(home),
+                       elsewhere.path(), ProgramTimeoutMs);
+        const QString what = QStringLiteral("orisande --version");
         QVERIFY2(run.succeeded(), qPrintable(run.describe(what)));
-        QVERIFY2(!run.standardOutput.trimmed().isEmpty(), qPrintable(run.describe(what)));
         const QStringList lines = run.standardOutput.trimmed().split(QLatin1Char('\n'));
-        QVERIFY2(lines.size() == 1, qPrintable(run.describe(what)));
-        if (option == QLatin1String("--version"))
-            QVERIFY2(lines.first().contains(QStringLiteral(ORISANDE_VERSION)),
-                     qPrintable(run.describe(what)));
+        QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral(ORISANDE_VERSION)),
+                 qPrintable(run.describe(what)));
+    }
+
+    // The README's list of options is the installed program's --help.
+    void helpListsTheReadmesOptions()
+    {
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        const ProcessRun run =
+            RunProcess(program(), {QStringLiteral("--help")}, programEnvironment(home),
+                       elsewhere.path(), ProgramTimeoutMs);
+        QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("orisande --help"))));
+        const QRegularExpression listed(QStringLiteral("^  (--[a-z-]+)"),
+                                        QRegularExpression::MultilineOption);
+        QStringList helpOptions;
+        for (auto it = listed.globalMatch(run.standardOutput); it.hasNext();)
+            helpOptions << it.next().captured(1);
+
+        const QStringList readmeOptions = ReadReadmeOptions(
+            qEnvironmentVariable("ORISANDE_SOURCE_DIR") + QStringLiteral("/README.md"));
+        QVERIFY2(!helpOptions.isEmpty(), qPrintable(run.standardOutput));
+        QCOMPARE(readmeOptions, helpOptions);
     }
 
     // Started from an unrelated folder with an empty home, the installed

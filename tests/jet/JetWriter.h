@@ -13,7 +13,7 @@
 // the inline kind (type 0).
 
 #include "JetPages.h"
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
 
 #include <QFile>
 #include <QVariant>
@@ -378,7 +378,7 @@ private:
         }
         for (const ColumnPlace& place : state.places) {
             const QByteArray name =
-                jet4 ? Ucs2(place.column.name) : EncodeCp1252(place.column.name);
+                jet4 ? Ucs2(place.column.name) : EncodeCp1252Counting(place.column.name).bytes;
             if (jet4)
                 AppendInt16(d, quint32(name.size()));
             else

@@ -1,9 +1,12 @@
 #include "JetFixtures.h"
-#include "book/BookPreparation.h"
-#include "book/JetImport.h"
-#include "book/RecordSet.h"
+#include "book/file/BookPreparation.h"
+#include "book/jet/JetImport.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/SampleBook.h"
 #include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
+#include "support/RequiredCapability.h"
+#include "support/SmallFixtureRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -282,8 +285,9 @@ void BookPreparationTest::decidesWriteAccessFromFileAndFolder()
 {
     {
         const EnforcedFilePermissions enforced;
-        if (!enforced.active())
-            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+        ORISANDE_REQUIRE_CAPABILITY(
+            enforced.active(),
+            "running as root without CAP_SETUID: permission bits cannot be enforced");
     }
     // Asked as an ordinary user, who is bound by the permission bits (root is not).
     const auto placeIsWritable = [](const QString& path) {

@@ -1,6 +1,6 @@
 #include "QueryDriver.h"
 #include "SearchWindowHelpers.h"
-#include "book/RecordChangeHandling.h"
+#include "book/records/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"

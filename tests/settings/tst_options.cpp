@@ -1,22 +1,28 @@
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "settings/DisplayFont.h"
+#include "settings/SettingsColour.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/FontChoiceConversion.h"
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/frmMain.h"
+#include "support/DrawnColours.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
+#include "support/NullDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -50,6 +56,21 @@ BoxLook LookOf(const QWidget* box)
             box->palette().color(QPalette::Base)};
 }
 
+// The colour most of the widget's pixels are drawn in, and how many pixels
+// are drawn in colour.
+struct DrawnColours
+{
+    QColor commonest;
+    int inColour = 0;
+};
+
+DrawnColours ColoursDrawn(QWidget* widget, const QColor& colour)
+{
+    QApplication::processEvents();
+    const QImage image = test::Drawn(widget);
+    return {test::MostDrawnColour(image), test::PixelsOf(image, colour)};
+}
+
 QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int last)
 {
     QList<int> checked;
@@ -75,21 +96,9 @@ QList<int> SectionsShown(frmMain* window)
 
 // Font and colour forms that are real modal windows: each takes the focus, and
 // while it holds it the test notes whether the options dialog is still open.
-class ModalFormDialogs final : public Dialogs
+class ModalFormDialogs final : public test::NullDialogs
 {
 public:
-    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
-                          MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
     std::optional<FontChoice> font(QWidget* parent, const FontChoice&) override
     {
         showForm(parent);
@@ -100,7 +109,6 @@ public:
         showForm(parent);
         return QColor(0, 0, 128);
     }
-    void beep() override {}
 
     int formsFocused = 0;
     int ownerOpenWhileShown = 0;
@@ -141,6 +149,11 @@ private Q_SLOTS:
     void discardsChanges_data();
     void discardsChanges();
     void okWithoutChangeRedrawsAndResetsMarks();
+    void okPaintsPageAndNoteInTheChosenColours_data();
+    void okPaintsPageAndNoteInTheChosenColours();
+    void sampleTakesNoFocusAndNoTyping();
+    void sampleShowsTheWholeWord_data();
+    void sampleShowsTheWholeWord();
     void readsFontSizeBackRounded_data();
     void readsFontSizeBackRounded();
     void failedFormsKeepWorkingSettings();
@@ -292,8 +305,9 @@ void OptionsTest::discardsChanges()
     frmOptions* options = openOptions();
     QVERIFY(options);
 
+    // (A size the sample shows as it is: a larger one it shows as large as fits.)
     test::ScriptedDialogs& dialogs = m_fixture.dialogs();
-    dialogs.fontAnswers.enqueue(FontChoice{QStringLiteral("Liberation Sans"), 20, true, true});
+    dialogs.fontAnswers.enqueue(FontChoice{QStringLiteral("Liberation Sans"), 14, true, true});
     dialogs.colourAnswers.enqueue(QColor(255, 0, 0));
     dialogs.colourAnswers.enqueue(QColor(0, 128, 0));
     options->cboParagraphsPerPage()->setCurrentIndex(8);
@@ -305,7 +319,7 @@ void OptionsTest::discardsChanges()
     QCOMPARE(options->WorkingSettings.FontName, QStringLiteral("Liberation Sans"));
     QCOMPARE(options->WorkingSettings.ForeColor, qint32(0x0000FF));
     QCOMPARE(options->WorkingSettings.BackColor, qint32(0x008000));
-    QCOMPARE(LookOf(options->txtSample()), (BoxLook{QStringLiteral("Liberation Sans"), 20, true,
+    QCOMPARE(LookOf(options->txtSample()), (BoxLook{QStringLiteral("Liberation Sans"), 14, true,
                                                     true, QColor(255, 0, 0), QColor(0, 128, 0)}));
 
     QPointer<frmOptions> closing(options);
@@ -340,6 +354,105 @@ void OptionsTest::okWithoutChangeRedrawsAndResetsMarks()
     QCOMPARE(m_fixture.settings().Settings, before);
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3}));
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{3});
+}
+
+void OptionsTest::okPaintsPageAndNoteInTheChosenColours_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("back");
+    QTest::newRow("black on white") << QColor(0, 0, 0) << QColor(255, 255, 255);
+    QTest::newRow("yellow on dark green") << QColor(255, 255, 0) << QColor(0, 96, 0);
+}
+
+void OptionsTest::okPaintsPageAndNoteInTheChosenColours()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, back);
+    frmMain* window = startWith(3);
+    QVERIFY(window);
+    test::txtNote(window)->setText(QStringLiteral("A note written in the box."));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    m_fixture.dialogs().colourAnswers.enqueue(text);
+    m_fixture.dialogs().colourAnswers.enqueue(back);
+    QTest::mouseClick(options->cmdColor(), Qt::LeftButton);
+    QTest::mouseClick(options->cmdBackColor(), Qt::LeftButton);
+    const DrawnColours sample = ColoursDrawn(options->txtSample(), text);
+    QCOMPARE(sample.commonest, back);
+    QVERIFY(sample.inColour > 0);
+    QPointer<frmOptions> closing(options);
+    QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
+    QTRY_VERIFY(closing.isNull());
+
+    for (TextBox* box : {test::txtMain(window), test::txtNote(window)}) {
+        const DrawnColours drawn = ColoursDrawn(box->viewport(), text);
+        QVERIFY2(drawn.commonest == back,
+                 qPrintable(box->objectName() + QLatin1String(" is drawn on ") +
+                            drawn.commonest.name()));
+        QVERIFY2(drawn.inColour > 0, qPrintable(box->objectName()));
+    }
+}
+
+void OptionsTest::sampleTakesNoFocusAndNoTyping()
+{
+    QVERIFY(startWith(1));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    QWidget* sample = options->txtSample();
+    QWidget* start = QApplication::focusWidget();
+    QVERIFY(start && start->window() == options);
+    do {
+        test::press(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != sample);
+    } while (QApplication::focusWidget() != start);
+    QTest::mouseClick(sample, Qt::LeftButton);
+    QVERIFY(QApplication::focusWidget() != sample);
+    test::type(QStringLiteral("xyz"));
+    QCOMPARE(options->txtSample()->text(), QStringLiteral("Sample"));
+}
+
+void OptionsTest::sampleShowsTheWholeWord_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {12, 30, 48, 72})
+        QTest::newRow(qPrintable(QStringLiteral("%1 pt").arg(size))) << size;
+}
+
+// Around the word the sample's background shows on every side: no letter is
+// cut at the edge of the box.
+void OptionsTest::sampleShowsTheWholeWord()
+{
+    QFETCH(int, size);
+    QVERIFY(startWith(1));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    m_fixture.dialogs().fontAnswers.enqueue(
+        FontChoice{QStringLiteral("Times New Roman"), double(size), true, false});
+    QTest::mouseClick(options->cmdChangeFont(), Qt::LeftButton);
+    QCOMPARE(options->WorkingSettings.FontSize, qint16(size));
+    QApplication::processEvents();
+    QLabel* sample = options->txtSample();
+    const QImage image = sample->grab().toImage();
+    const QRect inside = sample->contentsRect();
+    const QRgb back = sample->palette().color(QPalette::Base).rgb() & 0xFFFFFFu;
+    QRect drawn;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFFu) != back)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!drawn.isEmpty());
+    QVERIFY2(inside.adjusted(1, 1, -1, -1).contains(drawn),
+             qPrintable(QStringLiteral("letters drawn in %1,%2 %3x%4 of %5,%6 %7x%8")
+                            .arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(inside.x())
+                            .arg(inside.y())
+                            .arg(inside.width())
+                            .arg(inside.height())));
 }
 
 void OptionsTest::readsFontSizeBackRounded_data()

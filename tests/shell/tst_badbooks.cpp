@@ -1,8 +1,8 @@
 // Books the program must refuse at start, each with a message that says
 // what is wrong with it: damaged pages, repeated IDs, no sections, and
 // things named Veldrona.mdb that are no file.
-#include "book/BookDatabase.h"
-#include "book/DatabaseLocator.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/DatabaseLocator.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "support/FileContents.h"
@@ -122,7 +122,7 @@ void BadBooksTest::aDamagedBookIsNamedDamaged()
              qPrintable(message.text));
     QVERIFY2(message.text.contains(words), qPrintable(message.text));
     QVERIFY2(message.text.endsWith(
-                 QStringLiteral("\r\n\r\nThere is no backup of it in \"%1\" to restore.")
+                 QStringLiteral("\r\n\r\nThere is no healthy backup of it in \"%1\".")
                      .arg(m_fixture.folders().userDataFolder + QStringLiteral("/backups"))),
              qPrintable(message.text));
     QCOMPARE(message.icon, MessageIcon::Stop);
@@ -153,9 +153,6 @@ void BadBooksTest::aDamagedPageInTheMiddleIsNamedAtTheRead()
     QVERIFY(lastPage > 2);
     QVERIFY(overwrite(book, (lastPage - 1) * 4096, QByteArray(64, '\xff')));
     const QString backups = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
-    QVERIFY(QDir().mkpath(backups));
-    for (const QString& day : {QStringLiteral("2026-12-29"), QStringLiteral("2026-12-30")})
-        QVERIFY(WriteFileBytes(backups + QStringLiteral("/Veldrona-%1.mdb").arg(day), "copy"));
 
     // The book opens: its first page is sound.
     frmMain* window = m_fixture.show();
@@ -171,11 +168,10 @@ void BadBooksTest::aDamagedPageInTheMiddleIsNamedAtTheRead()
         messages[0].text.startsWith(
             QStringLiteral("Error in Finding Text: \n\nThe book \"%1\" is damaged: ").arg(book)),
         qPrintable(messages[0].text));
-    QVERIFY2(messages[0].text.endsWith(
-                 QStringLiteral("\r\n\r\nThe newest healthy backup is \"%1\". To restore it, "
-                                "close Orisande and run: orisande --restore-backup")
-                     .arg(backups + QStringLiteral("/Veldrona-2026-12-30.mdb"))),
-             qPrintable(messages[0].text));
+    QVERIFY2(
+        messages[0].text.endsWith(
+            QStringLiteral("\r\n\r\nThere is no healthy backup of it in \"%1\".").arg(backups)),
+        qPrintable(messages[0].text));
 }
 
 void BadBooksTest::anEmptyBookHoldsNoSections()

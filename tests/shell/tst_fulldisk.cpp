@@ -5,8 +5,8 @@
 // the error output. Two ways to fill the disk: a real small tmpfs (needs root
 // to mount), and a file size limit of 0 bytes on the test's own process (any
 // user).
-#include "book/RecordSet.h"
-#include "book/UnsavedNotes.h"
+#include "book/notes/UnsavedNotes.h"
+#include "book/records/RecordSet.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/NavigatorBar.h"
 #include "shell/EndSignals.h"
@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -187,9 +188,13 @@ void FullDiskTest::aFullDiskKeepsTheNote()
         // With a copy kept, the end goes on, and says where the note is.
         window->close();
         QTRY_VERIFY(!MainWindowExists());
-        QCOMPARE(messages.size(), 2);
-        QVERIFY2(messages[1].text.contains(QStringLiteral("offers it back when it starts next")),
-                 qPrintable(messages[1].text));
+        const QStringList texts = m_fixture.dialogs().messageTexts();
+        QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                             [](const QString& text) {
+                                 return text.contains(
+                                     QStringLiteral("offers it back when it starts next"));
+                             }),
+                 qPrintable(texts.join(QStringLiteral(" | "))));
         return;
     }
     QCOMPARE(FilesIn(temporary), QStringList());

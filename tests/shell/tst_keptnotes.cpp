@@ -3,8 +3,7 @@
 // them (section, time, first line), where each is put back into its
 // section's note (after the stored one when that is another), kept for later
 // or discarded, with the reader's keys.
-#include "book/BookBackup.h"
-#include "book/UnsavedNotes.h"
+#include "book/notes/UnsavedNotes.h"
 #include "common/ui/TextBox.h"
 #include "support/FileContents.h"
 #include "support/FocusKeys.h"
@@ -134,9 +133,6 @@ void KeptNotesTest::keptNotesAreOfferedBack()
     QVERIFY(!QFile::exists(pathOf(files[0])));
     QCOMPARE(test::txtNote(m_fixture.window())->text(),
              QStringLiteral("back to one\r\nmore of it"));
-    const QString backups = BackupFolder(m_fixture.folders().userDataFolder);
-    QCOMPARE(StoredNote(QDir(backups).filePath(BackupFileName(QDate::currentDate())), 1),
-             QVariant(QString()));
 
     // Put back where another note is stored: after it.
     pressFor(Qt::Key_P, 3);

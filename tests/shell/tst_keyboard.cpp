@@ -1,7 +1,7 @@
 // The main window as a reader's hands meet it: every key goes to the control
 // that holds the focus in the window as shown, and the focus only ever moves
 // by the reader's keys.
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/frmGoto.h"
@@ -21,12 +21,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -35,14 +37,15 @@ namespace {
 
 // The main window's controls in the order Tab walks them.
 const QStringList TabOrder = {
-    QStringLiteral("txtFind"),         QStringLiteral("cmdFind_1"),
-    QStringLiteral("cmdFind_0"),       QStringLiteral("cmdFind_2"),
-    QStringLiteral("cmdFind_3"),       QStringLiteral("datMainFirst"),
-    QStringLiteral("datMainPrevious"), QStringLiteral("datMainNext"),
-    QStringLiteral("datMainLast"),     QStringLiteral("hsbMain"),
-    QStringLiteral("cmdQuery_0"),      QStringLiteral("cmdQuery_1"),
-    QStringLiteral("cmbGoto"),         QStringLiteral("cmdGoTo"),
-    QStringLiteral("txtMain"),         QStringLiteral("txtNote"),
+    QStringLiteral("txtFind"),      QStringLiteral("txtMain"),
+    QStringLiteral("cmdBar"),       QStringLiteral("txtNote"),
+    QStringLiteral("cmdFind_1"),    QStringLiteral("cmdFind_0"),
+    QStringLiteral("cmdFind_2"),    QStringLiteral("cmdFind_3"),
+    QStringLiteral("datMainFirst"), QStringLiteral("datMainPrevious"),
+    QStringLiteral("datMainNext"),  QStringLiteral("datMainLast"),
+    QStringLiteral("hsbMain"),      QStringLiteral("cmdQuery_0"),
+    QStringLiteral("cmdQuery_1"),   QStringLiteral("cmbGoto"),
+    QStringLiteral("cmdGoTo"),
 };
 
 // What a window manager does when the active window closes: it activates the
@@ -71,6 +74,33 @@ QString spokenName(QWidget* widget)
     return labels.isEmpty() ? QString() : labels.constFirst().first->text(QAccessible::Name);
 }
 
+// How many pixels of the page box's selection are drawn in the selection
+// colour (the page shows its selection also while another control has the
+// focus).
+int selectionPixels(TextBox* page)
+{
+    QApplication::processEvents();
+    QTextCursor selection = page->textCursor();
+    QTextCursor from(page->document());
+    from.setPosition(selection.selectionStart());
+    QTextCursor to(page->document());
+    to.setPosition(selection.selectionEnd());
+    const QRect start = page->cursorRect(from);
+    const QRect end = page->cursorRect(to);
+    if (selection.selectionStart() == selection.selectionEnd() || start.top() != end.top())
+        return 0;
+    const QRect area(start.left() + 1, start.top(), end.left() - start.left() - 1, start.height());
+    const QImage image = page->viewport()->grab().toImage();
+    const QPalette::ColorGroup group = page->hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QRgb colour = page->palette().color(group, QPalette::Highlight).rgb();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixel(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 class KeyboardTest final : public QObject
@@ -93,9 +123,16 @@ private Q_SLOTS:
     void ctrlPageDownAndUpFromEveryControl();
     void spacePressesTheNavigatorButtons();
     void arrowKeysMoveTheScrollBar();
+    void arrowKeysOnTheBarResizeTheNote();
     void tabLeavesTheNoteWithoutATab_data();
     void tabLeavesTheNoteWithoutATab();
     void everyControlHasAnAccessibleName();
+    void findTextLeavesTheFocusOnTheMovingControl_data();
+    void findTextLeavesTheFocusOnTheMovingControl();
+    void findAndQueryGiveThePageTheFocus();
+    void refusalsInQueryResultsKeepFocusAndList();
+    void closingAWindowGivesTheFocusBack_data();
+    void closingAWindowGivesTheFocusBack();
 
 private:
     // Tab from the first control until stop holds the focus.
@@ -219,9 +256,11 @@ void KeyboardTest::tabSkipsTheHiddenNotePane()
     QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
     tabTo(QStringLiteral("txtMain"));
     press(Qt::Key_Tab);
-    QCOMPARE(focusName(), QStringLiteral("txtFind"));
+    QCOMPARE(focusName(), QStringLiteral("cmdFind_1"));
     press(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(focusName(), QStringLiteral("txtMain"));
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("txtFind"));
 }
 
 void KeyboardTest::ctrlPageDownAndUpFromEveryControl_data()
@@ -236,7 +275,6 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     QFETCH(QString, stop);
     QTRY_COMPARE(focusName(), TabOrder.first());
     tabTo(stop);
-    const QString noteBefore = test::txtNote(m_window)->text();
     press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(currentSection(m_window), 2);
     press(Qt::Key_PageDown, Qt::ControlModifier);
@@ -247,7 +285,9 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     // Nothing of the key reached the control itself.
     QCOMPARE(test::hsbMain(m_window)->value(), 1);
     QCOMPARE(test::txtFind(m_window)->text(), QString());
-    QCOMPARE(test::txtNote(m_window)->text(), noteBefore);
+    // (The notes are empty: the box shows none, or the blank it gives an
+    // empty note it is entered with.)
+    QCOMPARE(test::txtNote(m_window)->text().trimmed(), QString());
 }
 
 void KeyboardTest::spacePressesTheNavigatorButtons()
@@ -293,15 +333,49 @@ void KeyboardTest::arrowKeysMoveTheScrollBar()
     QVERIFY(!test::cmdLocate(m_window)->isVisible());
 }
 
+// At 30 points a keyboard reader gives the note more room, and back.
+void KeyboardTest::arrowKeysOnTheBarResizeTheNote()
+{
+    m_fixture.prepare(MainWindowFixture::SimpleRows());
+    m_fixture.store().setValue(QStringLiteral("FontSize"), QStringLiteral("30"));
+    m_fixture.reloadSettings();
+    m_window = m_fixture.show();
+    QVERIFY(m_window);
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    tabTo(QStringLiteral("cmdBar"));
+    TextBox* note = test::txtNote(m_window);
+    TextBox* page = test::txtMain(m_window);
+    const int noteHeight = note->height();
+    const int pageHeight = page->height();
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Up);
+    QVERIFY(note->height() > noteHeight);
+    QCOMPARE(page->height() + note->height(), pageHeight + noteHeight);
+    QCOMPARE(note->y(),
+             test::NamedChild<QWidget>(m_window, QStringLiteral("cmdBar"))->geometry().bottom() +
+                 1);
+    QCOMPARE(focusName(), QStringLiteral("cmdBar"));
+    // Far enough down, the note keeps its least height.
+    for (int i = 0; i < 20; ++i)
+        press(Qt::Key_Down);
+    QVERIFY(note->height() < noteHeight);
+    const int least = note->height();
+    press(Qt::Key_Down);
+    QCOMPARE(note->height(), least);
+    QVERIFY(least > 0);
+    // Nothing was typed or moved elsewhere.
+    QCOMPARE(currentSection(m_window), 1);
+}
+
 void KeyboardTest::tabLeavesTheNoteWithoutATab_data()
 {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("next");
-    QTest::newRow("Tab") << int(Qt::NoModifier) << QStringLiteral("txtFind");
-    QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << QStringLiteral("txtMain");
-    QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << QStringLiteral("txtFind");
+    QTest::newRow("Tab") << int(Qt::NoModifier) << QStringLiteral("cmdFind_1");
+    QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << QStringLiteral("cmdBar");
+    QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << QStringLiteral("cmdFind_1");
     QTest::newRow("Ctrl+Shift+Tab")
-        << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringLiteral("txtMain");
+        << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringLiteral("cmdBar");
 }
 
 void KeyboardTest::tabLeavesTheNoteWithoutATab()
@@ -309,8 +383,7 @@ void KeyboardTest::tabLeavesTheNoteWithoutATab()
     QFETCH(int, modifiers);
     QFETCH(QString, next);
     QTRY_COMPARE(focusName(), TabOrder.first());
-    press(Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(focusName(), QStringLiteral("txtNote"));
+    tabTo(QStringLiteral("txtNote"));
     type(QStringLiteral("kept"));
     press(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(focusName(), next);
@@ -342,6 +415,7 @@ void KeyboardTest::everyControlHasAnAccessibleName()
         {QStringLiteral("cmbGoto"), QStringLiteral("Go To...")},
         {QStringLiteral("cmdGoTo"), QStringLiteral("Headers")},
         {QStringLiteral("txtMain"), QStringLiteral("Page")},
+        {QStringLiteral("cmdBar"), QStringLiteral("Bar between page and note")},
         {QStringLiteral("txtNote"), QStringLiteral("Enter note here")},
     };
     QTRY_COMPARE(focusName(), TabOrder.first());
@@ -353,6 +427,127 @@ void KeyboardTest::everyControlHasAnAccessibleName()
         press(Qt::Key_Tab);
     }
     QCOMPARE(focusName(), TabOrder.first());
+}
+
+void KeyboardTest::findTextLeavesTheFocusOnTheMovingControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("navigator's next button")
+        << QStringLiteral("datMainNext") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("scroll bar arrow key")
+        << QStringLiteral("hsbMain") << int(Qt::Key_Right) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+Page Down in the find box")
+        << QStringLiteral("txtFind") << int(Qt::Key_PageDown) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Page Down on the Query button")
+        << QStringLiteral("cmdQuery_0") << int(Qt::Key_PageDown) << int(Qt::ControlModifier);
+}
+
+// Every section holds "Section": each move lands on a hit of the find text.
+void KeyboardTest::findTextLeavesTheFocusOnTheMovingControl()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    type(QStringLiteral("Section"));
+    tabTo(control);
+    TextBox* page = test::txtMain(m_window);
+    for (qint64 section = 2; section <= 3; ++section) {
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(currentSection(m_window), section);
+        QCOMPARE(focusName(), control);
+        QCOMPARE(page->SelText(), QStringLiteral("Section"));
+        QCOMPARE(page->SelStart(), int(page->text().indexOf(QLatin1String("Section"))));
+        QVERIFY(selectionPixels(page) > 0);
+    }
+}
+
+// Find's buttons, Enter in the find box and the query give the page the
+// focus, with the hit selected.
+void KeyboardTest::findAndQueryGiveThePageTheFocus()
+{
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    type(QStringLiteral("mercy"));
+    press(Qt::Key_Return);
+    QCOMPARE(focusName(), QStringLiteral("txtMain"));
+    tabTo(QStringLiteral("cmdFind_0"));
+    press(Qt::Key_Space);
+    QCOMPARE(focusName(), QStringLiteral("txtMain"));
+    QCOMPARE(test::txtMain(m_window)->SelText().toLower(), QStringLiteral("mercy"));
+    QVERIFY(selectionPixels(test::txtMain(m_window)) > 0);
+}
+
+// With query results shown, the scroll bar and the go-to list refuse; the
+// focus stays on the control and the list shows the page's section again.
+void KeyboardTest::refusalsInQueryResultsKeepFocusAndList()
+{
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    m_window->flags().QueryActive = true;
+    m_window->datMain().setRecordSource(
+        QStringLiteral("SELECT * FROM tblMain WHERE ID IN (6, 9, 12) ORDER BY ID"));
+    m_window->datMain().Refresh();
+    QCOMPARE(currentSection(m_window), 6);
+    m_fixture.dialogs().clear();
+
+    tabTo(QStringLiteral("hsbMain"));
+    press(Qt::Key_Right);
+    QCOMPARE(m_fixture.dialogs().messages.size(), 1);
+    QCOMPARE(focusName(), QStringLiteral("hsbMain"));
+    press(Qt::Key_Space);
+    QVERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
+    QCOMPARE(currentSection(m_window), 6);
+
+    tabTo(QStringLiteral("cmbGoto"));
+    press(Qt::Key_Down);
+    QCOMPARE(m_fixture.dialogs().messages.size(), 2);
+    QCOMPARE(focusName(), QStringLiteral("cmbGoto"));
+    QCOMPARE(test::cmbGoto(m_window)->currentText().trimmed(), QStringLiteral("VI"));
+    QCOMPARE(currentSection(m_window), 6);
+}
+
+void KeyboardTest::closingAWindowGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("options from UnQuery")
+        << QStringLiteral("cmdQuery_1") << (Qt::CTRL | Qt::Key_O).toCombined()
+        << QStringLiteral("frmOptions");
+    QTest::newRow("go to page from the scroll bar")
+        << QStringLiteral("hsbMain") << int(Qt::Key_F5) << QStringLiteral("frmGoto");
+    QTest::newRow("text window from the navigator")
+        << QStringLiteral("datMainNext") << (Qt::CTRL | Qt::Key_N).toCombined()
+        << QStringLiteral("frmTempWindow");
+    QTest::newRow("headers index from Headers")
+        << QStringLiteral("cmdGoTo") << (Qt::CTRL | Qt::Key_H).toCombined()
+        << QStringLiteral("frmHeaders");
+    QTest::newRow("note search from the page")
+        << QStringLiteral("txtMain") << (Qt::CTRL | Qt::Key_Y).toCombined()
+        << QStringLiteral("frmNoteSearch");
+}
+
+// Nobody activates the main window here: the program gives the focus back
+// itself, to the control that had it, and Tab goes on from there.
+void KeyboardTest::closingAWindowGivesTheFocusBack()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, opened);
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    tabTo(control);
+    const QKeyCombination combination = QKeyCombination::fromCombined(key);
+    press(combination.key(), combination.keyboardModifiers());
+    QTRY_VERIFY(OpenWindow(opened));
+    QWidget* window = OpenWindow(opened);
+    QVERIFY(WaitForActiveWindow(window));
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!OpenWindow(opened));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_window));
+    QTRY_COMPARE(focusName(), control);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), TabOrder.at((TabOrder.indexOf(control) + 1) % TabOrder.size()));
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -1,4 +1,4 @@
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
@@ -13,6 +13,7 @@
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -67,6 +68,7 @@ private Q_SLOTS:
         entry("mnuFile_2", "&Export to Text File", "Ctrl+T");
         entry("mnuFile_3", "-");
         entry("mnuFile_4", "E&xit", "Ctrl+X");
+        entry("mnuFile_5", "Print Pre&view...");
         entry("mnuEdit_0", "&Copy", "Ctrl+C");
         entry("mnuView_0", "&This text in new window...", "Ctrl+N");
         entry("mnuView_1", "&Headers Index...", "Ctrl+H");
@@ -91,6 +93,7 @@ private Q_SLOTS:
         entry("mnuTools_4", "&Goto Page...", "F5");
         entry("mnuTools_5", "-");
         entry("mnuTools_6", "&Feast Preparation Wizard...");
+        entry("mnuTools_7", "Find &All...", "Ctrl+Shift+F");
         entry("mnuBookMark_0", "&Add Bookmark", "Ctrl+A");
         entry("mnuBookMark_1", "&Edit/Remove BookMarks");
         entry("mnuBookMark_2", "-");
@@ -127,6 +130,46 @@ private Q_SLOTS:
             QVERIFY(menu);
             QVERIFY(menu->actions().contains(action));
         }
+    }
+
+    void entriesStandInTheirOrder_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("File: Print Preview right after Print")
+            << QStringLiteral("mnuFile")
+            << QStringList{QStringLiteral("mnuFile_0"), QStringLiteral("mnuFile_5"),
+                           QStringLiteral("mnuFile_1"), QStringLiteral("mnuFile_2"),
+                           QStringLiteral("mnuFile_3"), QStringLiteral("mnuFile_4")};
+        QTest::newRow("Tools: Find All last")
+            << QStringLiteral("mnuTools")
+            << QStringList{QStringLiteral("mnuTools_1"), QStringLiteral("mnuTools_2"),
+                           QStringLiteral("mnuTools_3"), QStringLiteral("mnuTools_4"),
+                           QStringLiteral("mnuTools_5"), QStringLiteral("mnuTools_6"),
+                           QStringLiteral("mnuTools_7")};
+    }
+    void entriesStandInTheirOrder()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, order);
+        frmMain* window = start();
+        auto* shown = window->findChild<QMenu*>(menu);
+        QVERIFY(shown);
+        QStringList names;
+        QList<QChar> keys;
+        for (const QAction* action : shown->actions()) {
+            names << action->objectName();
+            const qsizetype amp = action->text().indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < action->text().size())
+                keys << action->text().at(amp + 1).toLower();
+        }
+        // The added entry's access key is its own in its menu.
+        const QString& added =
+            order.constLast() == QLatin1String("mnuTools_7") ? order.constLast() : order.at(1);
+        const QString caption = test::menuEntry(window, added)->text();
+        const QChar key = caption.at(caption.indexOf(QLatin1Char('&')) + 1).toLower();
+        QCOMPARE(keys.count(key), 1);
+        QCOMPARE(names, order);
     }
 
     void arraysWithoutEntryZero()
@@ -264,34 +307,45 @@ private Q_SLOTS:
         // From section II, with "Section 7." to look for: "&First" and
         // "&Next" would both go to section VII, "&UnQuery" to section I.
         QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("menu"); // opened, or empty
-        QTest::addColumn<int>("section");  // current once the key has acted
+        QTest::addColumn<QString>("menu");        // opened, or empty
+        QTest::addColumn<int>("section");         // current once the key has acted
+        QTest::addColumn<QStringList>("pressed"); // the buttons the key pressed
         QTest::newRow("Alt+F opens File, not First")
-            << int(Qt::Key_F) << QStringLiteral("mnuFile") << 2;
+            << int(Qt::Key_F) << QStringLiteral("mnuFile") << 2 << QStringList{};
         QTest::newRow("Alt+H opens Help, not Headers")
-            << int(Qt::Key_H) << QStringLiteral("mnuHelp") << 2;
-        QTest::newRow("Alt+N presses Next") << int(Qt::Key_N) << QString() << 7;
-        QTest::newRow("Alt+U presses UnQuery") << int(Qt::Key_U) << QString() << 1;
+            << int(Qt::Key_H) << QStringLiteral("mnuHelp") << 2 << QStringList{};
+        QTest::newRow("Alt+N presses Next")
+            << int(Qt::Key_N) << QString() << 7 << QStringList{QStringLiteral("cmdFind_0")};
+        QTest::newRow("Alt+U presses UnQuery")
+            << int(Qt::Key_U) << QString() << 1 << QStringList{QStringLiteral("cmdQuery_1")};
     }
     void menuTitlesKeepTheirAccessKeys()
     {
         QFETCH(int, key);
         QFETCH(QString, menu);
         QFETCH(int, section);
+        QFETCH(QStringList, pressed);
         frmMain* window = start();
         QVERIFY(window->datMain().FindFirst(SectionCriteria(2)));
         test::txtFind(window)->setText(QStringLiteral("Section 7."));
         QVERIFY(test::clickInto(test::txtMain(window)));
+        // A button that takes its access key is pressed at once (and clicked
+        // a moment later): it says so before the key returns.
+        QStringList seen;
+        QObject noting;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            connect(button, &QAbstractButton::pressed, &noting,
+                    [&seen, button] { seen << button->objectName(); });
+        }
         test::press(key, Qt::AltModifier);
         if (!menu.isEmpty()) {
             auto* popup = window->findChild<QMenu*>(menu);
             QTRY_VERIFY(popup->isVisible());
+            QCOMPARE(seen, QStringList{});
             popup->close();
-            // An access key presses its button a moment later: long enough
-            // for a button that took the key to have acted.
-            QTest::qWait(300);
         }
         QTRY_COMPARE(currentSection(window), section);
+        QCOMPARE(seen, pressed);
         QCOMPARE(test::OtherOpenWindows(), QStringList{});
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
         // The buttons keep their captions with the marked letter.

@@ -2,10 +2,13 @@
 // cannot be read, a note that cannot be saved, a stored note changed meanwhile.
 // The other program is a process of its own holding the book through the
 // sqlite3 C API.
-#include "book/BookDatabase.h"
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
-#include "book/UnsavedNotes.h"
+#include "book/file/BookDatabase.h"
+#include "book/notes/BackupFiles.h"
+#include "book/notes/BackupRecords.h"
+#include "book/notes/BookBackup.h"
+#include "book/notes/NoteBinding.h"
+#include "book/notes/UnsavedNotes.h"
+#include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/QtDialogs.h"
 #include "common/ui/TextBox.h"
@@ -69,7 +72,6 @@ private Q_SLOTS:
     void theQuestionIsAMessageBoxOfItsOwn();
     void theDaysFirstNoteIsBackedUp();
     void aFailedBackupIsReportedOnce();
-    void aFailedBackupIsToldOnlyOnceTheNoteIsSaved();
 
 private:
     // Clicks into the note box, selects its text and types over it, with real keys.
@@ -411,18 +413,27 @@ void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
 
 void NoteSafetyTest::theDaysFirstNoteIsBackedUp()
 {
-    const QString backup = m_fixture.folders().userDataFolder + QStringLiteral("/backups/") +
-                           QStringLiteral("Veldrona-%1.mdb")
-                               .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    QVERIFY(!QFile::exists(backup));
+    const QString folder = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+    const QString snapshot =
+        folder + QLatin1Char('/') + NotesSnapshotFileName(QDate::currentDate());
+    // The window makes the full copy of the book by itself, between the reader's actions.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->backups()->fullCopyState(),
+                              BookBackups::FullCopyState::Done, 20000);
+    QCOMPARE(HealthyFullCopies(folder).size(), 1);
+    QVERIFY(!QFile::exists(snapshot));
     typeNote(QStringLiteral("today's"));
     pressNext();
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("today's")));
-    // The copy is the book as it was before the day's first note.
-    QCOMPARE(StoredNote(backup, 1), QVariant(QStringLiteral("first")));
+    QTRY_VERIFY(!m_window->backups()->snapshotPending());
+    // The day's notes as they were before its first note.
+    const auto notes = ReadNotesSnapshot(snapshot);
+    QVERIFY(notes);
+    QCOMPARE(notes->notes.value(0).id, 1);
+    QCOMPARE(notes->notes.value(0).note, QByteArray("first"));
+    const QByteArray bytes = ReadFileBytes(snapshot);
     typeNote(QStringLiteral("later today"));
     pressNext();
-    QCOMPARE(StoredNote(backup, 2), QVariant(QStringLiteral("second")));
+    QCOMPARE(ReadFileBytes(snapshot), bytes);
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
 
@@ -430,50 +441,26 @@ void NoteSafetyTest::aFailedBackupIsReportedOnce()
 {
     // Where the backup folder would go lies a file.
     const QString folder = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->backups()->fullCopyState(),
+                              BookBackups::FullCopyState::Done, 20000);
+    QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(WriteFileBytes(folder, "in the way"));
     typeNote(QStringLiteral("one"));
     pressNext();
+    const auto& messages = m_fixture.dialogs().messages;
+    QTRY_COMPARE(messages.size(), 1);
     typeNote(QStringLiteral("two"));
     pressNext();
-    const auto& messages = m_fixture.dialogs().messages;
+    QTRY_VERIFY(!m_window->backups()->snapshotPending());
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text,
-             QStringLiteral("Today's backup of your book could not be made in \"%1\": the folder "
-                            "\"%1\" cannot be made.\r\n\r\nYour note is saved all the same.")
+             QStringLiteral("Today's backup of your notes could not be made in \"%1\": the folder "
+                            "\"%1\" cannot be made.")
                  .arg(folder));
     QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("one")));
     QCOMPARE(StoredNote(m_fixture.bookPath(), 2), QVariant(QStringLiteral("two")));
     QCOMPARE(currentId(m_window), 3);
-}
-
-void NoteSafetyTest::aFailedBackupIsToldOnlyOnceTheNoteIsSaved()
-{
-    const QString folder = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
-    QVERIFY(WriteFileBytes(folder, "in the way"));
-    typeNote(QStringLiteral("one"));
-    const auto& messages = m_fixture.dialogs().messages;
-    {
-        LockingProgram other(m_fixture.bookPath());
-        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
-        pressNext();
-        QVERIFY(other.release());
-    }
-    // Only the note's own message: nothing says it is saved.
-    QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].text.startsWith(QStringLiteral("The note could not be saved")),
-             qPrintable(messages[0].text));
-    QVERIFY(!messages[0].text.contains(QStringLiteral("saved all the same")));
-    QCOMPARE(currentId(m_window), 1);
-
-    pressNext();
-    QCOMPARE(currentId(m_window), 2);
-    QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("one")));
-    QCOMPARE(messages.size(), 2);
-    QVERIFY2(messages[1].text.startsWith(QStringLiteral("Today's backup of your book could not "
-                                                        "be made")) &&
-                 messages[1].text.endsWith(QStringLiteral("Your note is saved all the same.")),
-             qPrintable(messages[1].text));
 }
 
 QTEST_MAIN(NoteSafetyTest)

@@ -1,13 +1,13 @@
 #include "navigation/ui/frmGoto.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/PageNavigation.h"
+#include "navigation/ui/NavigationHost.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,7 +15,7 @@
 
 namespace orisande {
 
-frmGoto::frmGoto(ReaderWindow& reader) : QDialog(reader.asWidget()), m_reader(reader)
+frmGoto::frmGoto(NavigationHost& reader) : QDialog(reader.asWidget()), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmGoto"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -31,6 +31,8 @@ frmGoto::frmGoto(ReaderWindow& reader) : QDialog(reader.asWidget()), m_reader(re
     // What the reader types is what is read: no completion from the list
     // ("2" is not to become "20").
     m_cmbPage->setCompleter(nullptr);
+    m_cmbPage->setAccessibleName(QStringLiteral("Page number"));
+    m_cmbPage->lineEdit()->setAccessibleName(m_cmbPage->accessibleName());
     SetTwipsGeometry(m_cmbPage, 630, 210, 1275, 315);
     for (int page = FirstListedPage; page <= LastPage; ++page)
         m_cmbPage->addItem(QString::number(page));

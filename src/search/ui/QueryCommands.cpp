@@ -1,15 +1,15 @@
 #include "search/ui/QueryCommands.h"
 
-#include "book/BookSchema.h"
-#include "book/RecordSet.h"
+#include "book/file/BookSchema.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
-#include "common/ui/ReaderWindow.h"
+#include "search/ui/QueryHost.h"
 
 namespace orisande {
 
-void UnQuery(ReaderWindow& reader)
+void UnQuery(QueryHost& reader)
 {
     bool& queryActive = reader.flags().QueryActive;
     const bool wasActive = queryActive;
@@ -25,12 +25,9 @@ void UnQuery(ReaderWindow& reader)
         ShowQueryError(reader.dialogs(), reader.asWidget(), records.lastError());
 }
 
-void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, const QString& choice,
-                     QWidget* parent)
+void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, QWidget* parent)
 {
     if (records.recordSource() == BookTableName)
-        return;
-    if (choice == QLatin1String("Clear"))
         return;
     const QString crlf2 = QStringLiteral("\r\n\r\n");
     dialogs.ShowInformation(

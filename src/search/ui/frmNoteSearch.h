@@ -12,7 +12,9 @@ class QPushButton;
 
 namespace orisande {
 
-class ReaderWindow;
+enum class SearchDirection;
+
+class NoteSearchHost;
 
 inline const QString EmptyNoteSearchMessage = QStringLiteral("Please enter text to search for.");
 inline const QString NoMoreNotesPrefix = QStringLiteral("No more notes contain the text: ");
@@ -25,7 +27,7 @@ class frmNoteSearch final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmNoteSearch(ReaderWindow& reader);
+    explicit frmNoteSearch(NoteSearchHost& reader);
     ~frmNoteSearch() override;
     Q_DISABLE_COPY_MOVE(frmNoteSearch)
 
@@ -42,7 +44,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ReaderWindow& m_reader;
+    void search(SearchDirection direction);
+    NoteSearchHost& m_reader;
     QLabel* m_lblNoteSearch = nullptr;
     QLineEdit* m_txtNoteSearch = nullptr;
     std::array<QPushButton*, 4> m_cmdNoteSearch{};
@@ -52,6 +55,6 @@ private:
 
 // Tools, "&Find Your Note...": shows the dialog, creating it at the top right
 // corner of the screen when it is not open.
-frmNoteSearch* ShowNoteSearch(ReaderWindow& reader);
+frmNoteSearch* ShowNoteSearch(NoteSearchHost& reader);
 
 } // namespace orisande

@@ -7,13 +7,12 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace orisande {
 
 class ActivationWatcher;
-class ReaderWindow;
+class DisplayHost;
 
 // "Options": edits the display settings on a working copy and applies them
 // all on "&Ok". Closes itself, as "&Cancel" does, when another window of the
@@ -23,7 +22,7 @@ class frmOptions final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmOptions(ReaderWindow& reader, QWidget* parent = nullptr);
+    explicit frmOptions(DisplayHost& reader, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(frmOptions)
 
     // The display settings copied into WorkingSettings and shown on the controls.
@@ -34,25 +33,26 @@ public:
     SettingsRecord WorkingSettings;
 
     QComboBox* cboParagraphsPerPage() const { return m_cboParagraphsPerPage; }
-    QLineEdit* txtSample() const { return m_txtSample; }
+    QLabel* txtSample() const { return m_txtSample; }
     QPushButton* cmdChangeFont() const { return m_cmdChangeFont; }
     QPushButton* cmdColor() const { return m_cmdColor; }
     QPushButton* cmdBackColor() const { return m_cmdBackColor; }
     QPushButton* cmdOptions(int index) const { return m_cmdOptions[index]; }
 
 private:
+    void fitSampleText();
     void cboParagraphsPerPage_Click(int index);
     void cmdChangeFont_Click();
     void cmdColor_Click();
     void cmdBackColor_Click();
     void cmdOptions_Click(int index);
 
-    ReaderWindow& m_reader;
+    DisplayHost& m_reader;
     QGroupBox* m_famGeneral;
     QLabel* m_lblParagraphs;
     QComboBox* m_cboParagraphsPerPage;
     QGroupBox* m_famFont;
-    QLineEdit* m_txtSample;
+    QLabel* m_txtSample;
     QPushButton* m_cmdChangeFont;
     QPushButton* m_cmdColor;
     QPushButton* m_cmdBackColor;
@@ -61,6 +61,6 @@ private:
 };
 
 // Tools, "&Options...": shows the options dialog (the open one, if there is one).
-frmOptions* ShowOptions(ReaderWindow& reader);
+frmOptions* ShowOptions(DisplayHost& reader);
 
 } // namespace orisande

@@ -1,10 +1,10 @@
 #include "shell/ui/NoteGuard.h"
 
-#include "book/BookBackup.h"
-#include "book/BookDatabase.h"
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
+#include "book/file/BookDatabase.h"
+#include "book/notes/BookBackup.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
 #include "common/MessageQuote.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
@@ -67,17 +67,11 @@ NoteGuard::NoteGuard(QWidget* window, Dialogs& dialogs, BookDatabase& book, Reco
     : m_window(window), m_dialogs(dialogs), m_book(book), m_records(records),
       m_noteChanged(std::move(noteChanged)),
       m_unsavedNotes(std::make_unique<UnsavedNotes>(UnsavedNotesFolders(userDataFolder))),
-      m_dailyBackup(std::make_unique<DailyBackup>(book, BackupFolder(userDataFolder))),
+      m_backups(std::make_unique<BookBackups>(book, BackupFolder(userDataFolder))),
       m_binding(std::make_unique<NoteBinding>(records))
 {
-    // A failed backup is told once the note it came before is saved: only
-    // then can the message say so.
-    m_book.setBeforeNoteWrite([this] {
-        const QString error = m_dailyBackup->beforeNoteWrite();
-        if (!error.isEmpty())
-            m_backupFailure = error;
-    });
-    m_binding->setWritten([this] { reportBackupIfDue(); });
+    m_backups->setReport([this](const QString& message) { reportBackupProblem(message); });
+    m_book.setBeforeNoteWrite([this] { m_backups->beforeNoteWrite(); });
     m_binding->setWriteFailed([this](const QString& error) { reportNoteNotSaved(error, false); });
     m_binding->setConflictResolver(
         [this](const NoteConflict& conflict) { return askAboutChangedNote(conflict); });
@@ -91,6 +85,7 @@ NoteGuard::~NoteGuard()
     m_records.setReadFailed(nullptr);
     m_binding.reset();
     m_book.setBeforeNoteWrite(nullptr);
+    m_backups.reset();
 }
 
 bool NoteGuard::writeBeforeEnd()
@@ -186,15 +181,16 @@ void NoteGuard::reportReadFailure(const QString& error)
                           MessageButtons::Ok);
 }
 
-void NoteGuard::reportBackupIfDue()
+void NoteGuard::reportBackupProblem(const QString& message)
 {
-    if (m_backupFailure.isEmpty())
-        return;
-    const QString error = std::exchange(m_backupFailure, QString());
     if (!m_quiet)
-        m_dialogs.message(m_window,
-                          error + QStringLiteral("\r\n\r\nYour note is saved all the same."),
-                          ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+        m_dialogs.message(m_window, message, ProductTitle, MessageIcon::Exclamation,
+                          MessageButtons::Ok);
+}
+
+void NoteGuard::startBackups()
+{
+    m_backups->start();
 }
 
 void NoteGuard::offerKeptNotes()
@@ -235,7 +231,6 @@ QString NoteGuard::putBack(const KeptNote& kept)
         if (result.outcome == NoteWriteResult::Outcome::Failed)
             return result.error;
         if (result.outcome == NoteWriteResult::Outcome::Written) {
-            reportBackupIfDue();
             afterPutBack(kept.id, text);
             if (!QFile::remove(kept.path) && QFile::exists(kept.path))
                 return QStringLiteral("The note is back in section %1, but its file \"%2\" "

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/UnsavedNotes.h"
+#include "book/notes/UnsavedNotes.h"
 
 #include <QPointer>
 #include <QString>
@@ -12,7 +12,7 @@ class QWidget;
 namespace orisande {
 
 class BookDatabase;
-class DailyBackup;
+class BookBackups;
 class Dialogs;
 class NoteBinding;
 struct NoteConflict;
@@ -23,11 +23,10 @@ class RecordSet;
 QString SectionName(qint64 id);
 
 // The main window's care of the reader's notes: the binding of the note box,
-// the daily backup before the day's first note, a note that cannot be saved
-// (a copy in a file of unsaved notes, or, when no file can be written
-// anywhere, the note kept in the box and the end refused), a stored note
-// changed by another writer, a row that cannot be read, an end without a
-// reader to ask, and the notes kept in files offered back at the start.
+// the book's backups (the full copy, the day's notes before the first note), a note that cannot be
+// saved (a copy in a file of unsaved notes, or, when no file can be written anywhere, the note kept
+// in the box and the end refused), a stored note changed by another writer, a row that cannot be
+// read, an end without a reader to ask, and the notes kept in files offered back at the start.
 class NoteGuard final
 {
 public:
@@ -40,6 +39,7 @@ public:
     NoteGuard& operator=(const NoteGuard&) = delete;
 
     NoteBinding& binding() { return *m_binding; }
+    BookBackups* backups() const { return m_backups.get(); }
     // Without a reader to ask (a signal, a logout): no message, a changed
     // stored note is kept beside the edit, and a note that can be kept
     // nowhere goes to the standard error output.
@@ -55,6 +55,9 @@ public:
     // The session manager's commit: writes a pending note without a word.
     void commitPendingNote();
 
+    // Begins the care of the book's full backup copy (in steps, between the
+    // reader's actions).
+    void startBackups();
     // At the start: when notes are kept in files of unsaved notes, says how
     // many and opens the window that lists them.
     void offerKeptNotes();
@@ -73,7 +76,7 @@ private:
     Kept reportNoteNotSaved(const QString& error, bool ending);
     NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
     void reportReadFailure(const QString& error);
-    void reportBackupIfDue();
+    void reportBackupProblem(const QString& message);
     void offerClipboard(const QString& text, const QString& note);
     void afterPutBack(qint64 id, const QString& note);
 
@@ -83,9 +86,8 @@ private:
     RecordSet& m_records;
     std::function<void()> m_noteChanged;
     std::unique_ptr<UnsavedNotes> m_unsavedNotes;
-    std::unique_ptr<DailyBackup> m_dailyBackup;
+    std::unique_ptr<BookBackups> m_backups;
     std::unique_ptr<NoteBinding> m_binding;
-    QString m_backupFailure; // told once a note is saved
     QPointer<QWidget> m_keptNotesWindow;
     bool m_quiet = false;
     bool m_ending = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/UnsavedNotes.h"
+#include "book/notes/UnsavedNotes.h"
 
 #include <QVector>
 #include <QWidget>

@@ -1,0 +1,145 @@
+#include "book/records/CriteriaSearch.h"
+
+#include "book/file/BookDatabase.h"
+#include "book/sqlite/SqliteStatement.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <optional>
+#include <sqlite3.h>
+
+namespace orisande {
+namespace {
+
+// Criteria are tested on growing runs of rows: a find for the neighbouring
+// row costs little, one that crosses the whole book needs few statements.
+constexpr int FirstSearchBatch = 32;
+constexpr int LargestSearchBatch = 4096;
+
+const QRegularExpression IdEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
+                                  QRegularExpression::CaseInsensitiveOption);
+
+// The go-to commands find a section by its number, "ID = 12": its place in
+// the set is known without asking the engine.
+std::optional<qint64> soughtId(const QString& criteria)
+{
+    const QRegularExpressionMatch match = IdEquals.match(criteria);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLongLong();
+}
+
+QString searchSql(const QString& criteria, int count)
+{
+    QString sql = QStringLiteral("SELECT ID FROM tblMain WHERE ID IN (");
+    sql.reserve(sql.size() + 2 * count + criteria.size() + 8);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            sql += QLatin1Char(',');
+        sql += QLatin1Char('?');
+    }
+    sql += QStringLiteral(") AND (") + criteria + QStringLiteral(")");
+    return sql;
+}
+
+} // namespace
+
+std::optional<int> CriteriaSearch::failure()
+{
+    m_failed = true;
+    return std::nullopt;
+}
+
+CriteriaSearch::CriteriaSearch(BookDatabase& database, const RecordIds& rows)
+    : m_database(database), m_rows(rows)
+{}
+
+std::optional<int> CriteriaSearch::findFirst(const QString& criteria)
+{
+    if (const std::optional<qint64> id = soughtId(criteria)) {
+        const int position = m_rows.positionOf(*id);
+        return position >= 0 ? std::optional<int>(position) : std::nullopt;
+    }
+    return find(criteria, 0, 1);
+}
+
+std::optional<int> CriteriaSearch::find(const QString& criteria, int start, int step)
+{
+    return m_rows.isWholeTableInIdOrder() ? searchInIdOrder(criteria, start, step)
+                                          : searchInBatches(criteria, start, step);
+}
+
+// One statement walks the IDs from the start on and stops at the first row
+// that meets the criteria, so the find reads just the rows up to its hit.
+std::optional<int> CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step)
+{
+    const QString sql =
+        step > 0 ? QStringLiteral("SELECT ID FROM tblMain WHERE ID >= ?1 AND (%1) ORDER BY ID "
+                                  "LIMIT 1")
+                 : QStringLiteral("SELECT ID FROM tblMain WHERE ID <= ?1 AND (%1) ORDER BY ID "
+                                  "DESC LIMIT 1");
+    SqliteStatement statement = m_database.statement(sql.arg(criteria));
+    if (!statement.isValid() || statement.hasTrailingStatement()) {
+        m_error = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                      : statement.error();
+        return failure();
+    }
+    if (start < 0 || start >= m_rows.size())
+        return std::nullopt;
+    statement.bind(1, m_rows[start]);
+    const int rc = statement.step();
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    if (rc != SQLITE_ROW) {
+        m_error = m_database.readError(rc, statement.error());
+        return failure();
+    }
+    const int found = m_rows.positionOf(statement.integer(0));
+    // A row that another program added since the set was read is not one of its rows.
+    return found >= 0 ? std::optional<int>(found) : searchInBatches(criteria, start, step);
+}
+
+std::optional<int> CriteriaSearch::searchInBatches(const QString& criteria, int start, int step)
+{
+    {
+        // Bad criteria are reported even when there are no rows left to test.
+        SqliteStatement check = m_database.statement(searchSql(criteria, 1));
+        if (!check.isValid() || check.hasTrailingStatement()) {
+            m_error = check.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                      : check.error();
+            return failure();
+        }
+    }
+    const int count = m_rows.size();
+    int batch = FirstSearchBatch;
+    for (int position = start; position >= 0 && position < count;) {
+        const int remaining = step > 0 ? count - position : position + 1;
+        const int size = qMin(batch, remaining);
+        SqliteStatement statement = m_database.statement(searchSql(criteria, size));
+        if (!statement.isValid()) {
+            m_error = statement.error();
+            return failure();
+        }
+        for (int i = 0; i < size; ++i)
+            statement.bind(i + 1, m_rows[position + i * step]);
+        QSet<qint64> matching;
+        int rc = SQLITE_DONE;
+        while ((rc = statement.step()) == SQLITE_ROW)
+            matching.insert(statement.integer(0));
+        if (rc != SQLITE_DONE) {
+            m_error = m_database.readError(rc, statement.error());
+            return failure();
+        }
+        if (!matching.isEmpty()) {
+            for (int i = 0; i < size; ++i) {
+                if (matching.contains(m_rows[position + i * step]))
+                    return position + i * step;
+            }
+        }
+        position += size * step;
+        batch = qMin(batch * 2, LargestSearchBatch);
+    }
+    return std::nullopt;
+}
+
+} // namespace orisande

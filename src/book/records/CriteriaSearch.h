@@ -1,0 +1,39 @@
+#pragma once
+
+#include "book/records/RecordIds.h"
+
+#include <QString>
+#include <optional>
+
+namespace orisande {
+
+class BookDatabase;
+
+// A find among a record set's rows by a condition over the fields (Jet SQL,
+// e.g. "body LIKE '*grace*'"), which SQLite evaluates on the rows in turn.
+class CriteriaSearch final
+{
+public:
+    CriteriaSearch(BookDatabase& database, const RecordIds& rows);
+
+    // The position of the first row from `start` on, walking by `step`, that
+    // meets the criteria; no value when none does or on an engine error
+    // (failed(), and error() says which).
+    std::optional<int> find(const QString& criteria, int start, int step);
+    // The same from the first row on.
+    std::optional<int> findFirst(const QString& criteria);
+    bool failed() const { return m_failed; }
+    const QString& error() const { return m_error; }
+
+private:
+    std::optional<int> searchInIdOrder(const QString& criteria, int start, int step);
+    std::optional<int> searchInBatches(const QString& criteria, int start, int step);
+    std::optional<int> failure();
+
+    BookDatabase& m_database;
+    const RecordIds& m_rows;
+    QString m_error;
+    bool m_failed = false;
+};
+
+} // namespace orisande
