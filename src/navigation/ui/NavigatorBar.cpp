@@ -62,8 +62,11 @@ QToolButton* NavigatorBar::button(NavigatorMove which) const
 
 void NavigatorBar::click(NavigatorMove which)
 {
-    if (m_records)
-        MoveByNavigator(*m_records, which);
+    if (!m_records)
+        return;
+    Q_EMIT aboutToMove(which);
+    MoveByNavigator(*m_records, which);
+    Q_EMIT moved(which);
 }
 
 void NavigatorBar::resizeEvent(QResizeEvent* event)

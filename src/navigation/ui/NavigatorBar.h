@@ -30,6 +30,11 @@ public:
     QToolButton* button(NavigatorMove which) const;
     void click(NavigatorMove which);
 
+Q_SIGNALS:
+    // Around every move a button (or click()) makes.
+    void aboutToMove(NavigatorMove which);
+    void moved(NavigatorMove which);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

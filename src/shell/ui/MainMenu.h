@@ -32,6 +32,11 @@ enum class MenuCommand
     GoToBookmark,
     OtherTitles, // kept out of sight
     About,
+    CopyWithReference,
+    Back,
+    Forward,
+    History,
+    AllNotes,
 };
 
 // The menu bar of the main window. Every menu is a control array: entry k of

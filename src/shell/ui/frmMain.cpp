@@ -27,6 +27,7 @@
 #include "shell/StartupNotices.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
+#include "shell/ui/ReadingTrail.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     m_notePane = std::make_unique<NotePane>(
         *this, NotePane::Controls{m_txtMain, m_txtNote, m_cmdBar, m_famPirsel});
     m_highlighter = std::make_unique<PageHighlighter>(*this, m_txtFind, m_txtMain);
+    setUpZoom();
 }
 
 frmMain::~frmMain()
@@ -69,6 +71,7 @@ frmMain::~frmMain()
     // The binding goes before the record set it hooks into; the lock goes
     // once the book is closed.
     m_noteBinding.reset();
+    m_trail.reset();
     m_datMain.reset();
     m_dailyBackup.reset();
     m_database.reset();
@@ -160,6 +163,7 @@ bool frmMain::LoadDataBase()
     guardNotes();
     m_datMain->setAfterChange([this] { afterRecordChange(); });
     m_navigator->setRecordSet(m_datMain.get());
+    setUpTrail();
     return true;
 }
 
@@ -185,9 +189,12 @@ void frmMain::Start()
     // handling writes the first page (a row that cannot be read is reported
     // by the record set's read-failure hook) before the window is shown.
     m_datMain->MoveFirst();
+    m_trail->start();
     show();
     raise();
     activateWindow();
+    if (!m_historyNotice.isEmpty())
+        m_dialogs.ShowInformation(this, m_historyNotice);
 }
 
 void frmMain::afterRecordChange()
@@ -195,8 +202,10 @@ void frmMain::afterRecordChange()
     m_noteBinding->reload();
     // A walk through the book (WritingText) comes back to the row it started
     // from, whose note the box shows already.
-    if (!m_flags.WritingText)
+    if (!m_flags.WritingText) {
         showCurrentNote();
+        m_trail->recordChanged();
+    }
     HandleRecordChange(*m_datMain, *this, m_flags);
 }
 
@@ -248,6 +257,7 @@ void frmMain::WriteTextToScreen()
         }
     }
     m_highlighter->showPage(page.sections);
+    m_pageSections = page.sections;
     Q_EMIT pageShown();
 }
 
@@ -265,6 +275,8 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     m_unloaded = true;
     writePendingNote();
+    if (m_trail)
+        m_trail->save();
     if (!SaveSettings(m_store, m_settings) && !m_quiet) {
         m_dialogs.message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
