@@ -59,11 +59,6 @@ frmAllNotes::frmAllNotes(Reader reader, QWidget* parent)
     m_lstNotes->setFocus();
 }
 
-void frmAllNotes::reject()
-{
-    close();
-}
-
 void frmAllNotes::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);

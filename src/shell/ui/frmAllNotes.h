@@ -40,8 +40,6 @@ public:
     // Reads the notes again when they changed since the list was made.
     void refresh();
 
-    void reject() override;
-
 protected:
     void changeEvent(QEvent* event) override;
 

@@ -64,11 +64,6 @@ frmHistory::frmHistory(ReadingTrail& trail, QWidget* parent) : QDialog(parent), 
     m_lstHistory->setFocus();
 }
 
-void frmHistory::reject()
-{
-    close();
-}
-
 void frmHistory::fill()
 {
     const QListWidgetItem* current = m_lstHistory->currentItem();

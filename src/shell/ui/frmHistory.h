@@ -27,8 +27,6 @@ public:
     // The line a visit is shown as.
     static QString VisitLine(const Visit& visit);
 
-    void reject() override;
-
 private:
     void fill();
     void goToLine();
