@@ -32,6 +32,11 @@ void ScrollToTop(QPlainTextEdit* box, int character)
 {
     // The view scrolls by lines; the top character moves on with the value,
     // so the last value whose top character is not past it shows it at the top.
+    // The box lays its lines out as it paints them; the scrolling needs them all.
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(box->document()->documentLayout());
+    for (QTextBlock block = box->document()->begin(); layout && block.isValid();
+         block = block.next())
+        layout->ensureBlockLayout(block);
     QScrollBar* bar = box->verticalScrollBar();
     int low = bar->minimum();
     int high = bar->maximum();
