@@ -46,6 +46,13 @@ QString sectionShown(const QWidget* window)
     return title.mid(from, title.indexOf(QLatin1Char(' '), from) - from);
 }
 
+QTextCursor cursorAt(QPlainTextEdit* box, int position)
+{
+    QTextCursor cursor(box->document());
+    cursor.setPosition(position);
+    return cursor;
+}
+
 QAction* entry(const QWidget* window, const QString& name)
 {
     return NamedChild<QAction>(window, name);
@@ -160,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), expected + QStringLiteral("\r\n") + line);
     }
 
-    void zoomKeysChangeTheSizeAndTheSetting()
+    void zoomKeysChangeTheSizeKeepTheTopLineAndSetTheSetting()
     {
         m_fixture.prepare(LongRows());
         m_fixture.settings().Settings.ParagraphsPerPage = 10;
@@ -169,11 +176,22 @@ private Q_SLOTS:
         entry(window, QStringLiteral("mnuFont_1"))->trigger(); // Medium: 14, with its mark
         QVERIFY(entry(window, QStringLiteral("mnuFont_1"))->isChecked());
         TextBox* page = txtMain(window);
+        QVERIFY(clickInto(page)); // the reader reads, and scrolls, in the page
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum() / 2);
+        const int top = TopCharacter(page);
+        QVERIFY(top > 0);
         press(Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(m_fixture.settings().Settings.FontSize, qint16(17));
         QCOMPARE(QFontInfo(page->font()).pointSize(), 17);
         QCOMPARE(QFontInfo(txtNote(window)->font()).pointSize(), 17);
         QVERIFY(!entry(window, QStringLiteral("mnuFont_1"))->isChecked());
+        // The line at the top stays at the top: the character that was at the
+        // top is on the top line still.
+        const int afterIn = TopCharacter(page);
+        QVERIFY2(afterIn <= top, qPrintable(QString::number(afterIn)));
+        QVERIFY(page->cursorRect(cursorAt(page, top)).top() < QFontMetrics(page->font()).height());
+        // Without the care, the new page starts at its first line.
+        QVERIFY(afterIn > 0);
 
         press(Qt::Key_Equal, Qt::ControlModifier);
         QCOMPARE(m_fixture.settings().Settings.FontSize, qint16(20));
