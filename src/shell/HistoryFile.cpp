@@ -71,7 +71,9 @@ QString systemError()
 QString writeWhole(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".new";
+    // Of this process alone: a copy of the program on another book may be
+    // writing the same file.
+    const QByteArray temporary = target + ".new-" + QByteArray::number(::getpid());
     const int descriptor =
         ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
@@ -208,9 +210,11 @@ QString HistoryFile::write(const QVector<Visit>& visits)
     if (m_blocked)
         return QStringLiteral("an unusable history file is in the way");
     const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("the folder %1 cannot be made").arg(folder);
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("the folder %1 cannot be made").arg(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
     // A copy of the program on another book may have written its visits
     // since: keep theirs as they are now.
     QFile current(m_path);

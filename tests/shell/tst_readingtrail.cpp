@@ -333,6 +333,25 @@ private Q_SLOTS:
         QCOMPARE(sectionShown(window), QStringLiteral("IV"));
     }
 
+    void unwritableHistoryIsToldOnceAndTheTrailGoesOn()
+    {
+        m_fixture.prepare(TrailRows());
+        // What stands where the history's temporary file goes makes every write fail.
+        const QString path = HistoryPath(m_fixture.folders().userDataFolder);
+        frmMain* window = m_fixture.show();
+        QVERIFY(window);
+        QVERIFY(QDir().mkpath(path + QStringLiteral(".new-") +
+                              QString::number(QCoreApplication::applicationPid())));
+        QVERIFY(goToSection(window, 4));
+        QVERIFY(goToSection(window, 8));
+        QTRY_COMPARE(m_fixture.dialogs().messages.size(), 1);
+        QVERIFY(m_fixture.dialogs().messages.constFirst().text.contains(path));
+        press(Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(sectionShown(window), QStringLiteral("IV"));
+        QCOMPARE(m_fixture.dialogs().messages.size(), 1);
+        QVERIFY(!QFileInfo(path).isFile());
+    }
+
     void anotherBooksHistoryIsNotUsed()
     {
         m_fixture.prepare(TrailRows());

@@ -4,6 +4,7 @@
 #include "common/ProgramFlags.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScopedValueRollback>
 
 namespace orisande {
@@ -168,7 +169,14 @@ VisitPlace ReadingTrail::currentPlace() const
 
 void ReadingTrail::write()
 {
-    m_file.write(m_trail.visits());
+    const QString error = m_file.write(m_trail.visits());
+    if (error.isEmpty() || m_writeFailureTold)
+        return;
+    m_writeFailureTold = true;
+    Q_EMIT writeFailed(QStringLiteral("The reading history cannot be written to %1 (%2). Back, "
+                                      "Forward and History go on for this run; the places you "
+                                      "read will not be there at the next start.")
+                           .arg(QDir::toNativeSeparators(m_file.path()), error));
 }
 
 } // namespace orisande

@@ -63,6 +63,9 @@ public:
 Q_SIGNALS:
     // The visits, or where Back and Forward lead, may have changed.
     void changed();
+    // The history file could not be written, the first time in this run:
+    // the notice for the reader.
+    void writeFailed(const QString& notice);
 
 private:
     void settle();
@@ -85,6 +88,7 @@ private:
     bool m_forced = false;
     VisitPlace m_shown; // where the trail last came to rest
     bool m_shownQuery = false;
+    bool m_writeFailureTold = false;
 };
 
 } // namespace orisande

@@ -73,6 +73,10 @@ void frmMain::setUpTrail()
         HistoryFile(HistoryPath(m_folders.userDataFolder), bookIdentity(m_database->path())));
     m_historyNotice = m_trail->load();
     connect(m_trail.get(), &ReadingTrail::changed, this, &frmMain::updateTrailEntries);
+    connect(m_trail.get(), &ReadingTrail::writeFailed, this, [this](const QString& notice) {
+        if (!m_quiet)
+            m_dialogs.ShowInformation(this, notice);
+    });
     connect(m_navigator, &NavigatorBar::aboutToMove, this, [this](NavigatorMove move) {
         if (move == NavigatorMove::Next || move == NavigatorMove::Previous)
             m_trail->pagingBegins();
