@@ -6,9 +6,10 @@
 //                   one in ten with a note.
 // Each figure is the median of many steps, in milliseconds, and includes the
 // page composition and the history file written when a visit begins or ends.
-#include "book/DatabaseLocator.h"
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/HistoryFile.h"

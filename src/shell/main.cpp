@@ -1,4 +1,4 @@
-#include "book/DatabaseLocator.h"
+#include "book/file/DatabaseLocator.h"
 #include "common/ui/QtDialogs.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"

@@ -1,7 +1,7 @@
 // Copy with Reference, the zoom keys and the All Notes window in the main
 // window as shown, by keys sent where the focus is.
-#include "book/NotesListing.h"
-#include "book/SampleBook.h"
+#include "book/notes/NotesListing.h"
+#include "book/reference/SampleBook.h"
 #include "output/QuotedReference.h"
 #include "settings/SettingsStore.h"
 #include "settings/ZoomSizes.h"
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
         QTRY_VERIFY(QApplication::activePopupWidget());
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_A);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
         frmAllNotes* notes = nullptr;
         QTRY_VERIFY((notes = OpenWindow<frmAllNotes>(QStringLiteral("frmAllNotes"))));
         QVERIFY(WaitForActiveWindow(notes));

@@ -1,8 +1,9 @@
 // Back, Forward and History in the main window as shown, driven by keys sent
 // where the focus is; the history across a restart in a second process, a
 // copy killed with SIGKILL, and a history file that cannot be used.
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
+#include "book//reference/ReferenceTables.h"
+#include "book/file/BookWriter.h"
+#include "book/reference/SampleBook.h"
 #include "search/ui/frmQuery.h"
 #include "settings/SettingsStore.h"
 #include "shell/HistoryFile.h"

@@ -31,9 +31,11 @@ public:
     void click(NavigatorMove which);
 
 Q_SIGNALS:
-    // Around every move a button (or click()) makes.
-    void aboutToMove(NavigatorMove which);
-    void moved(NavigatorMove which);
+    // Around every move the bar makes (its buttons, click()): the page shown
+    // meanwhile leaves the focus with the control the reader is using, and
+    // the reading trail tells paging from a jump.
+    void moveStarted(NavigatorMove which);
+    void moveFinished(NavigatorMove which);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,6 @@
 #include "shell/ui/ReadingTrail.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 
 #include <QApplication>

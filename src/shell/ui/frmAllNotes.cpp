@@ -1,7 +1,7 @@
 #include "shell/ui/frmAllNotes.h"
 
-#include "book/BookDatabase.h"
-#include "book/NotesListing.h"
+#include "book/file/BookDatabase.h"
+#include "book/notes/NotesListing.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/TabOrder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/BookNotes.h"
+#include "book/notes/BookNotes.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,26 +1,29 @@
 #include "shell/ui/frmMain.h"
 
-#include "book/BookBackup.h"
-#include "book/BookDatabase.h"
-#include "book/BookLock.h"
-#include "book/BookPreparation.h"
-#include "book/NoteBinding.h"
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/UnsavedNotes.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookLock.h"
+#include "book/file/BookPreparation.h"
+#include "book/notes/BookBackup.h"
+#include "book/notes/NoteBinding.h"
+#include "book/notes/UnsavedNotes.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
 #include "common/BusyCursor.h"
 #include "common/FileExists.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/FocusReturn.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/GotoList.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "navigation/ui/SectionScrollBar.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"
+#include "search/ui/SectionMarkFinder.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
@@ -52,6 +55,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
+    qApp->installEventFilter(new FocusReturn(this));
     buildControls();
     connectControls();
     m_findText = std::make_unique<FindTextController>(*this, m_txtFind, m_txtMain);
@@ -65,6 +69,7 @@ frmMain::~frmMain()
 {
     // The controls' helpers go before the controls, which are still sending
     // them events as they go.
+    m_markFinder.reset();
     m_highlighter.reset();
     m_notePane.reset();
     m_findText.reset();
@@ -121,13 +126,12 @@ bool frmMain::Load()
         m_cmbGoto->setCurrentIndex(-1);
     }
     m_settings.Settings.NoteHeight = 700;
-    checkMenuEntry(QStringLiteral("mnuView_2"), m_settings.Settings.ViewNote);
     CreateMenu();
     {
         const QSignalBlocker quiet(m_hsbMain);
         m_hsbMain->setRange(1, SectionCount);
     }
-    checkMenuEntry(QStringLiteral("mnuPara_%1").arg(m_settings.Settings.ParagraphsPerPage), true);
+    showDisplayMarks();
 
     const QSize screen = ScreenTwips(this);
     SetTwipsWidth(this, int(std::lround(0.9 * screen.width())));
@@ -184,6 +188,7 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
 void frmMain::Start()
 {
     m_started = true;
+    startMarks();
     // The load has opened the record set on the whole book (to know it is not
     // empty); its first row becomes current again, and the record-change
     // handling writes the first page (a row that cannot be read is reported
@@ -234,6 +239,17 @@ void frmMain::selectGotoEntry(int index)
         m_cmbGoto->setCurrentIndex(index);
 }
 
+// The list back on the page's first section after a choice the program
+// refused.
+void frmMain::showCurrentSectionInGotoList()
+{
+    if (!m_datMain->hasCurrentRecord())
+        return;
+    const QVariant id = m_datMain->field(QStringLiteral("ID"));
+    if (!id.isNull())
+        selectGotoEntry(int(id.toLongLong() - 1));
+}
+
 void frmMain::WriteTextToScreen()
 {
     if (m_flags.WritingText || !m_datMain)
@@ -250,10 +266,10 @@ void frmMain::WriteTextToScreen()
     if (find.size() > 1) {
         const int at = FindInPage(m_txtMain->text(), find);
         if (at >= 0) {
-            m_txtMain->setFocus();
             m_txtMain->setSelStart(at);
             m_txtMain->setSelLength(int(find.size()));
-            m_txtMain->setFocus();
+            if (m_focusStaysDepth == 0)
+                m_txtMain->setFocus();
         }
     }
     m_highlighter->showPage(page.sections);

@@ -1,5 +1,5 @@
 // The main window's menu commands and the handlers of its controls.
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
@@ -8,6 +8,7 @@
 #include "feast/ui/frmFeast.h"
 #include "navigation/BookmarkMenu.h"
 #include "navigation/PageNavigation.h"
+#include "navigation/ui/SectionScrollBar.h"
 #include "navigation/ui/frmAddBookMark.h"
 #include "navigation/ui/frmBookMark.h"
 #include "navigation/ui/frmGoto.h"
@@ -15,8 +16,10 @@
 #include "output/ui/ExportText.h"
 #include "output/ui/PrintText.h"
 #include "output/ui/frmTempWindow.h"
+#include "search/PlaceScan.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/QueryCommands.h"
+#include "search/ui/frmFindAll.h"
 #include "search/ui/frmNoteSearch.h"
 #include "search/ui/frmQuery.h"
 #include "settings/ProgramSettings.h"
@@ -32,6 +35,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -48,6 +52,10 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
     case MenuCommand::Print:
         PrintPage(m_dialogs, m_printer.printer(), this, m_txtMain->text(),
                   m_datMain->field(QStringLiteral("page")));
+        break;
+    case MenuCommand::PrintPreview:
+        PreviewPage(m_dialogs, m_printer.printer(), this, m_txtMain->text(),
+                    m_datMain->field(QStringLiteral("page")));
         break;
     case MenuCommand::ExportToTextFile:
         ExportText(m_dialogs, this,
@@ -68,20 +76,24 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         break;
     case MenuCommand::NoteWindow:
         NoteWindowCommand(*this);
+        showDisplayMarks();
         break;
     case MenuCommand::SectionsPerPage:
         SectionsPerPageCommand(*this, index);
         break;
     case MenuCommand::FontSize:
-        FontSizeCommand(*this, index);
+        if (FontSizeCommand(*this, index))
+            checkFontSizeEntry(index);
         break;
     case MenuCommand::Options:
         ShowOptions(*this);
         break;
     case MenuCommand::FindYourNote:
         // The note search works on the note pane: show it first.
-        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
+        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2")))) {
             NoteWindowCommand(*this);
+            showDisplayMarks();
+        }
         ShowNoteSearch(*this);
         break;
     case MenuCommand::GotoPage:
@@ -103,6 +115,9 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         break;
     case MenuCommand::OtherTitles:
         break;
+    case MenuCommand::FindAll:
+        ShowFindAll();
+        break;
     case MenuCommand::About:
         m_windows.show<frmAbout>(OpenWindows::Policy::Recreate,
                                  [this] { return new frmAbout(this); });
@@ -123,6 +138,29 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         showAllNotes();
         break;
     }
+}
+
+void frmMain::ShowFindAll()
+{
+    FindAllRows rows = recordSetRows();
+    // A second Find All replaces the first, even while it is still filling.
+    m_windows.show<frmFindAll>(OpenWindows::Policy::Recreate, [this, &rows] {
+        return new frmFindAll(
+            *m_database, std::move(rows), m_txtFind->text(),
+            [this](const FoundPlace& place) { GoToPlace(place); }, this);
+    });
+}
+
+void frmMain::GoToPlace(const FoundPlace& place)
+{
+    if (!m_datMain->setBookmark(RecordBookmark{place.id, true}))
+        return; // the section has left the record set, or its note could not be saved
+    const int end = place.start + place.length;
+    if (end > m_txtMain->text().size())
+        return; // beyond what the page can show
+    m_txtMain->setFocus();
+    m_txtMain->setSelStart(place.start);
+    m_txtMain->setSelLength(place.length);
 }
 
 void frmMain::copyPage()
@@ -191,6 +229,7 @@ void frmMain::cmbGoto_Click(int index)
     if (m_flags.QueryActive) {
         m_dialogs.message(this, NotInQueryMessage, ProductTitle, MessageIcon::Exclamation,
                           MessageButtons::Ok);
+        showCurrentSectionInGotoList();
         return;
     }
     m_datMain->FindFirst(SectionCriteria(index + 1));
@@ -203,12 +242,13 @@ void frmMain::hsbMain_Change()
     if (m_datMain->recordSource() != BookTableName) {
         // The message takes the mouse release: stop an arrow's repeat first, or
         // it goes on behind the box and stacks further messages.
-        m_hsbMain->setEnabled(false);
-        m_hsbMain->setEnabled(true);
+        m_hsbMain->endPress();
         m_dialogs.ShowInformation(this, UnQueryFirstMessage);
         return;
     }
+    ++m_focusStaysDepth;
     m_datMain->FindFirst(SectionCriteria(m_hsbMain->value()));
+    --m_focusStaysDepth;
 }
 
 void frmMain::hsbMain_Scroll()

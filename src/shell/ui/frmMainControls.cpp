@@ -1,6 +1,6 @@
 // The main window's controls: their names, captions and the rectangles (in
 // twips) they are created with.
-#include "book/NoteBinding.h"
+#include "book/notes/NoteBinding.h"
 #include "common/Titles.h"
 #include "common/ui/TabOrder.h"
 #include "common/ui/TextBox.h"
@@ -192,6 +192,8 @@ void frmMain::connectControls()
         connect(m_cmdQuery[i], &QPushButton::clicked, this, [this, i] { cmdQuery_Click(i); });
     connect(m_cmdGoTo, &QPushButton::clicked, this, &frmMain::cmdGoTo_Click);
     connect(m_cmbGoto, &QComboBox::activated, this, &frmMain::cmbGoto_Click);
+    connect(m_navigator, &NavigatorBar::moveStarted, this, [this] { ++m_focusStaysDepth; });
+    connect(m_navigator, &NavigatorBar::moveFinished, this, [this] { --m_focusStaysDepth; });
     connect(m_hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMain_Change);
     connect(m_hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMain_Scroll);
     // A drag let go where it started changes no value: the indicator goes anyway.

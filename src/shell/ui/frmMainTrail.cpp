@@ -1,8 +1,8 @@
 // The main window's reading trail (Back, Forward, History), All Notes, Copy
 // with Reference and the zoom keys.
-#include "book/BookDatabase.h"
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
+#include "book/file/BookDatabase.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/RecordSet.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
 #include "common/ui/TextBox.h"
@@ -77,11 +77,11 @@ void frmMain::setUpTrail()
         if (!m_quiet)
             m_dialogs.ShowInformation(this, notice);
     });
-    connect(m_navigator, &NavigatorBar::aboutToMove, this, [this](NavigatorMove move) {
+    connect(m_navigator, &NavigatorBar::moveStarted, this, [this](NavigatorMove move) {
         if (move == NavigatorMove::Next || move == NavigatorMove::Previous)
             m_trail->pagingBegins();
     });
-    connect(m_navigator, &NavigatorBar::moved, this, [this] { m_trail->pagingEnds(); });
+    connect(m_navigator, &NavigatorBar::moveFinished, this, [this] { m_trail->pagingEnds(); });
     m_txtMain->viewport()->installEventFilter(new BackForwardButtons(this, [this](bool back) {
         if (back)
             m_trail->back();
