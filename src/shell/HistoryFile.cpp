@@ -12,8 +12,9 @@
 namespace orisande {
 namespace {
 
-const QByteArray Heading = "Orisande reading history 1\n";
-const QByteArray HeadingStem = "Orisande reading history ";
+constexpr char HeadingStem[] = "Orisande reading history ";
+constexpr char Heading[] = "Orisande reading history 1\n";
+constexpr qsizetype HeadingLength = sizeof(Heading) - 1;
 constexpr int VisitFields = 10;
 
 QByteArray clean(const QString& text)
@@ -115,7 +116,7 @@ QString HistoryPath(const QString& userDataFolder)
 QByteArray FormatHistory(const QString& book, const QVector<Visit>& visits,
                          const QByteArray& otherBooks)
 {
-    QByteArray text = Heading + "book\t" + clean(book) + '\n';
+    QByteArray text = QByteArray(Heading) + "book\t" + clean(book) + '\n';
     for (const Visit& visit : visits) {
         text += "visit\t" + QByteArray::number(visit.number) + '\t' +
                 visit.when.toString(Qt::ISODateWithMs).toLatin1() + '\t' +
@@ -140,7 +141,10 @@ ParsedHistory ParseHistory(const QByteArray& text, const QString& book)
         parsed.error = QStringLiteral("it ends in the middle of a line");
         return parsed;
     }
-    const QList<QByteArray> lines = text.mid(Heading.size()).chopped(1).split('\n');
+    const QByteArray body = text.mid(HeadingLength);
+    if (body.isEmpty())
+        return parsed; // a history of no book at all
+    const QList<QByteArray> lines = body.chopped(1).split('\n');
     const QByteArray ours = "book\t" + clean(book);
     bool inOurs = false;
     bool inABook = false;

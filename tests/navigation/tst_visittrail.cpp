@@ -177,6 +177,13 @@ private Q_SLOTS:
         QCOMPARE(folder.st_mode & 0777, mode_t(0700));
     }
 
+    void emptyHistoryIsNoHistory()
+    {
+        QCOMPARE(ParseHistory("Orisande reading history 1\n", QStringLiteral("/a")).error,
+                 QString());
+        QVERIFY(!ParseHistory("", QStringLiteral("/a")).error.isEmpty());
+    }
+
     void unusableFileIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("contents");
