@@ -145,11 +145,13 @@ bool ReadingTrail::canGoForward() const
 
 void ReadingTrail::goTo(const Visit& visit)
 {
-    if (!reachable(visit.began.section))
+    // Taken first: visit may be one of the trail's own, which settling may move.
+    const qint64 section = visit.began.section;
+    if (!reachable(section))
         return;
     settleNow();
     beginVisit();
-    m_records.FindFirst(SectionCriteria(visit.began.section));
+    m_records.FindFirst(SectionCriteria(section));
 }
 
 bool ReadingTrail::reachable(qint64 section) const
