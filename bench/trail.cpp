@@ -10,6 +10,7 @@
 #include "book/file/DatabaseLocator.h"
 #include "book/reference/ReferenceTables.h"
 #include "book/reference/SampleBook.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/HistoryFile.h"

@@ -5,6 +5,7 @@
 #include "book/file/BookWriter.h"
 #include "book/reference/SampleBook.h"
 #include "search/ui/frmQuery.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/HistoryFile.h"
 #include "shell/ui/ProgramFonts.h"

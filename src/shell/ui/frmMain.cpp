@@ -24,10 +24,12 @@
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"
 #include "search/ui/SectionMarkFinder.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "shell/StartupNotices.h"
+#include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/ReadingTrail.h"
@@ -58,10 +60,13 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     qApp->installEventFilter(new FocusReturn(this));
     buildControls();
     connectControls();
-    m_findText = std::make_unique<FindTextController>(*this, m_txtFind, m_txtMain);
+    m_findText =
+        std::make_unique<FindTextController>(*this, m_controls->txtFind, m_controls->txtMain);
     m_notePane = std::make_unique<NotePane>(
-        *this, NotePane::Controls{m_txtMain, m_txtNote, m_cmdBar, m_famPirsel});
-    m_highlighter = std::make_unique<PageHighlighter>(*this, m_txtFind, m_txtMain);
+        *this, NotePane::Controls{m_controls->txtMain, m_controls->txtNote, m_controls->cmdBar,
+                                  m_controls->famPirsel});
+    m_highlighter =
+        std::make_unique<PageHighlighter>(*this, m_controls->txtFind, m_controls->txtMain);
     setUpZoom();
 }
 
@@ -78,7 +83,7 @@ frmMain::~frmMain()
     m_noteBinding.reset();
     m_trail.reset();
     m_datMain.reset();
-    m_dailyBackup.reset();
+    m_backups.reset();
     m_database.reset();
     m_bookLock.reset();
 }
@@ -118,18 +123,18 @@ bool frmMain::Load()
     CenterForm(this);
 
     {
-        const QSignalBlocker quiet(m_cmbGoto);
-        m_cmbGoto->clear();
+        const QSignalBlocker quiet(m_controls->cmbGoto);
+        m_controls->cmbGoto->clear();
         // In one insertion: the list fits its font to its entries at each.
-        m_cmbGoto->addItems(
+        m_controls->cmbGoto->addItems(
             QStringList(RomanNumeral.begin() + 1, RomanNumeral.begin() + 1 + SectionCount));
-        m_cmbGoto->setCurrentIndex(-1);
+        m_controls->cmbGoto->setCurrentIndex(-1);
     }
     m_settings.Settings.NoteHeight = 700;
     CreateMenu();
     {
-        const QSignalBlocker quiet(m_hsbMain);
-        m_hsbMain->setRange(1, SectionCount);
+        const QSignalBlocker quiet(m_controls->hsbMain);
+        m_controls->hsbMain->setRange(1, SectionCount);
     }
     showDisplayMarks();
 
@@ -139,8 +144,8 @@ bool frmMain::Load()
     SetTwipsTop(this, int(std::lround(0.05 * screen.height())));
     SetTwipsHeight(this, int(std::lround(0.9 * screen.height())));
 
-    ApplyDisplayFont(m_txtMain, m_settings.Settings);
-    ApplyDisplayFont(m_txtNote, m_settings.Settings);
+    ApplyDisplayFont(m_controls->txtMain, m_settings.Settings);
+    ApplyDisplayFont(m_controls->txtNote, m_settings.Settings);
     closeSplash();
     return true;
 }
@@ -166,7 +171,7 @@ bool frmMain::LoadDataBase()
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
     guardNotes();
     m_datMain->setAfterChange([this] { afterRecordChange(); });
-    m_navigator->setRecordSet(m_datMain.get());
+    m_controls->navigator->setRecordSet(m_datMain.get());
     setUpTrail();
     return true;
 }
@@ -198,6 +203,8 @@ void frmMain::Start()
     show();
     raise();
     activateWindow();
+    // The full copy of the book is made in small steps between the reader's actions.
+    m_backups->start();
     if (!m_historyNotice.isEmpty())
         m_dialogs.ShowInformation(this, m_historyNotice);
 }
@@ -217,8 +224,8 @@ void frmMain::afterRecordChange()
 void frmMain::showCurrentNote()
 {
     const QString& note = m_noteBinding->text();
-    if (m_txtNote->text() != note)
-        m_txtNote->setText(note);
+    if (m_controls->txtNote->text() != note)
+        m_controls->txtNote->setText(note);
 }
 
 void frmMain::ReportSettingsProblems(const QStringList& badKeys)
@@ -235,8 +242,8 @@ void frmMain::showInformation(const QString& text)
 
 void frmMain::selectGotoEntry(int index)
 {
-    if (index >= 0 && index < m_cmbGoto->count())
-        m_cmbGoto->setCurrentIndex(index);
+    if (index >= 0 && index < m_controls->cmbGoto->count())
+        m_controls->cmbGoto->setCurrentIndex(index);
 }
 
 // The list back on the page's first section after a choice the program
@@ -255,21 +262,21 @@ void frmMain::WriteTextToScreen()
     if (m_flags.WritingText || !m_datMain)
         return;
     const BusyCursor busy;
-    m_txtMain->setText(QString());
+    m_controls->txtMain->setText(QString());
     ComposedPage page;
     if (m_datMain->hasCurrentRecord()) {
         page = ComposePage(*m_datMain, m_settings.Settings.ParagraphsPerPage, m_flags);
-        m_txtMain->setText(page.text);
+        m_controls->txtMain->setText(page.text);
         AssignCaption(page.fromPage, page.toPage.toString());
     }
-    const QString find = m_txtFind->text();
+    const QString find = m_controls->txtFind->text();
     if (find.size() > 1) {
-        const int at = FindInPage(m_txtMain->text(), find);
+        const int at = FindInPage(m_controls->txtMain->text(), find);
         if (at >= 0) {
-            m_txtMain->setSelStart(at);
-            m_txtMain->setSelLength(int(find.size()));
+            m_controls->txtMain->setSelStart(at);
+            m_controls->txtMain->setSelLength(int(find.size()));
             if (m_focusStaysDepth == 0)
-                m_txtMain->setFocus();
+                m_controls->txtMain->setFocus();
         }
     }
     m_highlighter->showPage(page.sections);

@@ -25,25 +25,19 @@
 #include <memory>
 
 class QAction;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QScrollBar;
 
 namespace orisande {
 
 class BookDatabase;
 class BookLock;
-class DailyBackup;
+class BookBackups;
 enum class MenuCommand;
 class Dialogs;
+class MainControls;
 class FindTextController;
 struct FindAllRows;
 struct FoundPlace;
-class GotoList;
 enum class MessageIcon;
-class NavigatorBar;
 class NoteBinding;
 struct NoteConflict;
 enum class NoteConflictChoice;
@@ -55,9 +49,7 @@ class SectionMarkFinder;
 struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
-class SectionScrollBar;
 class SettingsStore;
-class TextBox;
 
 // The main window: the page of the book, the note on its first section, the
 // four frames along the bottom (find, navigation, query, go-to) and the menu
@@ -112,6 +104,8 @@ public:
     // Valid after a successful Load().
     RecordSet& datMain() override;
     NoteBinding& noteBinding() override;
+    // The book's backups (null until the book is loaded).
+    BookBackups* backups() const { return m_backups.get(); }
     ProgramFlags& flags() override { return m_flags; }
     QueryState& queryState() override { return m_queryState; }
     ProgramSettings& settings() override { return m_settings; }
@@ -199,7 +193,6 @@ protected:
 
 private:
     void buildControls();
-    void arrangeTabOrder();
     void connectControls();
     void afterRecordChange();
     void showCurrentNote();
@@ -216,7 +209,7 @@ private:
     void reportNoteNotSaved(const QString& error);
     NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
     void reportReadFailure(const QString& error);
-    void reportBackupFailure(const QString& error);
+    void reportBackupProblem(const QString& message);
     bool refuseLoad(const QString& message, MessageIcon icon);
     QString openFailure(const QString& error) const;
     QString refreshFailure(const QString& error) const;
@@ -241,7 +234,7 @@ private:
     QPointer<QWidget> m_splash;
     std::unique_ptr<BookLock> m_bookLock;
     std::unique_ptr<BookDatabase> m_database;
-    std::unique_ptr<DailyBackup> m_dailyBackup;
+    std::unique_ptr<BookBackups> m_backups;
     std::unique_ptr<UnsavedNotes> m_unsavedNotes;
     std::unique_ptr<RecordSet> m_datMain;
     std::unique_ptr<NoteBinding> m_noteBinding;
@@ -270,22 +263,7 @@ private:
     QList<PageSection> m_pageSections; // of the page shown
 
     QHash<QString, QAction*> m_menuEntries;
-    QGroupBox* m_famPirsel = nullptr;
-    TextBox* m_txtMain = nullptr;
-    QPushButton* m_cmdBar = nullptr;
-    TextBox* m_txtNote = nullptr;
-    QGroupBox* m_famTextToLookFor = nullptr;
-    QLineEdit* m_txtFind = nullptr;
-    QPushButton* m_cmdFind[4] = {};
-    QGroupBox* m_famMove = nullptr;
-    NavigatorBar* m_navigator = nullptr;
-    SectionScrollBar* m_hsbMain = nullptr;
-    QGroupBox* m_famQuery = nullptr;
-    QPushButton* m_cmdQuery[2] = {};
-    QGroupBox* m_famGoTo = nullptr;
-    GotoList* m_cmbGoto = nullptr;
-    QPushButton* m_cmdGoTo = nullptr;
-    QPushButton* m_cmdLocate = nullptr;
+    std::unique_ptr<MainControls> m_controls;
 };
 
 } // namespace orisande

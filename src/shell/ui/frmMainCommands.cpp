@@ -25,6 +25,7 @@
 #include "settings/ProgramSettings.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/frmOptions.h"
+#include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ReadingTrail.h"
 #include "shell/ui/frmAbout.h"
@@ -50,16 +51,17 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
 {
     switch (command) {
     case MenuCommand::Print:
-        PrintPage(m_dialogs, m_printer.printer(), this, m_txtMain->text(),
+        PrintPage(m_dialogs, m_printer.printer(), this, m_controls->txtMain->text(),
                   m_datMain->field(QStringLiteral("page")));
         break;
     case MenuCommand::PrintPreview:
-        PreviewPage(m_dialogs, m_printer.printer(), this, m_txtMain->text(),
+        PreviewPage(m_dialogs, m_printer.printer(), this, m_controls->txtMain->text(),
                     m_datMain->field(QStringLiteral("page")));
         break;
     case MenuCommand::ExportToTextFile:
         ExportText(m_dialogs, this,
-                   ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
+                   ExportInputs{windowTitle(), m_controls->txtMain->text(),
+                                m_controls->txtNote->text(),
                                 m_datMain->field(QStringLiteral("page"))});
         break;
     case MenuCommand::Exit:
@@ -69,7 +71,7 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         copyPage();
         break;
     case MenuCommand::TextInNewWindow:
-        ShowTempWindow(m_windows, m_txtMain->text(), m_settings.Settings, m_dialogs);
+        ShowTempWindow(m_windows, m_controls->txtMain->text(), m_settings.Settings, m_dialogs);
         break;
     case MenuCommand::HeadersIndex:
         showHeadersIndex();
@@ -146,7 +148,7 @@ void frmMain::ShowFindAll()
     // A second Find All replaces the first, even while it is still filling.
     m_windows.show<frmFindAll>(OpenWindows::Policy::Recreate, [this, &rows] {
         return new frmFindAll(
-            *m_database, std::move(rows), m_txtFind->text(),
+            *m_database, std::move(rows), m_controls->txtFind->text(),
             [this](const FoundPlace& place) { GoToPlace(place); }, this);
     });
 }
@@ -156,19 +158,19 @@ void frmMain::GoToPlace(const FoundPlace& place)
     if (!m_datMain->setBookmark(RecordBookmark{place.id, true}))
         return; // the section has left the record set, or its note could not be saved
     const int end = place.start + place.length;
-    if (end > m_txtMain->text().size())
+    if (end > m_controls->txtMain->text().size())
         return; // beyond what the page can show
-    m_txtMain->setFocus();
-    m_txtMain->setSelStart(place.start);
-    m_txtMain->setSelLength(place.length);
+    m_controls->txtMain->setFocus();
+    m_controls->txtMain->setSelStart(place.start);
+    m_controls->txtMain->setSelLength(place.length);
 }
 
 void frmMain::copyPage()
 {
-    if (m_txtMain->SelLength() > 1) {
+    if (m_controls->txtMain->SelLength() > 1) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
-        clipboard->setText(m_txtMain->SelText());
+        clipboard->setText(m_controls->txtMain->SelText());
     } else {
         m_dialogs.ShowInformation(this, HighlightFirstMessage);
     }
@@ -237,33 +239,33 @@ void frmMain::cmbGoto_Click(int index)
 
 void frmMain::hsbMain_Change()
 {
-    m_cmdLocate->hide();
+    m_controls->cmdLocate->hide();
     // Errors from here on are ignored.
     if (m_datMain->recordSource() != BookTableName) {
         // The message takes the mouse release: stop an arrow's repeat first, or
         // it goes on behind the box and stacks further messages.
-        m_hsbMain->endPress();
+        m_controls->hsbMain->endPress();
         m_dialogs.ShowInformation(this, UnQueryFirstMessage);
         return;
     }
     ++m_focusStaysDepth;
-    m_datMain->FindFirst(SectionCriteria(m_hsbMain->value()));
+    m_datMain->FindFirst(SectionCriteria(m_controls->hsbMain->value()));
     --m_focusStaysDepth;
 }
 
 void frmMain::hsbMain_Scroll()
 {
-    if (!m_cmdLocate->isVisible())
-        m_cmdLocate->show();
-    const int value = m_hsbMain->sliderPosition();
-    const QRect locate = TwipsGeometry(m_cmdLocate);
-    const QPoint at =
-        LocateIndicatorPosition(TwipsGeometry(m_famMove).topLeft(), locate.width(), locate.height(),
-                                TwipsHeight(m_hsbMain), value, m_hsbMain->maximum());
-    SetTwipsLeft(m_cmdLocate, at.x());
-    SetTwipsTop(m_cmdLocate, at.y());
-    m_cmdLocate->setText(LocateIndicatorCaption(value));
-    m_cmdLocate->raise();
+    if (!m_controls->cmdLocate->isVisible())
+        m_controls->cmdLocate->show();
+    const int value = m_controls->hsbMain->sliderPosition();
+    const QRect locate = TwipsGeometry(m_controls->cmdLocate);
+    const QPoint at = LocateIndicatorPosition(
+        TwipsGeometry(m_controls->famMove).topLeft(), locate.width(), locate.height(),
+        TwipsHeight(m_controls->hsbMain), value, m_controls->hsbMain->maximum());
+    SetTwipsLeft(m_controls->cmdLocate, at.x());
+    SetTwipsTop(m_controls->cmdLocate, at.y());
+    m_controls->cmdLocate->setText(LocateIndicatorCaption(value));
+    m_controls->cmdLocate->raise();
 }
 
 } // namespace orisande

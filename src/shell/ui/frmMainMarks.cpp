@@ -5,6 +5,7 @@
 #include "common/ui/TextBox.h"
 #include "navigation/ui/SectionScrollBar.h"
 #include "search/ui/SectionMarkFinder.h"
+#include "shell/ui/MainControls.h"
 #include "shell/ui/frmMain.h"
 
 #include <QLineEdit>
@@ -14,11 +15,11 @@ namespace orisande {
 void frmMain::startMarks()
 {
     m_markFinder = std::make_unique<SectionMarkFinder>(*m_database);
-    auto* bar = qobject_cast<SectionScrollBar*>(m_hsbMain);
+    auto* bar = qobject_cast<SectionScrollBar*>(m_controls->hsbMain);
     connect(
         m_markFinder.get(), &SectionMarkFinder::marksFound, bar,
         [bar](const QVector<double>& places, int sections) { bar->setMarks(places, sections); });
-    connect(m_txtFind, &QLineEdit::textChanged, this, &frmMain::followMarks);
+    connect(m_controls->txtFind, &QLineEdit::textChanged, this, &frmMain::followMarks);
     connect(this, &frmMain::pageShown, this, &frmMain::followMarks);
     followMarks();
 }
@@ -27,10 +28,11 @@ void frmMain::followMarks()
 {
     if (!m_markFinder || !m_datMain)
         return;
-    const QPalette& colours = m_txtMain->palette();
-    qobject_cast<SectionScrollBar*>(m_hsbMain)->setMarkColour(
-        HighlightColour(colours.color(QPalette::Base), colours.color(QPalette::Text)));
-    m_markFinder->follow(m_txtFind->text(), m_datMain->recordSource(),
+    const QPalette& colours = m_controls->txtMain->palette();
+    qobject_cast<SectionScrollBar*>(m_controls->hsbMain)
+        ->setMarkColour(
+            HighlightColour(colours.color(QPalette::Base), colours.color(QPalette::Text)));
+    m_markFinder->follow(m_controls->txtFind->text(), m_datMain->recordSource(),
                          [this] { return recordSetRows(); });
 }
 

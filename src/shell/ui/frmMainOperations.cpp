@@ -4,6 +4,7 @@
 #include "settings/ProgramSettings.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
+#include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmMain.h"
 
@@ -14,26 +15,26 @@ namespace orisande {
 
 void frmMain::setFindText(const QString& text)
 {
-    m_txtFind->setText(text);
+    m_controls->txtFind->setText(text);
 }
 
 QString frmMain::noteText() const
 {
-    return m_txtNote->text();
+    return m_controls->txtNote->text();
 }
 
 void frmMain::selectInNote(int start, int length)
 {
     activateWindow();
-    m_txtNote->setFocus();
-    m_txtNote->setSelStart(start);
-    m_txtNote->setSelLength(length);
+    m_controls->txtNote->setFocus();
+    m_controls->txtNote->setSelStart(start);
+    m_controls->txtNote->setSelLength(length);
 }
 
 void frmMain::ApplyDisplaySettings()
 {
-    ApplyDisplayFont(m_txtMain, m_settings.Settings);
-    ApplyDisplayFont(m_txtNote, m_settings.Settings);
+    ApplyDisplayFont(m_controls->txtMain, m_settings.Settings);
+    ApplyDisplayFont(m_controls->txtNote, m_settings.Settings);
     showDisplayMarks();
     WriteTextToScreen();
 }

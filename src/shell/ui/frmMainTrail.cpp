@@ -11,6 +11,7 @@
 #include "settings/ProgramSettings.h"
 #include "settings/ui/DisplayCommands.h"
 #include "shell/HistoryFile.h"
+#include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/PageZoom.h"
 #include "shell/ui/ReadingTrail.h"
@@ -77,17 +78,19 @@ void frmMain::setUpTrail()
         if (!m_quiet)
             m_dialogs.ShowInformation(this, notice);
     });
-    connect(m_navigator, &NavigatorBar::moveStarted, this, [this](NavigatorMove move) {
+    connect(m_controls->navigator, &NavigatorBar::moveStarted, this, [this](NavigatorMove move) {
         if (move == NavigatorMove::Next || move == NavigatorMove::Previous)
             m_trail->pagingBegins();
     });
-    connect(m_navigator, &NavigatorBar::moveFinished, this, [this] { m_trail->pagingEnds(); });
-    m_txtMain->viewport()->installEventFilter(new BackForwardButtons(this, [this](bool back) {
-        if (back)
-            m_trail->back();
-        else
-            m_trail->forward();
-    }));
+    connect(m_controls->navigator, &NavigatorBar::moveFinished, this,
+            [this] { m_trail->pagingEnds(); });
+    m_controls->txtMain->viewport()->installEventFilter(
+        new BackForwardButtons(this, [this](bool back) {
+            if (back)
+                m_trail->back();
+            else
+                m_trail->forward();
+        }));
     updateTrailEntries();
 }
 
@@ -130,18 +133,18 @@ void frmMain::copyWithReference()
         return;
     QString quotation;
     QVector<QuotedSection> sections;
-    const int start = m_txtMain->SelStart();
-    const int end = start + m_txtMain->SelLength();
+    const int start = m_controls->txtMain->SelStart();
+    const int end = start + m_controls->txtMain->SelLength();
     if (end == start) {
         const PageSection& first = m_pageSections.constFirst();
         quotation = first.numeral + QStringLiteral(". ") + first.body;
         sections << quoted(first);
     } else {
-        quotation = m_txtMain->SelText();
+        quotation = m_controls->txtMain->SelText();
         for (qsizetype i = 0; i < m_pageSections.size(); ++i) {
             const int from = m_pageSections.at(i).paragraphStart;
             const int to = i + 1 < m_pageSections.size() ? m_pageSections.at(i + 1).paragraphStart
-                                                         : int(m_txtMain->text().size());
+                                                         : int(m_controls->txtMain->text().size());
             if (start < to && end > from)
                 sections << quoted(m_pageSections.at(i));
         }
@@ -154,8 +157,8 @@ void frmMain::copyWithReference()
 void frmMain::setUpZoom()
 {
     m_zoom = new PageZoom(
-        this, m_txtMain, m_txtNote, [this] { return m_settings.Settings.FontSize; },
-        [this](qint16 size) { zoomTo(size); });
+        this, m_controls->txtMain, m_controls->txtNote,
+        [this] { return m_settings.Settings.FontSize; }, [this](qint16 size) { zoomTo(size); });
 }
 
 void frmMain::zoomTo(qint16 size)
