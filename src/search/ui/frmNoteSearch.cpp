@@ -112,12 +112,19 @@ void frmNoteSearch::reject()
 
 void frmNoteSearch::cmdNoteSearch_Click(int index)
 {
-    if (index == 1) {
+    // cmdNoteSearch_0 to cmdNoteSearch_3; button 1 closes the dialog.
+    constexpr std::array<std::optional<SearchDirection>, 4> Buttons{
+        SearchDirection::First, std::nullopt, SearchDirection::Next, SearchDirection::Previous};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    if (const std::optional<SearchDirection> direction = Buttons[index])
+        search(*direction);
+    else
         close();
-        return;
-    }
-    if (index != 0 && index != 2 && index != 3)
-        return;
+}
+
+void frmNoteSearch::search(SearchDirection direction)
+{
     const QString searchText = m_txtNoteSearch->text();
     if (searchText.isEmpty()) {
         m_reader.dialogs().ShowInformation(this, EmptyNoteSearchMessage);
@@ -131,9 +138,6 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
 
     const BusyCursor busy;
     const RecordBookmark saved = records.Bookmark();
-    const SearchDirection direction = index == 0   ? SearchDirection::First
-                                      : index == 2 ? SearchDirection::Next
-                                                   : SearchDirection::Previous;
     if (!m_pattern || m_pattern->searchText() != searchText)
         m_pattern.emplace(searchText);
     const RecordSearchResult result = SearchNotes(records, direction, *m_pattern);

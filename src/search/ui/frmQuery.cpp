@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <array>
 #include <optional>
 
 namespace orisande {
@@ -156,18 +157,26 @@ QueryConnectors frmQuery::connectors() const
 
 void frmQuery::cmdQuery_Click(int index)
 {
-    switch (index) {
-    case 0:
+    // cmdQuery_0 to cmdQuery_2.
+    enum class Button
+    {
+        Ok,
+        Clear,
+        Cancel
+    };
+    constexpr std::array<Button, 3> Buttons{Button::Ok, Button::Clear, Button::Cancel};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    switch (Buttons[index]) {
+    case Button::Ok:
         DisplaySQLResults();
         break;
-    case 1:
+    case Button::Clear:
         clearForm();
         break;
-    case 2:
+    case Button::Cancel:
         close();
         m_reader.asWidget()->activateWindow();
-        break;
-    default:
         break;
     }
 }
@@ -191,9 +200,9 @@ QString frmQuery::MakeSQLString()
     return QuerySql(texts, connectors());
 }
 
-void frmQuery::ShowNumberFound(const QString& choice)
+void frmQuery::ShowNumberFound()
 {
-    orisande::ShowNumberFound(m_reader.dialogs(), m_reader.datMain(), choice, this);
+    orisande::ShowNumberFound(m_reader.dialogs(), m_reader.datMain(), this);
 }
 
 void frmQuery::DisplaySQLResults()
@@ -224,12 +233,12 @@ void frmQuery::DisplaySQLResults()
     if (matchedNothing)
         queryActive = false;
 
+    // The headers index shows the rows found itself.
     if (m_chkHeader->isChecked()) {
-        ShowNumberFound(QStringLiteral("Clear"));
         m_reader.showHeadersIndex();
     } else {
         records.MoveLast();
-        ShowNumberFound(QString());
+        ShowNumberFound();
     }
 
     if (matchedNothing) {
