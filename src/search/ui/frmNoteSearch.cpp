@@ -5,6 +5,7 @@
 #include "common/BusyCursor.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
+#include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
 #include "search/FindText.h"
 #include "search/RecordSearch.h"
@@ -62,6 +63,8 @@ frmNoteSearch::frmNoteSearch(NoteSearchHost& reader) : m_reader(reader)
     m_lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
     m_lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
     SetTwipsGeometry(m_lblNoteSearch, 105, 630, 840, 255);
+    m_lblNoteSearch->setBuddy(m_txtNoteSearch);
+    m_txtNoteSearch->setAccessibleName(m_lblNoteSearch->text());
 
     for (int i = 0; i < 4; ++i) {
         const ButtonPlace& place = ButtonPlaces[i];
@@ -72,6 +75,7 @@ frmNoteSearch::frmNoteSearch(NoteSearchHost& reader) : m_reader(reader)
         m_cmdNoteSearch[i] = button;
     }
     m_cmdNoteSearch[0]->setDefault(true);
+    SetScreenTabOrder(this, m_txtNoteSearch);
     m_txtNoteSearch->setFocus();
 
     // Load: the top right corner of the screen.

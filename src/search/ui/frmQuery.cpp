@@ -88,11 +88,14 @@ frmQuery::frmQuery(QueryHost& reader) : m_reader(reader)
             connector->setObjectName(QStringLiteral("cboAndOr_%1").arg(i - 1));
             connector->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
             connector->setEditable(false);
+            connector->setAccessibleName(
+                QStringLiteral("Between text %1 and text %2").arg(i).arg(i + 1));
             SetTwipsGeometry(connector, 210, boxTop(i), 855, 315);
             m_cboAndOr[i - 1] = connector;
         }
         auto* box = new QLineEdit(m_frame);
         box->setObjectName(QStringLiteral("txtQuery_%1").arg(i));
+        box->setAccessibleName(QStringLiteral("Text %1").arg(i + 1));
         SetTwipsGeometry(box, BoxLeft, boxTop(i), BoxWidth, BoxHeight);
         box->installEventFilter(this);
         m_txtQuery[i] = box;
@@ -129,15 +132,11 @@ frmQuery::frmQuery(QueryHost& reader) : m_reader(reader)
 
 frmQuery::~frmQuery() = default;
 
-// Row by row, each box after its connector, then the check box and the
-// buttons; box 0 comes first.
+// Box 0 first, then as on the screen: the check box above the boxes, row by
+// row each box after its connector, and the buttons.
 void frmQuery::arrangeTabOrder()
 {
-    QList<QWidget*> order{m_txtQuery[0]};
-    for (int i = 1; i < QueryBoxCount; ++i)
-        order << m_cboAndOr[i - 1] << m_txtQuery[i];
-    order << m_chkHeader << m_cmdQuery[0] << m_cmdQuery[1] << m_cmdQuery[2];
-    SetTabOrder(order);
+    SetScreenTabOrder(this, m_txtQuery[0]);
 }
 
 QueryBoxTexts frmQuery::boxTexts() const
