@@ -25,6 +25,7 @@
 #include "common/ui/Dialogs.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 #include "support/SilentDialogs.h"

@@ -16,9 +16,10 @@ packages=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev mdbtools-
 # pdffonts read printed pages, the validators check the installed desktop
 # entry and metainfo, clang-format the layout of the code, Xvfb serves tests
 # on a real X server, lintian and man check the Debian package and its manual
-# page.
+# page, and the AT-SPI packages let a test read the program as a screen reader
+# does (under a private session bus).
 test_packages=(mdbtools poppler-utils desktop-file-utils appstream clang-format xvfb
-               lintian man-db)
+               lintian man-db at-spi2-core python3-pyatspi dbus-x11)
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

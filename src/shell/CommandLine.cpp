@@ -8,6 +8,7 @@
 #include "book/notes/NotesListing.h"
 #include "common/FileExists.h"
 #include "output/SafeFileWriter.h"
+#include "shell/ToolkitOptions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,23 @@ const QString BackupNotesOption = QStringLiteral("--backup-notes");
 const QString RestoreBackupOption = QStringLiteral("--restore-backup");
 const QString ReportFirstPageOption = QStringLiteral("--report-first-page");
 const QString OpenFeastWizardOption = QStringLiteral("--open-feast-wizard");
+
+// Every option a reader may use; the start-up options of the benchmarks and
+// tests are left out.
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage: orisande [OPTION]\n"
+        "With no option, opens the study tool on its book, Veldrona.mdb.\n"
+        "These options open no window and need no display:\n"
+        "  --backup-notes FILE           writes every note of the book to FILE\n"
+        "                                (- for the standard output)\n"
+        "  --restore-backup [FILE|DATE]  puts a backup back in the book's place: FILE,\n"
+        "                                the backup of DATE (YYYY-MM-DD), or else the\n"
+        "                                newest healthy backup\n"
+        "  --help                        prints this list\n"
+        "  --version                     prints the program's version");
+}
 
 CommandLineOutcome refuse(const QString& line)
 {
@@ -41,16 +59,8 @@ CommandLineOutcome readArguments(const QStringList& arguments)
         if (argument == QLatin1String("--version"))
             return {
                 CommandLineAction::Print, QStringLiteral("orisande " ORISANDE_VERSION), 0, {}, {}};
-        if (argument == QLatin1String("--help")) {
-            return {CommandLineAction::Print,
-                    QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE | "
-                                   "--restore-backup [FILE|YYYY-MM-DD]]  "
-                                   "(no arguments: opens the study tool on its book, "
-                                   "Veldrona.mdb)"),
-                    0,
-                    {},
-                    {}};
-        }
+        if (argument == QLatin1String("--help"))
+            return {CommandLineAction::Print, helpText(), 0, {}, {}};
     }
     if (!arguments.isEmpty() && arguments.constFirst() == BackupNotesOption) {
         if (arguments.size() < 2 || arguments.at(1).isEmpty())
@@ -78,7 +88,7 @@ CommandLineOutcome readArguments(const QStringList& arguments)
 
 CommandLineOutcome ReadCommandLine(const QStringList& arguments)
 {
-    QStringList rest = arguments;
+    QStringList rest = WithoutToolkitOptions(arguments);
     const StartupOptions options = takeStartupOptions(rest);
     CommandLineOutcome outcome = readArguments(rest);
     if (outcome.action == CommandLineAction::Run)

@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "support/FocusKeys.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void blankThemeIsRefused();
     void noMatchReturnsToTheWholeBook();
     void unopenableBookIsReported();
+    void escapeClosesEveryStep_data();
+    void escapeClosesEveryStep();
+    void enterInTheCommunityBoxGoesOn();
 
 private:
     OpenWindows m_windows;
@@ -262,6 +266,42 @@ void FeastWizardTest::unopenableBookIsReported()
         QStringLiteral("Unable to open the book for the Feast wizard: ")));
     QCOMPARE(m_dialogs->messages.constFirst().icon, MessageIcon::Exclamation);
     QVERIFY(!QFile::exists(missing));
+}
+
+void FeastWizardTest::escapeClosesEveryStep_data()
+{
+    QTest::addColumn<int>("step");
+    for (int step = 1; step <= 4; ++step)
+        QTest::newRow(qPrintable(QStringLiteral("step %1").arg(step))) << step;
+}
+
+void FeastWizardTest::escapeClosesEveryStep()
+{
+    QFETCH(int, step);
+    QPointer<frmFeast> wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(WaitUntilFocused(wizard));
+    for (int next = 0; next < step - 1; ++next)
+        QVERIFY(Click(wizard, QStringLiteral("cmdNext_%1").arg(next)));
+    QCOMPARE(wizard->CurrentStep(), step);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == wizard);
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!wizard || !wizard->isVisible());
+}
+
+// The name is one line: Enter goes to the next step and breaks no line.
+void FeastWizardTest::enterInTheCommunityBoxGoesOn()
+{
+    frmFeast* wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(WaitUntilFocused(wizard));
+    QCOMPARE(focusName(), QStringLiteral("txtCommunityName"));
+    type(QStringLiteral("Pirsel"));
+    press(Qt::Key_Return);
+    QCOMPARE(wizard->CurrentStep(), 2);
+    QCOMPARE(Control<QPlainTextEdit>(wizard, QStringLiteral("txtCommunityName"))->toPlainText(),
+             Community + QStringLiteral("Pirsel"));
+    QCOMPARE(focusName(), QStringLiteral("cmbFeastname"));
 }
 
 QTEST_MAIN(FeastWizardTest)

@@ -89,7 +89,7 @@ private Q_SLOTS:
     void comingBackFromAnotherApplicationKeepsTheCaret();
     void boxZeroHoldsTheFocusWhenShown();
     void boxZeroHoldsTheFocusAfterReturningToTheFront();
-    void tabWalksTheRowsThenTheButtons();
+    void tabWalksTheCheckBoxTheRowsThenTheButtons();
 };
 
 void QueryDialogTest::dialogHasItsBoxesConnectorsAndButtons()
@@ -375,6 +375,7 @@ void QueryDialogTest::boxZeroHoldsTheFocusAfterReturningToTheFront()
     type(QStringLiteral("grace"));
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("txtQuery_1"));
     type(QStringLiteral("mercy"));
 
@@ -392,17 +393,17 @@ void QueryDialogTest::boxZeroHoldsTheFocusAfterReturningToTheFront()
     QCOMPARE(again->txtQuery(1)->text(), QStringLiteral("mercy"));
 }
 
-void QueryDialogTest::tabWalksTheRowsThenTheButtons()
+void QueryDialogTest::tabWalksTheCheckBoxTheRowsThenTheButtons()
 {
     QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
     QVERIFY(openByKeyboard());
-    QStringList expected;
+    // Box 0 first, then as on the screen: the check box above the boxes.
+    QStringList expected{QStringLiteral("chkHeader")};
     for (int row = 1; row < QueryBoxCount; ++row)
         expected << QStringLiteral("cboAndOr_%1").arg(row - 1)
                  << QStringLiteral("txtQuery_%1").arg(row);
-    expected << QStringLiteral("chkHeader") << QStringLiteral("cmdQuery_0")
-             << QStringLiteral("cmdQuery_1") << QStringLiteral("cmdQuery_2")
-             << QStringLiteral("txtQuery_0");
+    expected << QStringLiteral("cmdQuery_0") << QStringLiteral("cmdQuery_1")
+             << QStringLiteral("cmdQuery_2") << QStringLiteral("txtQuery_0");
     QStringList walked;
     for (int i = 0; i < expected.size(); ++i) {
         press(Qt::Key_Tab);

@@ -3,6 +3,7 @@
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "settings/DisplayFont.h"
+#include "settings/SettingsColour.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/DisplayCommands.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -149,6 +151,9 @@ private Q_SLOTS:
     void okWithoutChangeRedrawsAndResetsMarks();
     void okPaintsPageAndNoteInTheChosenColours_data();
     void okPaintsPageAndNoteInTheChosenColours();
+    void sampleTakesNoFocusAndNoTyping();
+    void sampleShowsTheWholeWord_data();
+    void sampleShowsTheWholeWord();
     void readsFontSizeBackRounded_data();
     void readsFontSizeBackRounded();
     void failedFormsKeepWorkingSettings();
@@ -300,8 +305,9 @@ void OptionsTest::discardsChanges()
     frmOptions* options = openOptions();
     QVERIFY(options);
 
+    // (A size the sample shows as it is: a larger one it shows as large as fits.)
     test::ScriptedDialogs& dialogs = m_fixture.dialogs();
-    dialogs.fontAnswers.enqueue(FontChoice{QStringLiteral("Liberation Sans"), 20, true, true});
+    dialogs.fontAnswers.enqueue(FontChoice{QStringLiteral("Liberation Sans"), 14, true, true});
     dialogs.colourAnswers.enqueue(QColor(255, 0, 0));
     dialogs.colourAnswers.enqueue(QColor(0, 128, 0));
     options->cboParagraphsPerPage()->setCurrentIndex(8);
@@ -313,7 +319,7 @@ void OptionsTest::discardsChanges()
     QCOMPARE(options->WorkingSettings.FontName, QStringLiteral("Liberation Sans"));
     QCOMPARE(options->WorkingSettings.ForeColor, qint32(0x0000FF));
     QCOMPARE(options->WorkingSettings.BackColor, qint32(0x008000));
-    QCOMPARE(LookOf(options->txtSample()), (BoxLook{QStringLiteral("Liberation Sans"), 20, true,
+    QCOMPARE(LookOf(options->txtSample()), (BoxLook{QStringLiteral("Liberation Sans"), 14, true,
                                                     true, QColor(255, 0, 0), QColor(0, 128, 0)}));
 
     QPointer<frmOptions> closing(options);
@@ -385,6 +391,68 @@ void OptionsTest::okPaintsPageAndNoteInTheChosenColours()
                             drawn.commonest.name()));
         QVERIFY2(drawn.inColour > 0, qPrintable(box->objectName()));
     }
+}
+
+void OptionsTest::sampleTakesNoFocusAndNoTyping()
+{
+    QVERIFY(startWith(1));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    QWidget* sample = options->txtSample();
+    QWidget* start = QApplication::focusWidget();
+    QVERIFY(start && start->window() == options);
+    do {
+        test::press(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != sample);
+    } while (QApplication::focusWidget() != start);
+    QTest::mouseClick(sample, Qt::LeftButton);
+    QVERIFY(QApplication::focusWidget() != sample);
+    test::type(QStringLiteral("xyz"));
+    QCOMPARE(options->txtSample()->text(), QStringLiteral("Sample"));
+}
+
+void OptionsTest::sampleShowsTheWholeWord_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {12, 30, 48, 72})
+        QTest::newRow(qPrintable(QStringLiteral("%1 pt").arg(size))) << size;
+}
+
+// Around the word the sample's background shows on every side: no letter is
+// cut at the edge of the box.
+void OptionsTest::sampleShowsTheWholeWord()
+{
+    QFETCH(int, size);
+    QVERIFY(startWith(1));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    m_fixture.dialogs().fontAnswers.enqueue(
+        FontChoice{QStringLiteral("Times New Roman"), double(size), true, false});
+    QTest::mouseClick(options->cmdChangeFont(), Qt::LeftButton);
+    QCOMPARE(options->WorkingSettings.FontSize, qint16(size));
+    QApplication::processEvents();
+    QLabel* sample = options->txtSample();
+    const QImage image = sample->grab().toImage();
+    const QRect inside = sample->contentsRect();
+    const QRgb back = sample->palette().color(QPalette::Base).rgb() & 0xFFFFFFu;
+    QRect drawn;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFFu) != back)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!drawn.isEmpty());
+    QVERIFY2(inside.adjusted(1, 1, -1, -1).contains(drawn),
+             qPrintable(QStringLiteral("letters drawn in %1,%2 %3x%4 of %5,%6 %7x%8")
+                            .arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(inside.x())
+                            .arg(inside.y())
+                            .arg(inside.width())
+                            .arg(inside.height())));
 }
 
 void OptionsTest::readsFontSizeBackRounded_data()

@@ -91,7 +91,11 @@ MainControls::MainControls(QMainWindow& window)
     SetTwipsGeometry(txtMain, 210, 240, 2850, 645);
     cmdBar = button(famPirsel, QStringLiteral("cmdBar"), QStringLiteral("Enter note here"), 210,
                     1050, 2850, 195);
-    cmdBar->setFocusPolicy(Qt::NoFocus);
+    // A stop of the tab order: the arrow keys move it (see NotePane).
+    cmdBar->setFocusPolicy(Qt::StrongFocus);
+    cmdBar->setAccessibleName(QStringLiteral("Bar between page and note"));
+    cmdBar->setAccessibleDescription(
+        QStringLiteral("Up gives the note more room, Down gives the page more"));
     txtNote = new TextBox(famPirsel);
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
@@ -163,16 +167,12 @@ void MainControls::yieldAccessKeys(const QStringList& menuTitles)
     }
 }
 
-// Tab walks the controls in this order, and the window opens with the focus
-// on the first, the find box, so a word typed at once is found.
+// The window opens with the focus on the find box, so a word typed at once is
+// found; from there Tab walks the controls as they stand on the screen: the
+// page, the bar, the note, then the frames along the bottom from the left.
 void MainControls::arrangeTabOrder()
 {
-    QList<QWidget*> order{txtFind, cmdFind[1], cmdFind[0], cmdFind[2], cmdFind[3]};
-    for (const NavigatorMove move :
-         {NavigatorMove::First, NavigatorMove::Previous, NavigatorMove::Next, NavigatorMove::Last})
-        order << navigator->button(move);
-    order << hsbMain << cmdQuery[0] << cmdQuery[1] << cmbGoto << cmdGoTo << txtMain << txtNote;
-    SetTabOrder(order);
+    SetScreenTabOrder(inside, txtFind);
 }
 
 void MainControls::layOut(bool viewNote, int noteHeight)
@@ -218,6 +218,8 @@ void MainControls::layOut(bool viewNote, int noteHeight)
         txtNote->hide();
         cmdBar->hide();
     }
+    // Tab follows the screen as laid out: the bar between page and note.
+    arrangeTabOrder();
 }
 
 } // namespace orisande

@@ -13,6 +13,7 @@
 #include "common/MessageQuote.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
