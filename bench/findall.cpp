@@ -29,6 +29,7 @@
 #include "search/ui/PlaceListModel.h"
 #include "search/ui/SectionMarkFinder.h"
 #include "search/ui/frmFindAll.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
