@@ -88,6 +88,15 @@ NoteGuard::~NoteGuard()
     m_backups.reset();
 }
 
+bool NoteGuard::writePendingNote()
+{
+    const QString error = m_binding->flush();
+    if (error.isEmpty())
+        return true;
+    reportNoteNotSaved(error, false);
+    return false;
+}
+
 bool NoteGuard::writeBeforeEnd()
 {
     const QString error = m_binding->flush();

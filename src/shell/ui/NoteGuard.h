@@ -46,6 +46,10 @@ public:
     void setQuiet(bool quiet) { m_quiet = quiet; }
     bool isQuiet() const { return m_quiet; }
 
+    // Writes a pending note now (before a window that lists the notes reads
+    // them). False when it could not be saved: the reader has been told, as
+    // when a move is refused.
+    bool writePendingNote();
     // Writes a pending note before the end of the run. True when the end may
     // go on: the note is saved, or kept in a file (the reader is told where),
     // or, without a reader, written to the standard error output. False when

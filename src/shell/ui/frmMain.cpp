@@ -36,6 +36,7 @@
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/NoteGuard.h"
 #include "shell/ui/ProgramArtwork.h"
+#include "shell/ui/ReadingTrail.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,6 +74,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
                                   m_controls->famPirsel});
     m_highlighter =
         std::make_unique<PageHighlighter>(*this, m_controls->txtFind, m_controls->txtMain);
+    setUpZoom();
 }
 
 frmMain::~frmMain()
@@ -86,6 +88,7 @@ frmMain::~frmMain()
     // The binding goes before the record set it hooks into; the lock goes
     // once the book is closed.
     m_noteGuard.reset();
+    m_trail.reset();
     m_datMain.reset();
     m_database.reset();
     m_bookLock.reset();
@@ -94,6 +97,11 @@ frmMain::~frmMain()
 RecordSet& frmMain::datMain()
 {
     return *m_datMain;
+}
+
+bool frmMain::writePendingNote()
+{
+    return !m_noteGuard || m_noteGuard->writePendingNote();
 }
 
 BookBackups* frmMain::backups() const
@@ -189,6 +197,7 @@ bool frmMain::LoadDataBase()
                                     m_folders.userDataFolder, [this] { showCurrentNote(); });
     m_datMain->setAfterChange([this] { afterRecordChange(); });
     m_controls->navigator->setRecordSet(m_datMain.get());
+    setUpTrail();
     return true;
 }
 
@@ -237,11 +246,14 @@ void frmMain::Start()
     // handling writes the first page (a row that cannot be read is reported
     // by the record set's read-failure hook) before the window is shown.
     m_datMain->MoveFirst();
+    m_trail->start();
     show();
     raise();
     activateWindow();
     // The full copy of the book is made in small steps between the reader's actions.
     m_noteGuard->startBackups();
+    if (!m_historyNotice.isEmpty())
+        m_dialogs.ShowInformation(this, m_historyNotice);
     m_noteGuard->offerKeptNotes();
 }
 
@@ -268,8 +280,10 @@ void frmMain::afterRecordChange()
     m_noteGuard->binding().reload();
     // A walk through the book (WritingText) comes back to the row it started
     // from, whose note the box shows already.
-    if (!m_flags.WritingText)
+    if (!m_flags.WritingText) {
         showCurrentNote();
+        m_trail->recordChanged();
+    }
     HandleRecordChange(*m_datMain, *this, m_flags);
 }
 
@@ -332,6 +346,7 @@ void frmMain::WriteTextToScreen()
         }
     }
     m_highlighter->showPage(page.sections);
+    m_pageSections = page.sections;
     Q_EMIT pageShown();
 }
 
@@ -353,6 +368,8 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     m_unloaded = true;
+    if (m_trail)
+        m_trail->save();
     if (!SaveSettings(m_store, m_settings) && !m_quiet) {
         m_dialogs.message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
