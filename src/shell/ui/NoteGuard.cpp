@@ -217,8 +217,8 @@ void NoteGuard::offerKeptNotes()
                    .arg(kept.size())) +
             QStringLiteral(" The window that opens now lists them: put each back into its "
                            "section's note, keep it for later, or discard it."));
-    // A window of its own, not the main window's child: its access keys are
-    // its own (the main window's buttons take Alt+P and others).
+    // A window of its own, not the main window's child; the main window's
+    // end closes it, and the guard deletes it when it goes.
     auto* window = new frmUnsavedNotes(*this, m_dialogs, kept);
     m_keptNotesWindow = window;
     window->show();
