@@ -38,7 +38,8 @@ export DISPLAY=":$(cat "$work/display")"
 
 dbus-run-session -- bash -c '
   set -eu
-  trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
+  # The program ends (writing its settings) before its folders are removed.
+  trap "kill \$(jobs -p) 2>/dev/null || true; wait" EXIT
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   "$1/bin/orisande" >"$0/program.log" 2>&1 &
