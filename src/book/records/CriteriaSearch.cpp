@@ -16,13 +16,14 @@ namespace {
 constexpr int FirstSearchBatch = 32;
 constexpr int LargestSearchBatch = 4096;
 
+const QRegularExpression IdEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
+                                  QRegularExpression::CaseInsensitiveOption);
+
 // The go-to commands find a section by its number, "ID = 12": its place in
 // the set is known without asking the engine.
 std::optional<qint64> soughtId(const QString& criteria)
 {
-    static const QRegularExpression idEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = idEquals.match(criteria);
+    const QRegularExpressionMatch match = IdEquals.match(criteria);
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1).toLongLong();
@@ -43,18 +44,26 @@ QString searchSql(const QString& criteria, int count)
 
 } // namespace
 
+std::optional<int> CriteriaSearch::failure()
+{
+    m_failed = true;
+    return std::nullopt;
+}
+
 CriteriaSearch::CriteriaSearch(BookDatabase& database, const RecordIds& rows)
     : m_database(database), m_rows(rows)
 {}
 
-int CriteriaSearch::findFirst(const QString& criteria)
+std::optional<int> CriteriaSearch::findFirst(const QString& criteria)
 {
-    if (const std::optional<qint64> id = soughtId(criteria))
-        return m_rows.positionOf(*id);
+    if (const std::optional<qint64> id = soughtId(criteria)) {
+        const int position = m_rows.positionOf(*id);
+        return position >= 0 ? std::optional<int>(position) : std::nullopt;
+    }
     return find(criteria, 0, 1);
 }
 
-int CriteriaSearch::find(const QString& criteria, int start, int step)
+std::optional<int> CriteriaSearch::find(const QString& criteria, int start, int step)
 {
     return m_rows.isWholeTableInIdOrder() ? searchInIdOrder(criteria, start, step)
                                           : searchInBatches(criteria, start, step);
@@ -62,7 +71,7 @@ int CriteriaSearch::find(const QString& criteria, int start, int step)
 
 // One statement walks the IDs from the start on and stops at the first row
 // that meets the criteria, so the find reads just the rows up to its hit.
-int CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step)
+std::optional<int> CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step)
 {
     const QString sql =
         step > 0 ? QStringLiteral("SELECT ID FROM tblMain WHERE ID >= ?1 AND (%1) ORDER BY ID "
@@ -73,24 +82,24 @@ int CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step
     if (!statement.isValid() || statement.hasTrailingStatement()) {
         m_error = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
                                       : statement.error();
-        return -2;
+        return failure();
     }
     if (start < 0 || start >= m_rows.size())
-        return -1;
+        return std::nullopt;
     statement.bind(1, m_rows[start]);
     const int rc = statement.step();
     if (rc == SQLITE_DONE)
-        return -1;
+        return std::nullopt;
     if (rc != SQLITE_ROW) {
         m_error = statement.error();
-        return -2;
+        return failure();
     }
     const int found = m_rows.positionOf(statement.integer(0));
     // A row that another program added since the set was read is not one of its rows.
-    return found >= 0 ? found : searchInBatches(criteria, start, step);
+    return found >= 0 ? std::optional<int>(found) : searchInBatches(criteria, start, step);
 }
 
-int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step)
+std::optional<int> CriteriaSearch::searchInBatches(const QString& criteria, int start, int step)
 {
     {
         // Bad criteria are reported even when there are no rows left to test.
@@ -98,7 +107,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
         if (!check.isValid() || check.hasTrailingStatement()) {
             m_error = check.isValid() ? QStringLiteral("The criteria must be one condition.")
                                       : check.error();
-            return -2;
+            return failure();
         }
     }
     const int count = m_rows.size();
@@ -109,7 +118,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
         SqliteStatement statement = m_database.statement(searchSql(criteria, size));
         if (!statement.isValid()) {
             m_error = statement.error();
-            return -2;
+            return failure();
         }
         for (int i = 0; i < size; ++i)
             statement.bind(i + 1, m_rows[position + i * step]);
@@ -119,7 +128,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
             matching.insert(statement.integer(0));
         if (rc != SQLITE_DONE) {
             m_error = statement.error();
-            return -2;
+            return failure();
         }
         if (!matching.isEmpty()) {
             for (int i = 0; i < size; ++i) {
@@ -130,7 +139,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
         position += size * step;
         batch = qMin(batch * 2, LargestSearchBatch);
     }
-    return -1;
+    return std::nullopt;
 }
 
 } // namespace orisande
