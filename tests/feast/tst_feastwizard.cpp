@@ -27,7 +27,6 @@ using namespace orisande::test;
 
 namespace {
 
-const QDate April10(2023, 4, 10);
 const QString Community =
     QStringLiteral("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of ");
 
@@ -49,7 +48,7 @@ QStringList visibleFrames(frmFeast* wizard)
 
 } // namespace
 
-class FeastWizardTest final : public QObject
+class FeastWizardTest final : public QObject, public WizardFixture
 {
     Q_OBJECT
 
@@ -72,41 +71,23 @@ private Q_SLOTS:
     void enterInTheCommunityBoxGoesOn();
 
 private:
-    frmFeast* open(const QString& path = QString())
-    {
-        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10, m_host->context());
-        m_wizard = wizard;
-        return wizard;
-    }
-
-    ScriptedDialogs* m_dialogs = nullptr;
-    std::unique_ptr<WizardHost> m_host; // fresh for each test
-    QTemporaryDir m_dir;
-    QString m_book;
-    QPointer<frmFeast> m_wizard;
     OpenWindows m_windows;
 };
 
 void FeastWizardTest::initTestCase()
 {
     PrepareTestEnvironment();
-    QVERIFY(m_dir.isValid());
-    m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
-    QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
+    writeBook();
 }
 
 void FeastWizardTest::init()
 {
-    m_host.reset();
-    QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_dialogs = &m_host->dialogs;
-    m_host->settings.CommunityName = Community;
+    freshHost(Community);
 }
 
 void FeastWizardTest::cleanup()
 {
-    DeleteTopLevelWindows();
+    closeWizards();
 }
 
 void FeastWizardTest::opensOnStepOne()

@@ -10,8 +10,10 @@
 #include "settings/ui/FontChoiceConversion.h"
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/frmMain.h"
+#include "support/DrawnColours.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
+#include "support/NullDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
@@ -19,7 +21,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,24 +67,8 @@ struct DrawnColours
 DrawnColours ColoursDrawn(QWidget* widget, const QColor& colour)
 {
     QApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    QHash<QRgb, int> counts;
-    DrawnColours drawn;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y) & 0xFFFFFFu;
-            ++counts[pixel];
-            drawn.inColour += pixel == (colour.rgb() & 0xFFFFFFu) ? 1 : 0;
-        }
-    }
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            drawn.commonest = QColor(QRgb(it.key()));
-        }
-    }
-    return drawn;
+    const QImage image = test::Drawn(widget);
+    return {test::MostDrawnColour(image), test::PixelsOf(image, colour)};
 }
 
 QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int last)
@@ -111,22 +96,9 @@ QList<int> SectionsShown(frmMain* window)
 
 // Font and colour forms that are real modal windows: each takes the focus, and
 // while it holds it the test notes whether the options dialog is still open.
-class ModalFormDialogs final : public Dialogs
+class ModalFormDialogs final : public test::NullDialogs
 {
 public:
-    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
-                          MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
-    void printPreview(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
     std::optional<FontChoice> font(QWidget* parent, const FontChoice&) override
     {
         showForm(parent);
@@ -137,7 +109,6 @@ public:
         showForm(parent);
         return QColor(0, 0, 128);
     }
-    void beep() override {}
 
     int formsFocused = 0;
     int ownerOpenWhileShown = 0;

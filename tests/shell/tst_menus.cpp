@@ -13,6 +13,7 @@
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -69,12 +70,17 @@ private Q_SLOTS:
         entry("mnuFile_4", "E&xit", "Ctrl+X");
         entry("mnuFile_5", "Print Pre&view...");
         entry("mnuEdit_0", "&Copy", "Ctrl+C");
+        entry("mnuEdit_1", "Copy with &Reference", "Ctrl+Shift+C");
         entry("mnuView_0", "&This text in new window...", "Ctrl+N");
         entry("mnuView_1", "&Headers Index...", "Ctrl+H");
         entry("mnuView_2", "&Note Window");
         entry("mnuView_3", "-");
         entry("mnuView_4", "&Sections per page");
         entry("mnuView_5", "&Font Size");
+        entry("mnuView_6", "-");
+        entry("mnuView_7", "&Back", "Alt+Left");
+        entry("mnuView_8", "For&ward", "Alt+Right");
+        entry("mnuView_9", "H&istory...");
         for (int n = 1; n <= 9; ++n) {
             const QByteArray name = "mnuPara_" + QByteArray::number(n);
             const QByteArray key = "Shift+F" + QByteArray::number(n);
@@ -93,6 +99,8 @@ private Q_SLOTS:
         entry("mnuTools_5", "-");
         entry("mnuTools_6", "&Feast Preparation Wizard...");
         entry("mnuTools_7", "Find &All...", "Ctrl+Shift+F");
+        entry("mnuTools_8", "-");
+        entry("mnuTools_9", "All &Notes...");
         entry("mnuBookMark_0", "&Add Bookmark", "Ctrl+A");
         entry("mnuBookMark_1", "&Edit/Remove BookMarks");
         entry("mnuBookMark_2", "-");
@@ -140,12 +148,23 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("mnuFile_0"), QStringLiteral("mnuFile_5"),
                            QStringLiteral("mnuFile_1"), QStringLiteral("mnuFile_2"),
                            QStringLiteral("mnuFile_3"), QStringLiteral("mnuFile_4")};
-        QTest::newRow("Tools: Find All last")
+        QTest::newRow("Tools: Find All, then All Notes last")
             << QStringLiteral("mnuTools")
             << QStringList{QStringLiteral("mnuTools_1"), QStringLiteral("mnuTools_2"),
                            QStringLiteral("mnuTools_3"), QStringLiteral("mnuTools_4"),
                            QStringLiteral("mnuTools_5"), QStringLiteral("mnuTools_6"),
-                           QStringLiteral("mnuTools_7")};
+                           QStringLiteral("mnuTools_7"), QStringLiteral("mnuTools_8"),
+                           QStringLiteral("mnuTools_9")};
+        QTest::newRow("View: Back, Forward and History after Font Size")
+            << QStringLiteral("mnuView")
+            << QStringList{QStringLiteral("mnuView_0"), QStringLiteral("mnuView_1"),
+                           QStringLiteral("mnuView_2"), QStringLiteral("mnuView_3"),
+                           QStringLiteral("mnuView_4"), QStringLiteral("mnuView_5"),
+                           QStringLiteral("mnuView_6"), QStringLiteral("mnuView_7"),
+                           QStringLiteral("mnuView_8"), QStringLiteral("mnuView_9")};
+        QTest::newRow("Edit: Copy with Reference after Copy")
+            << QStringLiteral("mnuEdit")
+            << QStringList{QStringLiteral("mnuEdit_0"), QStringLiteral("mnuEdit_1")};
     }
     void entriesStandInTheirOrder()
     {
@@ -162,9 +181,10 @@ private Q_SLOTS:
             if (amp >= 0 && amp + 1 < action->text().size())
                 keys << action->text().at(amp + 1).toLower();
         }
-        // The added entry's access key is its own in its menu.
+        // The added entry's access key is its own in its menu (File's is
+        // second, the others' last).
         const QString& added =
-            order.constLast() == QLatin1String("mnuTools_7") ? order.constLast() : order.at(1);
+            order.constFirst() == QLatin1String("mnuFile_0") ? order.at(1) : order.constLast();
         const QString caption = test::menuEntry(window, added)->text();
         const QChar key = caption.at(caption.indexOf(QLatin1Char('&')) + 1).toLower();
         QCOMPARE(keys.count(key), 1);
@@ -306,34 +326,45 @@ private Q_SLOTS:
         // From section II, with "Section 7." to look for: "&First" and
         // "&Next" would both go to section VII, "&UnQuery" to section I.
         QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("menu"); // opened, or empty
-        QTest::addColumn<int>("section");  // current once the key has acted
+        QTest::addColumn<QString>("menu");        // opened, or empty
+        QTest::addColumn<int>("section");         // current once the key has acted
+        QTest::addColumn<QStringList>("pressed"); // the buttons the key pressed
         QTest::newRow("Alt+F opens File, not First")
-            << int(Qt::Key_F) << QStringLiteral("mnuFile") << 2;
+            << int(Qt::Key_F) << QStringLiteral("mnuFile") << 2 << QStringList{};
         QTest::newRow("Alt+H opens Help, not Headers")
-            << int(Qt::Key_H) << QStringLiteral("mnuHelp") << 2;
-        QTest::newRow("Alt+N presses Next") << int(Qt::Key_N) << QString() << 7;
-        QTest::newRow("Alt+U presses UnQuery") << int(Qt::Key_U) << QString() << 1;
+            << int(Qt::Key_H) << QStringLiteral("mnuHelp") << 2 << QStringList{};
+        QTest::newRow("Alt+N presses Next")
+            << int(Qt::Key_N) << QString() << 7 << QStringList{QStringLiteral("cmdFind_0")};
+        QTest::newRow("Alt+U presses UnQuery")
+            << int(Qt::Key_U) << QString() << 1 << QStringList{QStringLiteral("cmdQuery_1")};
     }
     void menuTitlesKeepTheirAccessKeys()
     {
         QFETCH(int, key);
         QFETCH(QString, menu);
         QFETCH(int, section);
+        QFETCH(QStringList, pressed);
         frmMain* window = start();
         QVERIFY(window->datMain().FindFirst(SectionCriteria(2)));
         test::txtFind(window)->setText(QStringLiteral("Section 7."));
         QVERIFY(test::clickInto(test::txtMain(window)));
+        // A button that takes its access key is pressed at once (and clicked
+        // a moment later): it says so before the key returns.
+        QStringList seen;
+        QObject noting;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            connect(button, &QAbstractButton::pressed, &noting,
+                    [&seen, button] { seen << button->objectName(); });
+        }
         test::press(key, Qt::AltModifier);
         if (!menu.isEmpty()) {
             auto* popup = window->findChild<QMenu*>(menu);
             QTRY_VERIFY(popup->isVisible());
+            QCOMPARE(seen, QStringList{});
             popup->close();
-            // An access key presses its button a moment later: long enough
-            // for a button that took the key to have acted.
-            QTest::qWait(300);
         }
         QTRY_COMPARE(currentSection(window), section);
+        QCOMPARE(seen, pressed);
         QCOMPARE(test::OtherOpenWindows(), QStringList{});
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
         // The buttons keep their captions with the marked letter.

@@ -16,13 +16,14 @@ namespace {
 constexpr int FirstSearchBatch = 32;
 constexpr int LargestSearchBatch = 4096;
 
+const QRegularExpression IdEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
+                                  QRegularExpression::CaseInsensitiveOption);
+
 // The go-to commands find a section by its number, "ID = 12": its place in
 // the set is known without asking the engine.
 std::optional<qint64> soughtId(const QString& criteria)
 {
-    static const QRegularExpression idEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = idEquals.match(criteria);
+    const QRegularExpressionMatch match = IdEquals.match(criteria);
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1).toLongLong();

@@ -61,6 +61,8 @@ protected:
 };
 
 constexpr int OutOfSight = -20000;
+// Room kept right of the last frame along the bottom, in twips.
+constexpr int BottomRowMargin = 50;
 
 QChar accessKey(const QString& caption)
 {
@@ -153,6 +155,7 @@ MainControls::MainControls(QMainWindow& window)
     cmdLocate->hide();
     cmdLocate->raise();
 
+    rememberBottomRow();
     arrangeTabOrder();
 }
 
@@ -164,6 +167,26 @@ void MainControls::yieldAccessKeys(const QStringList& menuTitles)
     for (QPushButton* candidate : inside->findChildren<QPushButton*>()) {
         if (menuKeys.contains(accessKey(candidate->text())))
             candidate->setShortcut(QKeySequence());
+    }
+}
+
+void MainControls::rememberBottomRow()
+{
+    for (QGroupBox* frame : {famTextToLookFor, famMove, famQuery, famGoTo}) {
+        m_bottomRow.insert(frame, TwipsGeometry(frame));
+        for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            m_bottomRow.insert(control, TwipsGeometry(control));
+    }
+}
+
+void MainControls::fitBottomRow(int insideWidth)
+{
+    const QRect last = m_bottomRow.value(famGoTo);
+    const int rowWidth = last.left() + last.width() + BottomRowMargin;
+    const double fit = insideWidth < rowWidth ? std::max(0.0, double(insideWidth) / rowWidth) : 1.0;
+    for (auto it = m_bottomRow.cbegin(); it != m_bottomRow.cend(); ++it) {
+        SetTwipsLeft(it.key(), int(std::lround(it.value().left() * fit)));
+        SetTwipsWidth(it.key(), int(std::lround(it.value().width() * fit)));
     }
 }
 
@@ -191,6 +214,7 @@ void MainControls::layOut(bool viewNote, int noteHeight)
     SetTwipsHeight(famPirsel, H - TwipsHeight(famTextToLookFor) - 100);
     SetTwipsTop(famQuery, TwipsTop(famMove));
     SetTwipsTop(famGoTo, TwipsTop(famMove));
+    fitBottomRow(W);
 
     SetTwipsLeft(txtMain, 50);
     SetTwipsWidth(txtMain, TwipsWidth(famPirsel) - 100);
