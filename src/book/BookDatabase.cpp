@@ -105,8 +105,6 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
         result.error = OpenFailureMessage(path, db, sqlite3_errcode(db));
         return result;
     }
-    if (sqlite3_db_readonly(db, "main") == 0)
-        AddMissingBookIndexes(db);
     result.database.reset(new BookDatabase(connection->release(), path));
     result.database->m_hasNoteIndex = HasBookIndex(db, NoteIndexName);
     result.database->m_idIsRowNumber = idIsTheRowNumber(db);
@@ -177,9 +175,12 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
         }
     }
     if (result.outcome == NoteWriteResult::Outcome::Written) {
+        m_notes.ownWriteBegun();
         const int rc = transaction.commit();
         if (rc != SQLITE_OK)
             result = failure(rc);
+        else
+            m_notes.ownWriteCommitted(id, note.isEmpty() ? QByteArray() : note.toUtf8());
     }
     return result;
 }
