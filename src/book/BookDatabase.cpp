@@ -38,8 +38,14 @@ bool idIsTheRowNumber(sqlite3* db)
 } // namespace
 
 BookDatabase::BookDatabase(sqlite3* db, QString path)
-    : m_db(db), m_path(std::move(path)), m_notes(db)
+    : m_db(db), m_path(std::move(path)), m_notes(db), m_searchIndex(m_path, m_notes)
 {}
+
+void BookDatabase::startSearchIndex(const QString& folder)
+{
+    if (m_idIsRowNumber)
+        m_searchIndex.start(folder);
+}
 
 BookDatabase::~BookDatabase()
 {
@@ -176,11 +182,16 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
     }
     if (result.outcome == NoteWriteResult::Outcome::Written) {
         m_notes.ownWriteBegun();
+        const std::optional<quint32> before = m_notes.headerCounter();
         const int rc = transaction.commit();
-        if (rc != SQLITE_OK)
+        if (rc != SQLITE_OK) {
             result = failure(rc);
-        else
+        } else {
             m_notes.ownWriteCommitted(id, note.isEmpty() ? QByteArray() : note.toUtf8());
+            const std::optional<quint32> after = m_notes.headerCounter();
+            if (before && after && *after == *before + 1)
+                m_searchIndex.ownCommit(*after);
+        }
     }
     return result;
 }

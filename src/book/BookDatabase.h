@@ -2,6 +2,7 @@
 
 #include "book/BookBusyWait.h"
 #include "book/BookNotes.h"
+#include "book/SearchIndex.h"
 
 #include <QString>
 #include <QVariant>
@@ -100,6 +101,11 @@ public:
     SqliteStatement* preparedStatement(const QString& sql);
     // The book's rows that have a note, as committed now (BookNotes).
     NotedRowsResult notedRows() { return m_notes.current(); }
+    // The trigram index of the bodies beside the book (SearchIndex.h), made
+    // on a thread of its own from startSearchIndex() on, for a book whose
+    // IDs are its row numbers.
+    SearchIndex& searchIndex() { return m_searchIndex; }
+    void startSearchIndex(const QString& folder);
     // Whether the book has the index of IDs and notes (BookSchema.h).
     bool hasNoteIndex() const { return m_hasNoteIndex; }
     // Whether ID is the table's row number (INTEGER PRIMARY KEY): every ID is
@@ -116,6 +122,7 @@ private:
     bool m_hasNoteIndex = false;
     bool m_idIsRowNumber = false;
     BookNotes m_notes;
+    SearchIndex m_searchIndex;
     std::map<QString, std::unique_ptr<SqliteStatement>> m_statements;
     QString m_backupFolder;
     std::function<void()> m_beforeNoteWrite;

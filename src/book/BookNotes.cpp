@@ -78,8 +78,15 @@ void BookNotes::ownWriteCommitted(qint64 id, const QByteArray& note)
 
 std::optional<quint32> BookNotes::changeCounter() const
 {
+    if (writerActive())
+        return std::nullopt;
+    return headerCounter();
+}
+
+std::optional<quint32> BookNotes::headerCounter() const
+{
     Header header{};
-    if (writerActive() || !readHeader(header))
+    if (!readHeader(header))
         return std::nullopt;
     return counterOf(header);
 }

@@ -63,6 +63,8 @@ public:
     // it cannot be trusted to move with every commit (a write lock is held,
     // the header cannot be read, WAL mode).
     std::optional<quint32> changeCounter() const;
+    // The same without the look for a write lock: for the holder of the lock.
+    std::optional<quint32> headerCounter() const;
 
 private:
     using Header = std::array<char, 22>;

@@ -1,10 +1,13 @@
 #include "book/CriteriaSearch.h"
 
 #include "book/BookDatabase.h"
+#include "book/SearchIndex.h"
 #include "book/SqliteStatement.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 
@@ -56,8 +59,88 @@ int CriteriaSearch::findFirst(const QString& criteria)
 
 int CriteriaSearch::find(const QString& criteria, int start, int step)
 {
+    if (start >= 0 && start < m_rows.size()) {
+        if (const std::optional<QString> match = m_database.searchIndex().matchFor(criteria)) {
+            if (const std::optional<int> found = searchCandidates(*match, criteria, start, step))
+                return *found;
+        }
+    }
     return m_rows.isWholeTableInIdOrder() ? searchInIdOrder(criteria, start, step)
                                           : searchInBatches(criteria, start, step);
+}
+
+std::optional<int> CriteriaSearch::searchCandidates(const QString& match, const QString& criteria,
+                                                    int start, int step)
+{
+    if (m_rows.isWholeTableInIdOrder())
+        return searchCandidatesInIdOrder(match, criteria, start, step);
+    const std::optional<QVector<qint64>> candidates =
+        m_database.searchIndex().candidates(match, std::numeric_limits<qint64>::min(), true, 0);
+    if (!candidates)
+        return std::nullopt;
+    QVector<int> positions;
+    for (int position = start; position >= 0 && position < m_rows.size(); position += step) {
+        if (std::binary_search(candidates->cbegin(), candidates->cend(), m_rows[position]))
+            positions.append(position);
+    }
+    return firstMeeting(criteria, positions);
+}
+
+// The index gives the candidates in ID order from the start on, in growing
+// runs, so the nearest hit is found after reading few of them.
+std::optional<int> CriteriaSearch::searchCandidatesInIdOrder(const QString& match,
+                                                             const QString& criteria, int start,
+                                                             int step)
+{
+    SearchIndex& index = m_database.searchIndex();
+    qint64 from = m_rows[start];
+    for (int batch = FirstSearchBatch;; batch = qMin(batch * 2, LargestSearchBatch)) {
+        const std::optional<QVector<qint64>> ids = index.candidates(match, from, step > 0, batch);
+        if (!ids)
+            return std::nullopt;
+        QVector<int> positions;
+        positions.reserve(ids->size());
+        for (const qint64 id : *ids) {
+            const int position = m_rows.positionOf(id);
+            if (position >= 0)
+                positions.append(position);
+        }
+        const int found = firstMeeting(criteria, positions);
+        if (found != -1 || ids->size() < batch)
+            return found;
+        from = ids->last() + step;
+    }
+}
+
+int CriteriaSearch::firstMeeting(const QString& criteria, const QVector<int>& positions)
+{
+    sqlite3* db = m_database.handle();
+    int batch = FirstSearchBatch;
+    for (qsizetype first = 0; first < positions.size();) {
+        const int size = int(qMin<qsizetype>(batch, positions.size() - first));
+        SqliteStatement statement(db, searchSql(criteria, size));
+        if (!statement.isValid()) {
+            m_error = statement.error();
+            return -2;
+        }
+        for (int i = 0; i < size; ++i)
+            statement.bind(i + 1, m_rows[positions[first + i]]);
+        QSet<qint64> matching;
+        int rc = SQLITE_DONE;
+        while ((rc = statement.step()) == SQLITE_ROW)
+            matching.insert(statement.integer(0));
+        if (rc != SQLITE_DONE) {
+            m_error = statement.error();
+            return -2;
+        }
+        for (int i = 0; i < size && !matching.isEmpty(); ++i) {
+            if (matching.contains(m_rows[positions[first + i]]))
+                return positions[first + i];
+        }
+        first += size;
+        batch = qMin(batch * 2, LargestSearchBatch);
+    }
+    return -1;
 }
 
 // One statement walks the IDs from the start on and stops at the first row

@@ -3,6 +3,8 @@
 #include "book/RecordIds.h"
 
 #include <QString>
+#include <QVector>
+#include <optional>
 
 namespace orisande {
 
@@ -26,6 +28,15 @@ public:
 private:
     int searchInIdOrder(const QString& criteria, int start, int step);
     int searchInBatches(const QString& criteria, int start, int step);
+    // The same through the search index's candidates (SearchIndex.h); no
+    // value when the index cannot be read.
+    std::optional<int> searchCandidates(const QString& match, const QString& criteria, int start,
+                                        int step);
+    std::optional<int> searchCandidatesInIdOrder(const QString& match, const QString& criteria,
+                                                 int start, int step);
+    // The first of these positions (in their order) whose row meets the
+    // criteria: -1 when none does, -2 on an engine error.
+    int firstMeeting(const QString& criteria, const QVector<int>& positions);
 
     BookDatabase& m_database;
     const RecordIds& m_rows;

@@ -146,6 +146,24 @@ void JetPattern::append(Token token)
     m_tokens.append(std::move(token));
 }
 
+QList<QList<char32_t>> JetPattern::literalRuns() const
+{
+    QList<QList<char32_t>> runs;
+    QList<char32_t> run;
+    for (const Token& token : std::as_const(m_tokens)) {
+        if (token.kind == Kind::Literal) {
+            run.append(token.character);
+            continue;
+        }
+        if (!run.isEmpty())
+            runs.append(run);
+        run.clear();
+    }
+    if (!run.isEmpty())
+        runs.append(run);
+    return runs;
+}
+
 bool JetPattern::matches(QStringView text) const
 {
     return m_literalsOnly ? matchesSegments(text) : matchesTokens(text);

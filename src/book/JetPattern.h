@@ -40,6 +40,10 @@ public:
     // Whether the pattern is stars alone (or sets that take nothing, "[]"):
     // then every text matches "*" + pattern + "*" and has no runs.
     bool takesNoCharacter() const { return m_runs.isEmpty(); }
+    // The stretches of literal characters in the pattern, between its
+    // wildcards, sets and ends: each matches exactly as many characters of a
+    // matching text, one by one, letter case ignored.
+    QList<QList<char32_t>> literalRuns() const;
     const QString& source() const { return m_source; }
     std::optional<char32_t> escape() const { return m_escape; }
 

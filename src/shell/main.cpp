@@ -1,3 +1,4 @@
+#include "book/BookDatabase.h"
 #include "book/DatabaseLocator.h"
 #include "common/ui/QtDialogs.h"
 #include "settings/SettingsStore.h"
@@ -108,7 +109,11 @@ int main(int argc, char* argv[])
     if (options.reportFirstPage)
         ReportFirstPage(window, sinceMain);
     else
-        new FirstPageWatch(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
+        new FirstPageWatch(window, [window] {
+            QApplication::setWindowIcon(ProgramIcon());
+            // The search index is made or checked once the reader has the page.
+            window->database().startSearchIndex(SearchIndex::defaultFolder());
+        });
     window->Start();
     window->ReportSettingsProblems(badSettings);
     if (options.openFeastWizard)
