@@ -18,6 +18,8 @@ namespace {
 // row costs little, one that crosses the whole book needs few statements.
 constexpr int FirstSearchBatch = 32;
 constexpr int LargestSearchBatch = 4096;
+// The rows after the start of a find that are read before the search index is asked.
+constexpr int NearRows = 16;
 
 // The go-to commands find a section by its number, "ID = 12": its place in
 // the set is known without asking the engine.
@@ -92,8 +94,33 @@ std::optional<int> CriteriaSearch::searchCandidatesInIdOrder(const QString& matc
                                                              const QString& criteria, int start,
                                                              int step)
 {
+    // A hit among the next rows is found sooner by reading them up to it
+    // than by asking the index.
+    const int nearEnd =
+        step > 0 ? qMin(start + NearRows, m_rows.size()) - 1 : qMax(start - NearRows, -1) + 1;
+    {
+        const QString sql = step > 0
+                                ? QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
+                                                 "?1 AND ?2 AND (%1) ORDER BY ID LIMIT 1")
+                                : QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
+                                                 "?2 AND ?1 AND (%1) ORDER BY ID DESC LIMIT 1");
+        SqliteStatement near(m_database.handle(), sql.arg(criteria));
+        if (!near.isValid())
+            return std::nullopt;
+        near.bind(1, m_rows[start]);
+        near.bind(2, m_rows[nearEnd]);
+        const int rc = near.step();
+        if (rc == SQLITE_ROW) {
+            const int found = m_rows.positionOf(near.integer(0));
+            return found >= 0 ? std::optional<int>(found) : std::nullopt;
+        }
+        if (rc != SQLITE_DONE)
+            return std::nullopt;
+    }
+    if (nearEnd == (step > 0 ? m_rows.size() - 1 : 0))
+        return -1;
     SearchIndex& index = m_database.searchIndex();
-    qint64 from = m_rows[start];
+    qint64 from = m_rows[nearEnd + step];
     for (int batch = FirstSearchBatch;; batch = qMin(batch * 2, LargestSearchBatch)) {
         const std::optional<QVector<qint64>> ids = index.candidates(match, from, step > 0, batch);
         if (!ids)
