@@ -106,7 +106,7 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
     // A search streams through the bodies once, so a page cache that held
     // the whole book would only grow the program by the book's size; this
     // holds the indexes and the pages of a few sections.
-    SqliteExecute(db, QStringLiteral("PRAGMA cache_size = -8192"));
+    SqliteExecute(db, QStringLiteral("PRAGMA cache_size = -2048"));
     if (!RegisterJetLike(db)) {
         result.error = OpenFailureMessage(path, db, sqlite3_errcode(db));
         return result;
