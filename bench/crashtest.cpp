@@ -12,13 +12,14 @@
 // It prints the rounds survived and anything lost. Run by hand, or by the
 // build target "crashtest"; never by ctest.
 
-#include "book/BookBackup.h"
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
-#include "book/SqliteConnection.h"
-#include "book/SqliteStatement.h"
+#include "book/file/BookWriter.h"
+#include "book/notes/BookBackup.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
+#include "book/sqlite/SqliteConnection.h"
+#include "book/sqlite/SqliteStatement.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/NavigatorBar.h"

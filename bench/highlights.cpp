@@ -8,11 +8,12 @@
 //                    same without them: what the reader waits for in addition.
 // Median and slowest page, in milliseconds; each page's figure is the fastest
 // of a few runs.
-#include "book/DatabaseLocator.h"
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/TextBox.h"

@@ -7,12 +7,13 @@
 // process counts.
 //
 //     bench_memory
-#include "book/BookDatabase.h"
-#include "book/DatabaseLocator.h"
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookWriter.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
 #include "common/ProgramFlags.h"
 #include "feast/FeastThemeSearch.h"
 #include "navigation/HeaderListing.h"

@@ -17,14 +17,15 @@
 // The first part times the operations on a record set; the second times the
 // commands in the main window (hooks, note binding, the page composed again,
 // the message given to a silent provider).
-#include "book/BookDatabase.h"
-#include "book/DatabaseLocator.h"
-#include "book/JetPattern.h"
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
-#include "book/SearchIndex.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookWriter.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/index/SearchIndex.h"
+#include "book/jet/JetPattern.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/Dialogs.h"
 #include "feast/FeastThemeSearch.h"

@@ -12,11 +12,12 @@
 // Xvfb), each with a fresh temporary home holding the book, so the reader's
 // own settings are never touched.
 
-#include "book/BookDatabase.h"
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookWriter.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
 #include "common/ProgramFlags.h"
 
 #include <QCoreApplication>

@@ -14,8 +14,10 @@ packages=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev mdbtools-
 # What only the tests use: mdb-export checks the Jet fixtures, pdftotext and
 # pdffonts read printed pages, the validators check the installed desktop
 # entry and metainfo, clang-format the layout of the code, Xvfb serves tests
-# on a real X server.
-test_packages=(mdbtools poppler-utils desktop-file-utils appstream clang-format xvfb)
+# on a real X server, lintian and man check the Debian package and its manual
+# page.
+test_packages=(mdbtools poppler-utils desktop-file-utils appstream clang-format xvfb
+               lintian man-db)
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -26,7 +28,7 @@ for argument in "$@"; do
       build_dir=build-sanitize
       cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DORISANDE_SANITIZE=ON) ;;
     --tests) packages+=("${test_packages[@]}") ;;
-    --program) targets=(--target orisande sample_book installed_sample_book) ;;
+    --program) targets=(--target orisande sample_book installed_sample_book compressed_documents) ;;
     *) echo "usage: scripts/setup.sh [--sanitize] [--tests | --program]" >&2; exit 2 ;;
   esac
 done

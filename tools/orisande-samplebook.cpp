@@ -2,7 +2,8 @@
 // Writes the sample book to PATH, making its folders. With --if-missing an
 // existing file is left alone, so notes written into it survive.
 
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
+#include "book/reference/SampleBook.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 for size in 16 32 48 64 128 256; do
   rsvg-convert --width "$size" --height "$size" --keep-aspect-ratio \
-    org.orisande.Orisande.svg --output "org.orisande.Orisande-$size.png"
+    org.orisande.orisande.svg --output "org.orisande.orisande-$size.png"
 done

@@ -1,6 +1,6 @@
 #include "feast/FeastCalendar.h"
 
-#include "book/ReferenceTables.h"
+#include "book/reference/ReferenceTables.h"
 
 #include <array>
 

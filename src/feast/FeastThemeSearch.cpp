@@ -1,31 +1,26 @@
 #include "feast/FeastThemeSearch.h"
 
-#include "book/BookDatabase.h"
-#include "book/SqliteStatement.h"
+#include "book/file/BookDatabase.h"
+#include "book/sqlite/SqliteStatement.h"
 
 #include <QStringList>
-#include <sqlite3.h>
 
 namespace orisande {
 
 ThemeSearchResult FindThemeSections(const BookDatabase& database, const QString& theme)
 {
     ThemeSearchResult result;
-    if (database.handle() == nullptr) {
-        result.error = QStringLiteral("The book is not open.");
-        return result;
-    }
-    SqliteStatement statement(database.handle(),
-                              QStringLiteral("SELECT ID FROM tblMain WHERE body LIKE ?1"));
+    SqliteStatement statement =
+        database.statement(QStringLiteral("SELECT ID FROM tblMain WHERE body LIKE ?1"));
     if (!statement.isValid()) {
         result.error = statement.error();
         return result;
     }
     statement.bind(1, QLatin1Char('*') + theme + QLatin1Char('*'));
-    int step = SQLITE_ROW;
-    while ((step = statement.step()) == SQLITE_ROW)
+    SqliteStatement::Step step = SqliteStatement::Step::Row;
+    while ((step = statement.next()) == SqliteStatement::Step::Row)
         result.ids.append(statement.integer(0));
-    if (step != SQLITE_DONE) {
+    if (step == SqliteStatement::Step::Failed) {
         result.error = statement.error();
         result.ids.clear();
     }

@@ -1,7 +1,7 @@
 #include "navigation/HeaderListing.h"
 
-#include "book/BookSchema.h"
-#include "book/RecordSet.h"
+#include "book/file/BookSchema.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "navigation/HeaderLine.h"
 

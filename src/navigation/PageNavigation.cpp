@@ -1,7 +1,7 @@
 #include "navigation/PageNavigation.h"
 
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
 
 #include <cmath>
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 
 namespace orisande {
 
@@ -16,17 +17,19 @@ QFont PrintFont()
 }
 
 PrintedLines DrawTextInBox(QPainter& painter, const QString& text, const QFont& font,
-                           const QRectF& box)
+                           const QRectF& box, int firstLine)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QStringList paragraphs = text.split(lineBreak);
 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     PrintedLines result;
+    result.first = std::max(0, firstLine);
     bool boxFull = false;
-    qreal top = box.top();
+    qreal top = box.top(); // where the line `result.first` goes
+    qreal skipped = 0;     // the height of the lines before it
     painter.save();
     painter.setFont(font);
     for (const QString& paragraph : paragraphs) {
@@ -41,15 +44,20 @@ PrintedLines DrawTextInBox(QPainter& painter, const QString& text, const QFont& 
         }
         layout.endLayout();
         for (int i = 0; i < layout.lineCount(); ++i) {
-            ++result.total;
+            const int number = result.total++;
+            const QTextLine line = layout.lineAt(i);
+            if (number < result.first) {
+                skipped += line.height();
+                continue;
+            }
             if (boxFull)
                 continue;
-            const QTextLine line = layout.lineAt(i);
-            if (top + line.y() + line.height() > box.bottom() + 0.01) {
+            const qreal lineTop = top + line.y() - skipped;
+            if (result.drawn > 0 && lineTop + line.height() > box.bottom() + 0.01) {
                 boxFull = true;
                 continue;
             }
-            line.draw(&painter, QPointF(box.left(), top));
+            line.draw(&painter, QPointF(box.left(), lineTop - line.y()));
             ++result.drawn;
         }
         top += height;

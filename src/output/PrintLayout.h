@@ -21,16 +21,22 @@ QFont PrintFont();
 
 struct PrintedLines
 {
+    int first = 0; // the first line drawn, counted from the text's first line
     int drawn = 0; // lines drawn inside the box
     int total = 0; // lines the whole text wraps into
-    bool complete() const { return drawn == total; }
+    // The lines drawn reach the end of the text.
+    bool complete() const { return first + drawn >= total; }
+    // The line the next sheet starts with.
+    int next() const { return first + drawn; }
 };
 
 // Draws text in box (coordinates of the painter), wrapped at the box's width
-// like a text box and line after line from its top. CR LF, CR or LF break a
-// line. A line that would not fit whole above the box's bottom is not drawn,
-// nor anything after it.
+// like a text box, from line firstLine of the wrapped text on, that line at
+// the box's top and line after line below it. CR LF, CR or LF break a line.
+// A line that would not fit whole above the box's bottom is not drawn, nor
+// anything after it; the first line is drawn even when it is taller than the
+// box, so a text always comes to an end sheet by sheet.
 PrintedLines DrawTextInBox(QPainter& painter, const QString& text, const QFont& font,
-                           const QRectF& box);
+                           const QRectF& box, int firstLine = 0);
 
 } // namespace orisande

@@ -1,6 +1,6 @@
 #include "search/FindText.h"
 
-#include "book/PageComposition.h"
+#include "book/records/PageComposition.h"
 #include "search/QueryBuilder.h"
 
 namespace orisande {

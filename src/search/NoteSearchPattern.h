@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/JetPattern.h"
+#include "book/jet/JetPattern.h"
 
 #include <QByteArrayView>
 #include <QString>

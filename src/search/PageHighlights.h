@@ -1,7 +1,7 @@
 #pragma once
 
-#include "book/JetPattern.h"
-#include "book/PageComposition.h"
+#include "book/jet/JetPattern.h"
+#include "book/records/PageComposition.h"
 #include "common/TextSpan.h"
 #include "search/QueryBuilder.h"
 

@@ -1,7 +1,7 @@
 #include "search/QueryBuilder.h"
 
-#include "book/BookSchema.h"
-#include "book/JetLike.h"
+#include "book/file/BookSchema.h"
+#include "book/jet/JetLike.h"
 
 namespace orisande {
 

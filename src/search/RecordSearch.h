@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "search/NoteSearchPattern.h"
 
 #include <QString>

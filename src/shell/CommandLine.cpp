@@ -1,7 +1,7 @@
 #include "shell/CommandLine.h"
 
-#include "book/DatabaseLocator.h"
-#include "book/NotesListing.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/notes/NotesListing.h"
 #include "common/FileExists.h"
 #include "output/SafeFileWriter.h"
 

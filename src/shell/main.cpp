@@ -1,5 +1,5 @@
-#include "book/BookDatabase.h"
-#include "book/DatabaseLocator.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/DatabaseLocator.h"
 #include "common/ui/QtDialogs.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"

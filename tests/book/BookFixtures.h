@@ -2,8 +2,8 @@
 
 // Small books built in code for the book tests.
 
-#include "book/BookDatabase.h"
-#include "book/SampleBook.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookWriter.h"
 #include "support/FileContents.h"
 
 #include <QFile>

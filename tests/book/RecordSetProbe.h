@@ -4,7 +4,7 @@
 // current, "after:4" once row 4 is, "after:EOF", "after:empty", and
 // "!nomatch" when NoMatch() is set at that moment.
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 
 #include <QStringList>
 

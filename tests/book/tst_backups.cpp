@@ -1,6 +1,7 @@
 #include "BookFixtures.h"
-#include "book/BookBackup.h"
-#include "book/BookDatabase.h"
+#include "book/file/BookDatabase.h"
+#include "book/notes/BookBackup.h"
+#include "support/BookDatabaseProbe.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -142,7 +143,7 @@ void tst_Backups::aFailedBackupIsReportedOnceAndNeverStopsTheNote()
     QCOMPARE(
         ColumnInFile(m_book->path(), QStringLiteral("note")),
         QVariantList({QStringLiteral("kept anyway"), QStringLiteral("and again"), QVariant()}));
-    QCOMPARE(sqlite3_get_autocommit(m_book->handle()), 1);
+    QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*m_book)), 1);
 
     // Once the way is clear, the next write makes the copy.
     QVERIFY(QFile::remove(m_folder));

@@ -1,6 +1,7 @@
 #include "BookFixtures.h"
-#include "book/BookDamage.h"
-#include "book/BookDatabase.h"
+#include "book/file/BookDamage.h"
+#include "book/file/BookDatabase.h"
+#include "support/BookDatabaseProbe.h"
 #include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"
 
@@ -89,7 +90,7 @@ void tst_BookDatabase::opensABookReadWrite()
     QVERIFY2(opened.database, qPrintable(opened.error));
     QCOMPARE(opened.error, QString());
     QCOMPARE(opened.database->path(), path);
-    QVERIFY(opened.database->handle());
+    QVERIFY(BookDatabaseProbe::handle(*opened.database));
     QVERIFY(!opened.database->isReadOnly());
 }
 
@@ -240,7 +241,7 @@ void tst_BookDatabase::quickCheckTellsDamageFromSoundness()
     {
         const auto book = BookDatabase::open(path).database;
         QVERIFY(book);
-        QCOMPARE(BookDamage(book->handle()), std::optional<QString>());
+        QCOMPARE(BookDamage(BookDatabaseProbe::handle(*book)), std::optional<QString>());
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(4096 * 3));
@@ -316,7 +317,8 @@ void tst_BookDatabase::writeNoteCommitsAtOnce()
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")),
              QVariantList({QVariant(), QStringLiteral("a note"), QVariant()}));
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
-    QCOMPARE(sqlite3_get_autocommit(book->handle()), 1); // no transaction left open
+    QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*book)),
+             1); // no transaction left open
 }
 
 void tst_BookDatabase::writeNoteKeepsEveryCharacter()
@@ -357,7 +359,7 @@ void tst_BookDatabase::writeNoteToAMissingRowFails()
     QCOMPARE(
         book->writeNote(7, QStringLiteral("x")),
         QStringLiteral("The note could not be saved: the book \"%1\" has no section 7.").arg(path));
-    QCOMPARE(sqlite3_get_autocommit(book->handle()), 1);
+    QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*book)), 1);
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QVariant()}));
 }
 
@@ -375,7 +377,7 @@ void tst_BookDatabase::writeNoteWhileTheBookIsInUse()
                  QStringLiteral("The note could not be saved: the book \"%1\" is in use by "
                                 "another program.")
                      .arg(path));
-        QCOMPARE(sqlite3_get_autocommit(book->handle()), 1);
+        QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*book)), 1);
     }
     QCOMPARE(book->writeNote(1, QStringLiteral("later")), QString());
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QStringLiteral("later")}));

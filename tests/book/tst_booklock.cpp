@@ -1,6 +1,6 @@
 // One copy per book: the lock beside the book, held by the operating
 // system's file lock, and what earlier copies (QLockFile) make of it.
-#include "book/BookLock.h"
+#include "book/file/BookLock.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

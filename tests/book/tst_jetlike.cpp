@@ -1,7 +1,8 @@
 #include "BookFixtures.h"
-#include "book/JetLike.h"
-#include "book/JetPattern.h"
-#include "book/SampleBook.h"
+#include "book/jet/JetLike.h"
+#include "book/jet/JetPattern.h"
+#include "book/reference/SampleBook.h"
+#include "support/BookDatabaseProbe.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>
@@ -431,8 +432,8 @@ void tst_JetLike::likeInBookQueries()
         sqlite3_stmt* statement = nullptr;
         const QByteArray sql =
             ("SELECT ID FROM tblMain WHERE " + condition + " ORDER BY ID").toUtf8();
-        if (sqlite3_prepare_v2(book->handle(), sql.constData(), -1, &statement, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(BookDatabaseProbe::handle(*book), sql.constData(), -1, &statement,
+                               nullptr) != SQLITE_OK)
             return QStringList{QStringLiteral("error")};
         while (sqlite3_step(statement) == SQLITE_ROW)
             values.append(QString::number(sqlite3_column_int64(statement, 0)));

@@ -1,4 +1,4 @@
-#include "book/DatabaseLocator.h"
+#include "book/file/DatabaseLocator.h"
 #include "common/FileExists.h"
 #include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"

@@ -1,9 +1,10 @@
 #include "BookFixtures.h"
 #include "RecordSetProbe.h"
-#include "book/NoteBinding.h"
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
+#include "support/BookDatabaseProbe.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>
@@ -65,7 +66,7 @@ struct BoundBook
         records->Refresh();
     }
     bool isOpen() const { return records && records->hasCurrentRecord(); }
-    int writes() const { return sqlite3_total_changes(book->handle()); }
+    int writes() const { return sqlite3_total_changes(BookDatabaseProbe::handle(*book)); }
 
     QString path;
     std::unique_ptr<BookDatabase> book;
@@ -242,7 +243,7 @@ void tst_NoteBinding::noteIsCommittedWhenTheRowIsLeft()
     // Read through another connection while the program still runs.
     QCOMPARE(ColumnInFile(b.path, QStringLiteral("note")).first(),
              QVariant(QStringLiteral("kept if killed")));
-    QCOMPARE(sqlite3_get_autocommit(b.book->handle()), 1);
+    QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*b.book)), 1);
 }
 
 void tst_NoteBinding::flushedNoteSurvivesReopening()

@@ -1,7 +1,7 @@
 #include "BookFixtures.h"
 #include "RecordSetProbe.h"
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "BookFixtures.h"
 #include "RecordSetProbe.h"
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "support/TestEnvironment.h"
 
 #include <QTest>
@@ -455,6 +455,9 @@ void tst_RecordSet::badRecordSource_data()
         << "The record source must be one SELECT statement over tblMain.";
     QTest::newRow("error while reading") << "SELECT * FROM tblMain WHERE body LIKE '*' ESCAPE 'xy'"
                                          << "";
+    // Another program holds the book: the query itself is sound.
+    QTest::newRow("book busy") << "SELECT * FROM tblMain WHERE ID > 4"
+                               << "busy";
 }
 
 void tst_RecordSet::badRecordSource()
@@ -462,16 +465,38 @@ void tst_RecordSet::badRecordSource()
     QFETCH(QString, source);
     QFETCH(QString, error);
     RecordSet& records = *m_records;
+    const QString query = QStringLiteral("SELECT * FROM tblMain WHERE ID IN (2, 3, 5)");
+    records.setRecordSource(query);
+    QVERIFY(records.Refresh());
+    QVERIFY(records.MoveNext());
+    QCOMPARE(CurrentId(records), 3);
+    sqlite3* other = nullptr;
+    const bool busy = error == QLatin1String("busy");
+    if (busy) {
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_book->path()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     HookProbe probe(records);
     records.setRecordSource(source);
-    QVERIFY(!records.Refresh());
+    const bool refreshed = records.Refresh();
+    if (other) {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    QVERIFY(!refreshed);
     QVERIFY(!records.lastError().isEmpty());
-    if (!error.isEmpty())
+    if (!error.isEmpty() && !busy)
         QCOMPARE(records.lastError(), error);
-    QCOMPARE(probe.take(), QStringList({"before:1"})); // no row to show, no afterChange
-    QVERIFY(records.BOF());
+    QCOMPARE(probe.take(), QStringList({"before:3"})); // no row to show, no afterChange
+    // The set is as it was: its source, its rows, its current row and its fields.
+    QCOMPARE(records.recordSource(), query);
+    QCOMPARE(records.RecordCount(), 3);
+    QCOMPARE(CurrentId(records), 3);
+    QCOMPARE(records.field(QStringLiteral("body")), QVariant(QStringLiteral("Unity of all.")));
+    QVERIFY(records.MoveNext());
+    QCOMPARE(CurrentId(records), 5);
+    QVERIFY(records.MoveNext());
     QVERIFY(records.EOF());
-    QCOMPARE(records.RecordCount(), 0);
 
     QCOMPARE(ColumnInFile(m_book->path(), QStringLiteral("ID")).size(), 6); // nothing ran
     records.setRecordSource(QStringLiteral("tblMain"));

@@ -1,4 +1,4 @@
-#include "book/ReferenceTables.h"
+#include "book/reference/ReferenceTables.h"
 #include "support/TestEnvironment.h"
 
 #include <QDate>

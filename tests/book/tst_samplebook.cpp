@@ -1,7 +1,9 @@
-#include "book/ReferenceTables.h"
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
 #include "common/Cp1252.h"
 #include "support/FileContents.h"
+#include "support/SmallFixtureRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -334,7 +336,7 @@ void TestSampleBook::generatedNumeralsPastTheStandardForms()
 
 void TestSampleBook::smallFixtureShowsWhatItsRowsSay()
 {
-    const QVector<BookRow> rows = SmallFixtureRows();
+    const QVector<BookRow> rows = test::SmallFixtureRows();
     QCOMPARE(rows.size(), 12);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i].id, qint64(i + 1));
@@ -370,7 +372,7 @@ void TestSampleBook::writeBookRoundTripsEveryKindOfValue()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("small.mdb"));
-    const QVector<BookRow> rows = SmallFixtureRows();
+    const QVector<BookRow> rows = test::SmallFixtureRows();
     QCOMPARE(WriteBook(path, rows), QString());
     const auto stored = readBook(path);
     QVERIFY(stored.has_value());
@@ -386,11 +388,11 @@ void TestSampleBook::writeBookReplacesAnExistingBookAndItsJournal()
     const QString path = dir.filePath(QStringLiteral("book.mdb"));
     QCOMPARE(WriteBook(path, GeneratedBookRows(30)), QString());
     QVERIFY(WriteFileBytes(path + QStringLiteral("-journal"), QByteArray(4096, '\x5a')));
-    QCOMPARE(WriteBook(path, SmallFixtureRows()), QString());
+    QCOMPARE(WriteBook(path, test::SmallFixtureRows()), QString());
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
     const auto stored = readBook(path);
     QVERIFY(stored.has_value());
-    QVERIFY(sameRows(*stored, SmallFixtureRows()));
+    QVERIFY(sameRows(*stored, test::SmallFixtureRows()));
 }
 
 void TestSampleBook::writeBookReportsAPathThatCannotBeWritten()
@@ -398,7 +400,7 @@ void TestSampleBook::writeBookReportsAPathThatCannotBeWritten()
     QTemporaryDir dir;
     const QString aFile = dir.filePath(QStringLiteral("plain.txt"));
     QVERIFY(WriteFileBytes(aFile, "text"));
-    const QString error = WriteBook(aFile + QStringLiteral("/book.mdb"), SmallFixtureRows());
+    const QString error = WriteBook(aFile + QStringLiteral("/book.mdb"), test::SmallFixtureRows());
     QVERIFY(!error.isEmpty());
     QCOMPARE(ReadFileBytes(aFile), QByteArray("text"));
 }

@@ -1,6 +1,6 @@
-#include "book/SqliteConnection.h"
-#include "book/SqliteStatement.h"
-#include "book/SqliteTransaction.h"
+#include "book/sqlite/SqliteConnection.h"
+#include "book/sqlite/SqliteStatement.h"
+#include "book/sqlite/SqliteTransaction.h"
 #include "support/TestEnvironment.h"
 
 #include <QTemporaryDir>

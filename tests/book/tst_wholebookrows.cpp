@@ -1,8 +1,8 @@
 // The record set on the whole book holds every ID of the table in order,
 // whether they are row numbers running without a gap (counted, not read) or
 // anything else a book made elsewhere may hold.
-#include "book/BookDatabase.h"
-#include "book/RecordSet.h"
+#include "book/file/BookDatabase.h"
+#include "book/records/RecordSet.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>

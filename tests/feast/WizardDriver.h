@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/BookDatabase.h"
+#include "book/file/BookDatabase.h"
 #include "feast/FeastWritings.h"
 #include "feast/ui/frmFeast.h"
 #include "feast/ui/frmFeastSelect.h"

@@ -1,4 +1,4 @@
-#include "book/ReferenceTables.h"
+#include "book/reference/ReferenceTables.h"
 #include "feast/FeastCalendar.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "FeastFixtures.h"
 #include "WizardDriver.h"
-#include "book/ReferenceTables.h"
+#include "book/reference/ReferenceTables.h"
 #include "feast/FeastWritings.h"
 #include "settings/SettingsRecord.h"
 #include "support/FocusKeys.h"

@@ -60,4 +60,26 @@ inline QString StageBuild(const QString& buildDir, const QString& stagingDir)
     return {};
 }
 
+// Copies one file of the build folder into the copy with the build folder's
+// path replaced by the copy's (cpack's CPackConfig.cmake, which names the
+// build to install from and where the package goes). Answers an empty string
+// on success, else what went wrong.
+inline QString StageBuildFile(const QString& buildDir, const QString& stagingDir,
+                              const QString& relative)
+{
+    const QString build = QDir::cleanPath(buildDir);
+    const QString staging = QDir::cleanPath(stagingDir);
+    QFile in(build + QLatin1Char('/') + relative);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1").arg(in.fileName());
+    QString text = QString::fromUtf8(in.readAll());
+    text.replace(
+        QRegularExpression(QRegularExpression::escape(build) + QStringLiteral("(?=[/;\"])")),
+        staging);
+    QFile out(staging + QLatin1Char('/') + relative);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.flush())
+        return QStringLiteral("cannot write %1").arg(out.fileName());
+    return {};
+}
+
 } // namespace orisande::test

@@ -5,6 +5,7 @@
 // of the build folder (StagedBuild.h), so the developer's build is left as it
 // was.
 
+#include "install/InstallTable.h"
 #include "install/ProcessRun.h"
 #include "install/StagedBuild.h"
 #include "support/TestEnvironment.h"
@@ -29,7 +30,7 @@
 namespace orisande::test {
 namespace {
 
-const QString AppId = QStringLiteral("org.orisande.Orisande");
+const QString AppId = QStringLiteral("org.orisande.orisande");
 // The build tree mirrors the installed layout, so the book the program opens
 // from the build has the same place below the build folder as the installed
 // one below the prefix. The book an install ships is made apart from it.
@@ -226,6 +227,25 @@ private Q_SLOTS:
             QVERIFY2(info.isExecutable(), qPrintable(path + QStringLiteral(" is not executable")));
     }
 
+    // The README's install table names every file an install writes, and
+    // only those (the package's own files apart).
+    void installsTheFilesOfTheInstallTable()
+    {
+        const InstallTable table = ReadInstallTable(qEnvironmentVariable("ORISANDE_SOURCE_DIR") +
+                                                    QStringLiteral("/README.md"));
+        QVERIFY2(table.error.isEmpty(), qPrintable(table.error));
+        QSet<QString> installedFiles;
+        const QDir prefix(m_prefix->path());
+        QDirIterator it(prefix.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            installedFiles.insert(prefix.relativeFilePath(it.next()));
+        const QStringList missing = QStringList((table.everyInstall - installedFiles).values());
+        const QStringList unlisted = QStringList((installedFiles - table.everyInstall).values());
+        QVERIFY2(missing.isEmpty() && unlisted.isEmpty(),
+                 qPrintable(QStringLiteral("not installed: %1; not in the README: %2")
+                                .arg(missing.join(", "), unlisted.join(", "))));
+    }
+
     void iconsHaveTheirSizes()
     {
         for (const int size : {16, 32, 48, 64, 128, 256}) {
@@ -357,11 +377,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("the file") << QStringList{
             QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--strict"),
+            QStringLiteral("--pedantic"),
             QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId)};
         // The tree check also finds the desktop entry the metainfo launches.
-        QTest::newRow("the installed tree")
-            << QStringList{QStringLiteral("validate-tree"), QStringLiteral("--no-net"),
-                           QStringLiteral("--strict"), QStringLiteral(".")};
+        QTest::newRow("the installed tree") << QStringList{
+            QStringLiteral("validate-tree"), QStringLiteral("--no-net"), QStringLiteral("--strict"),
+            QStringLiteral("--pedantic"), QStringLiteral(".")};
     }
 
     void metainfoValidates()
@@ -372,6 +393,11 @@ private Q_SLOTS:
         const ProcessRun run = RunProcess(tool, arguments, QProcessEnvironment::systemEnvironment(),
                                           m_prefix->path(), ToolTimeoutMs);
         QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("appstreamcli"))));
+        // Pedantic: not even a hint (an issue line starts with its severity).
+        const QRegularExpression issue(QStringLiteral("^[EWIP]: "),
+                                       QRegularExpression::MultilineOption);
+        QVERIFY2(!issue.match(run.standardOutput).hasMatch(),
+                 qPrintable(run.describe(QStringLiteral("appstreamcli"))));
     }
 
     void printsOneLineAndExits_data()

@@ -13,7 +13,7 @@
 // the inline kind (type 0).
 
 #include "JetPages.h"
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
 
 #include <QFile>
 #include <QVariant>

@@ -1,9 +1,11 @@
 #include "JetFixtures.h"
-#include "book/BookPreparation.h"
-#include "book/JetImport.h"
-#include "book/RecordSet.h"
+#include "book/file/BookPreparation.h"
+#include "book/jet/JetImport.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/SampleBook.h"
 #include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
+#include "support/SmallFixtureRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QCryptographicHash>

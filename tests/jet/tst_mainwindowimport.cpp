@@ -1,7 +1,7 @@
 // The delivered Jet book dropped into the reader's data folder, as the main
 // window meets it at the next start.
 #include "JetFixtures.h"
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ui/TextBox.h"
 #include "shell/ui/frmMain.h"
 #include "support/FocusKeys.h"

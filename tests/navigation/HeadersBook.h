@@ -1,8 +1,9 @@
 #pragma once
 
-#include "book/BookDatabase.h"
-#include "book/RecordSet.h"
-#include "book/SampleBook.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookWriter.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/SampleBook.h"
 #include "navigation/HeaderLine.h"
 
 #include <QTemporaryDir>

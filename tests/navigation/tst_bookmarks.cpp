@@ -1,5 +1,5 @@
 #include "BookmarkTable.h"
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"

@@ -1,5 +1,5 @@
 #include "HeadersBook.h"
-#include "book/BookSchema.h"
+#include "book/file/BookSchema.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "navigation/HeaderLine.h"
@@ -11,6 +11,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
+#include "support/SmallFixtureRows.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -253,7 +254,7 @@ void HeadersTest::walksWithoutRedrawing()
 
 void HeadersTest::listsNullPage()
 {
-    OpenBook book(SmallFixtureRows());
+    OpenBook book(test::SmallFixtureRows());
     QVERIFY2(book.ok(), qPrintable(book.error));
     RecordSet& records = *book.records;
     QVERIFY(records.FindFirst(QStringLiteral("ID = 6")));
@@ -268,7 +269,7 @@ void HeadersTest::listsNullPage()
 
 void HeadersTest::queryListsFromItsFirstRow()
 {
-    OpenBook book(SmallFixtureRows());
+    OpenBook book(test::SmallFixtureRows());
     QVERIFY2(book.ok(), qPrintable(book.error));
     RecordSet& records = *book.records;
     records.setRecordSource(
@@ -394,7 +395,7 @@ void HeadersTest::windowListsLimit()
 
 void HeadersTest::windowShowsNullPage()
 {
-    frmMain* window = m_fixture.start(SmallFixtureRows());
+    frmMain* window = m_fixture.start(test::SmallFixtureRows());
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 7")));
     frmHeaders* headers = openHeaders();

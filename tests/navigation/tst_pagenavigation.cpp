@@ -1,5 +1,5 @@
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"

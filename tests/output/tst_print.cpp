@@ -78,11 +78,15 @@ private Q_SLOTS:
     void nothingIsDrawnBelowTheBox();
     void printWindowIsAWhitePageOfItsSize();
     void printsTextEmptyLineAndReference();
-    void longTextPrintsOnePageOnly();
+    void sheetsGoOnWhereTheLastOneStopped();
+    void longPageGoesOnOverSheets_data();
+    void longPageGoesOnOverSheets();
     void copiesAndOrientationReachThePrinter();
     void cancelPrintsNothing();
     void twoPrintsInARowLeaveNoWindow();
     void severalTextsGiveOnePageEach();
+    void eachTextStartsASheetOfItsOwn();
+    void previewShowsTheSheetsOfThePrint();
     void printerFailureIsReported();
 
 private:
@@ -204,19 +208,105 @@ void PrintTest::printsTextEmptyLineAndReference()
     QVERIFY2(fontList.contains(QStringLiteral("Bold")), qPrintable(fontList));
 }
 
-void PrintTest::longTextPrintsOnePageOnly()
+void PrintTest::sheetsGoOnWhereTheLastOneStopped()
 {
+    QImage image(800, 800, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    QPainter painter(&image);
+    const QString text = numberedLines(90);
+    QList<int> firsts;
+    int drawn = 0;
+    PrintedLines sheet;
+    do {
+        image.fill(Qt::white);
+        sheet = DrawTextInBox(painter, text, PrintFont(), QRectF(10, 10, 750, 540), sheet.next());
+        firsts << sheet.first;
+        drawn += sheet.drawn;
+        QVERIFY(sheet.drawn > 0);
+        QVERIFY(hasInk(image, QRect(10, 10, 750, 30))); // each sheet starts at the box's top
+    } while (!sheet.complete() && firsts.size() < 20);
+    QCOMPARE(sheet.total, 90);
+    QCOMPARE(drawn, 90); // every line once
+    QVERIFY(firsts.size() >= 3);
+    QCOMPARE(firsts.constFirst(), 0);
+    // Full sheets hold the same number of lines.
+    for (int i = 2; i < firsts.size(); ++i)
+        QCOMPARE(firsts.at(i) - firsts.at(i - 1), firsts.at(1));
+}
+
+namespace {
+
+// About `characters` characters of numbered words in paragraphs of `perParagraph` words.
+QStringList numberedWords(int characters)
+{
+    QStringList words;
+    for (int i = 1, length = 0; length < characters; ++i) {
+        words << QStringLiteral("word%1").arg(i, 4, 10, QLatin1Char('0'));
+        length += int(words.constLast().size()) + 1;
+    }
+    return words;
+}
+
+QString wordsIntoParagraphs(const QStringList& words, int perParagraph)
+{
+    QStringList paragraphs;
+    for (qsizetype i = 0; i < words.size(); i += perParagraph)
+        paragraphs << words.mid(i, perParagraph).join(QLatin1Char(' '));
+    return paragraphs.join(QStringLiteral("\r\n"));
+}
+
+QStringList wordsOf(const QStringList& lines)
+{
+    return lines.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void PrintTest::longPageGoesOnOverSheets_data()
+{
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<int>("perParagraph");
+    QTest::addColumn<int>("fewestSheets");
+    QTest::newRow("7,600 characters in long paragraphs") << 7600 << 120 << 2;
+    QTest::newRow("7,600 characters, five words a line") << 7600 << 5 << 3;
+    QTest::newRow("one paragraph of 20,000 characters") << 20000 << 100000 << 3;
+}
+
+void PrintTest::longPageGoesOnOverSheets()
+{
+    QFETCH(int, characters);
+    QFETCH(int, perParagraph);
+    QFETCH(int, fewestSheets);
+    const QStringList words = numberedWords(characters);
+    const QString text = wordsIntoParagraphs(words, perParagraph);
+    QVERIFY(text.size() >= characters);
     const QString file = pdf(QStringLiteral("long.pdf"));
-    printTo(file, 1, numberedLines(300), 40);
-    QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
-    const QStringList lines = PdfLines(file);
-    QCOMPARE(lines.constFirst(), QStringLiteral("Line 1 of the long page"));
-    QVERIFY(lines.size() > 10);
-    QVERIFY(lines.size() < 300);
-    // Every printed line is whole, and the page stops at the box.
-    for (int i = 0; i < lines.size(); ++i)
-        QCOMPARE(lines.at(i), QStringLiteral("Line %1 of the long page").arg(i + 1));
-    QVERIFY(!lines.join('\n').contains(QStringLiteral("Orisande p.")));
+    printTo(file, 1, text, 40);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(framesOnScreen(), 0);
+
+    const int sheets = PdfInfo(file, QStringLiteral("Pages")).toInt();
+    QVERIFY2(sheets >= fewestSheets, qPrintable(QString::number(sheets)));
+    // Every word once, in order, then the reference line once, at the end of
+    // the last sheet.
+    QStringList printed;
+    QList<int> linesPerSheet;
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        const QStringList lines = PdfLines(file, sheet);
+        QVERIFY(!lines.isEmpty());
+        linesPerSheet << int(lines.size());
+        printed += wordsOf(lines);
+        if (sheet < sheets)
+            QVERIFY(!lines.join('\n').contains(QStringLiteral("Orisande")));
+        else
+            QCOMPARE(lines.constLast(), QStringLiteral("Orisande p.40"));
+    }
+    const QStringList reference = {QStringLiteral("Orisande"), QStringLiteral("p.40")};
+    QCOMPARE(printed, words + reference);
+    // Every full sheet holds as many lines as the first: the same box.
+    for (int sheet = 1; sheet < sheets - 1; ++sheet)
+        QCOMPARE(linesPerSheet.at(sheet), linesPerSheet.constFirst());
 }
 
 void PrintTest::copiesAndOrientationReachThePrinter()
@@ -274,6 +364,47 @@ void PrintTest::severalTextsGiveOnePageEach()
     QCOMPARE(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
     for (int page = 1; page <= 3; ++page)
         QCOMPARE(PdfLines(file, page), QStringList{texts.at(page - 1)});
+}
+
+void PrintTest::eachTextStartsASheetOfItsOwn()
+{
+    QPrinter& printer = m_printer.printer();
+    const QString file = pdf(QStringLiteral("writings.pdf"));
+    printer.setOutputFileName(file);
+    const QStringList words = numberedWords(7600);
+    const QString longWriting = wordsIntoParagraphs(words, 60);
+    const QStringList texts = {QStringLiteral("Short writing"), longWriting,
+                               QStringLiteral("Last writing")};
+    QCOMPARE(PrintTexts(printer, 1, texts), QString());
+    QCOMPARE(framesOnScreen(), 0);
+    const int sheets = PdfInfo(file, QStringLiteral("Pages")).toInt();
+    QVERIFY2(sheets >= 4, qPrintable(QString::number(sheets)));
+    QCOMPARE(PdfLines(file, 1), QStringList{QStringLiteral("Short writing")});
+    QCOMPARE(PdfLines(file, sheets), QStringList{QStringLiteral("Last writing")});
+    QStringList printed;
+    for (int sheet = 2; sheet < sheets; ++sheet)
+        printed += wordsOf(PdfLines(file, sheet));
+    QCOMPARE(printed, words);
+}
+
+void PrintTest::previewShowsTheSheetsOfThePrint()
+{
+    const QString text = wordsIntoParagraphs(numberedWords(7600), 80);
+    const QString printed = pdf(QStringLiteral("printed.pdf"));
+    printTo(printed, 1, text, 9);
+    const QString previewed = pdf(QStringLiteral("previewed.pdf"));
+    QPrinter& printer = m_printer.printer();
+    printer.setOutputFileName(previewed);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    PreviewPage(*m_dialogs, printer, nullptr, text, 9);
+    QCOMPARE(m_dialogs->printPreviewRequests, 1);
+    QCOMPARE(m_dialogs->printRequests, 1); // the print's own dialog only
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(framesOnScreen(), 0);
+    QVERIFY(PdfInfo(previewed, QStringLiteral("Pages")).toInt() >= 2);
+    QCOMPARE(PdfInfo(previewed, QStringLiteral("Pages")),
+             PdfInfo(printed, QStringLiteral("Pages")));
+    QCOMPARE(PdfLines(previewed), PdfLines(printed));
 }
 
 void PrintTest::printerFailureIsReported()

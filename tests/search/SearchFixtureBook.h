@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
 
 #include <QString>
 #include <QVector>

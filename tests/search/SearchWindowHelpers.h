@@ -1,7 +1,7 @@
 #pragma once
 
-#include "book/BookDatabase.h"
-#include "book/RecordSet.h"
+#include "book/file/BookDatabase.h"
+#include "book/records/RecordSet.h"
 #include "shell/ui/frmMain.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StoredNote.h"

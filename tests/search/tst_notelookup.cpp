@@ -1,8 +1,8 @@
 // The note search reads the book's notes from memory: it must find what the
 // engine's own condition finds, and never miss what another program wrote.
 #include "SearchFixtureBook.h"
-#include "book/BookDatabase.h"
-#include "book/RecordSet.h"
+#include "book/file/BookDatabase.h"
+#include "book/records/RecordSet.h"
 #include "search/FindText.h"
 #include "search/RecordSearch.h"
 #include "support/LockingProgram.h"

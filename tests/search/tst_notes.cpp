@@ -1,6 +1,6 @@
 #include "SearchFixtureBook.h"
 #include "SearchWindowHelpers.h"
-#include "book/NoteBinding.h"
+#include "book/notes/NoteBinding.h"
 #include "common/Twips.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"

@@ -1,6 +1,6 @@
 #include "SpanPairs.h"
-#include "book/PageComposition.h"
-#include "book/SampleBook.h"
+#include "book/records/PageComposition.h"
+#include "book/reference/SampleBook.h"
 #include "search/FindText.h"
 #include "search/PageHighlights.h"
 #include "search/QueryInForce.h"

@@ -1,6 +1,6 @@
 #include "QueryDriver.h"
 #include "SearchWindowHelpers.h"
-#include "book/RecordChangeHandling.h"
+#include "book/records/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
@@ -186,6 +186,8 @@ void QueryTest::unQueryEndsTheQuery()
 
 void QueryTest::engineErrorKeepsTheDialogOpen()
 {
+    const QString caption = m_window->windowTitle();
+    const QString page = test::txtMain(m_window)->text();
     QCOMPARE(ExecuteOnBook(m_fixture.bookPath(), "ALTER TABLE tblMain RENAME TO tblAway"),
              QString());
     frmQuery* dialog = openQuery();
@@ -203,18 +205,23 @@ void QueryTest::engineErrorKeepsTheDialogOpen()
     QCOMPARE(call.buttons, MessageButtons::Ok);
     QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
     QCOMPARE(dialog->txtQuery(0)->text(), QStringLiteral("grace"));
-    QVERIFY(m_window->flags().QueryActive);
-    QVERIFY(m_window->datMain().recordSource().contains(QStringLiteral("'*grace*'")));
-
-    // With the table back, UnQuery gives the whole book again.
-    QCOMPARE(ExecuteOnBook(m_fixture.bookPath(), "ALTER TABLE tblAway RENAME TO tblMain"),
-             QString());
-    QTest::mouseClick(dialog->cmdQuery(2), Qt::LeftButton);
-    QTest::mouseClick(test::cmdQuery(m_window, 1), Qt::LeftButton);
+    // The window is as it was: the whole book, on the section it showed.
     QVERIFY(!m_window->flags().QueryActive);
     QCOMPARE(m_window->datMain().recordSource(), QStringLiteral("tblMain"));
+    QCOMPARE(m_window->windowTitle(), caption);
+    QCOMPARE(test::txtMain(m_window)->text(), page);
     QCOMPARE(CurrentId(m_window), 1);
-    QCOMPARE(RowsOf(m_window).size(), SearchFixtureRows().size());
+
+    // With the table back, the moves go on from there and the same query runs.
+    QCOMPARE(ExecuteOnBook(m_fixture.bookPath(), "ALTER TABLE tblAway RENAME TO tblMain"),
+             QString());
+    QVERIFY(m_window->datMain().MoveNext());
+    QCOMPARE(CurrentId(m_window), 2);
+    pressOk(dialog);
+    QVERIFY(m_window->flags().QueryActive);
+    QVERIFY(m_window->datMain().recordSource().contains(QStringLiteral("'*grace*'")));
+    QCOMPARE(m_fixture.dialogs().messages.size(), 2);
+    QVERIFY(m_fixture.dialogs().messages.last().text.startsWith(QStringLiteral("Query Results:")));
 }
 
 void QueryTest::headerIndexBoxOpensTheIndexOfTheQuery()

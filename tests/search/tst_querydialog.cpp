@@ -50,6 +50,7 @@ public:
     }
     std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
     bool print(QWidget*, QPrinter&) override { return false; }
+    void printPreview(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
     std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
     std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
     void beep() override {}

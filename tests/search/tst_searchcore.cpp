@@ -1,6 +1,6 @@
 #include "SearchFixtureBook.h"
-#include "book/BookDatabase.h"
-#include "book/RecordSet.h"
+#include "book/file/BookDatabase.h"
+#include "book/records/RecordSet.h"
 #include "search/FindText.h"
 #include "search/QueryBuilder.h"
 #include "search/RecordSearch.h"

@@ -1,4 +1,4 @@
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
@@ -15,8 +15,11 @@
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -48,6 +51,37 @@ BoxLook LookOf(const QWidget* box)
             box->font().italic(),
             box->palette().color(QPalette::Text),
             box->palette().color(QPalette::Base)};
+}
+
+// The colour most of the widget's pixels are drawn in, and how many pixels
+// are drawn in colour.
+struct DrawnColours
+{
+    QColor commonest;
+    int inColour = 0;
+};
+
+DrawnColours ColoursDrawn(QWidget* widget, const QColor& colour)
+{
+    QApplication::processEvents();
+    const QImage image = widget->grab().toImage();
+    QHash<QRgb, int> counts;
+    DrawnColours drawn;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y) & 0xFFFFFFu;
+            ++counts[pixel];
+            drawn.inColour += pixel == (colour.rgb() & 0xFFFFFFu) ? 1 : 0;
+        }
+    }
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            drawn.commonest = QColor(QRgb(it.key()));
+        }
+    }
+    return drawn;
 }
 
 QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int last)
@@ -90,6 +124,7 @@ public:
     }
     std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
     bool print(QWidget*, QPrinter&) override { return false; }
+    void printPreview(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
     std::optional<FontChoice> font(QWidget* parent, const FontChoice&) override
     {
         showForm(parent);
@@ -141,6 +176,8 @@ private Q_SLOTS:
     void discardsChanges_data();
     void discardsChanges();
     void okWithoutChangeRedrawsAndResetsMarks();
+    void okPaintsPageAndNoteInTheChosenColours_data();
+    void okPaintsPageAndNoteInTheChosenColours();
     void readsFontSizeBackRounded_data();
     void readsFontSizeBackRounded();
     void failedFormsKeepWorkingSettings();
@@ -340,6 +377,43 @@ void OptionsTest::okWithoutChangeRedrawsAndResetsMarks()
     QCOMPARE(m_fixture.settings().Settings, before);
     QCOMPARE(SectionsShown(window), (QList<int>{1, 2, 3}));
     QCOMPARE(CheckedEntries(window, QStringLiteral("mnuPara_"), 1, 10), QList<int>{3});
+}
+
+void OptionsTest::okPaintsPageAndNoteInTheChosenColours_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("back");
+    QTest::newRow("black on white") << QColor(0, 0, 0) << QColor(255, 255, 255);
+    QTest::newRow("yellow on dark green") << QColor(255, 255, 0) << QColor(0, 96, 0);
+}
+
+void OptionsTest::okPaintsPageAndNoteInTheChosenColours()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, back);
+    frmMain* window = startWith(3);
+    QVERIFY(window);
+    test::txtNote(window)->setText(QStringLiteral("A note written in the box."));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    m_fixture.dialogs().colourAnswers.enqueue(text);
+    m_fixture.dialogs().colourAnswers.enqueue(back);
+    QTest::mouseClick(options->cmdColor(), Qt::LeftButton);
+    QTest::mouseClick(options->cmdBackColor(), Qt::LeftButton);
+    const DrawnColours sample = ColoursDrawn(options->txtSample(), text);
+    QCOMPARE(sample.commonest, back);
+    QVERIFY(sample.inColour > 0);
+    QPointer<frmOptions> closing(options);
+    QTest::mouseClick(options->cmdOptions(0), Qt::LeftButton);
+    QTRY_VERIFY(closing.isNull());
+
+    for (TextBox* box : {test::txtMain(window), test::txtNote(window)}) {
+        const DrawnColours drawn = ColoursDrawn(box->viewport(), text);
+        QVERIFY2(drawn.commonest == back,
+                 qPrintable(box->objectName() + QLatin1String(" is drawn on ") +
+                            drawn.commonest.name()));
+        QVERIFY2(drawn.inColour > 0, qPrintable(box->objectName()));
+    }
 }
 
 void OptionsTest::readsFontSizeBackRounded_data()

@@ -2,7 +2,7 @@
 
 // Small helpers the shell tests share.
 
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
 #include "support/StoredNote.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 // Books the program must refuse at start, each with a message that says
 // what is wrong with it: damaged pages, repeated IDs, no sections, and
 // things named Veldrona.mdb that are no file.
-#include "book/BookDatabase.h"
-#include "book/DatabaseLocator.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/DatabaseLocator.h"
 #include "common/Titles.h"
 #include "support/FileContents.h"
 #include "support/MainWindowFixture.h"

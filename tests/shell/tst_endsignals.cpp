@@ -1,7 +1,7 @@
 // SIGTERM, SIGINT and SIGHUP end the run as File, Exit does; so far as the
 // session manager asks, the note and the settings are written at once.
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/RecordSet.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/QtDialogs.h"
 #include "common/ui/TextBox.h"

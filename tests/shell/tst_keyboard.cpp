@@ -1,7 +1,7 @@
 // The main window as a reader's hands meet it: every key goes to the control
 // that holds the focus in the window as shown, and the focus only ever moves
 // by the reader's keys.
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/frmGoto.h"
@@ -21,12 +21,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -71,6 +73,33 @@ QString spokenName(QWidget* widget)
     return labels.isEmpty() ? QString() : labels.constFirst().first->text(QAccessible::Name);
 }
 
+// How many pixels of the page box's selection are drawn in the selection
+// colour (the page shows its selection also while another control has the
+// focus).
+int selectionPixels(TextBox* page)
+{
+    QApplication::processEvents();
+    QTextCursor selection = page->textCursor();
+    QTextCursor from(page->document());
+    from.setPosition(selection.selectionStart());
+    QTextCursor to(page->document());
+    to.setPosition(selection.selectionEnd());
+    const QRect start = page->cursorRect(from);
+    const QRect end = page->cursorRect(to);
+    if (selection.selectionStart() == selection.selectionEnd() || start.top() != end.top())
+        return 0;
+    const QRect area(start.left() + 1, start.top(), end.left() - start.left() - 1, start.height());
+    const QImage image = page->viewport()->grab().toImage();
+    const QPalette::ColorGroup group = page->hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QRgb colour = page->palette().color(group, QPalette::Highlight).rgb();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixel(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 class KeyboardTest final : public QObject
@@ -96,6 +125,12 @@ private Q_SLOTS:
     void tabLeavesTheNoteWithoutATab_data();
     void tabLeavesTheNoteWithoutATab();
     void everyControlHasAnAccessibleName();
+    void findTextLeavesTheFocusOnTheMovingControl_data();
+    void findTextLeavesTheFocusOnTheMovingControl();
+    void findAndQueryGiveThePageTheFocus();
+    void refusalsInQueryResultsKeepFocusAndList();
+    void closingAWindowGivesTheFocusBack_data();
+    void closingAWindowGivesTheFocusBack();
 
 private:
     // Tab from the first control until stop holds the focus.
@@ -353,6 +388,127 @@ void KeyboardTest::everyControlHasAnAccessibleName()
         press(Qt::Key_Tab);
     }
     QCOMPARE(focusName(), TabOrder.first());
+}
+
+void KeyboardTest::findTextLeavesTheFocusOnTheMovingControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("navigator's next button")
+        << QStringLiteral("datMainNext") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("scroll bar arrow key")
+        << QStringLiteral("hsbMain") << int(Qt::Key_Right) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+Page Down in the find box")
+        << QStringLiteral("txtFind") << int(Qt::Key_PageDown) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Page Down on the Query button")
+        << QStringLiteral("cmdQuery_0") << int(Qt::Key_PageDown) << int(Qt::ControlModifier);
+}
+
+// Every section holds "Section": each move lands on a hit of the find text.
+void KeyboardTest::findTextLeavesTheFocusOnTheMovingControl()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    type(QStringLiteral("Section"));
+    tabTo(control);
+    TextBox* page = test::txtMain(m_window);
+    for (qint64 section = 2; section <= 3; ++section) {
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(currentSection(m_window), section);
+        QCOMPARE(focusName(), control);
+        QCOMPARE(page->SelText(), QStringLiteral("Section"));
+        QCOMPARE(page->SelStart(), int(page->text().indexOf(QLatin1String("Section"))));
+        QVERIFY(selectionPixels(page) > 0);
+    }
+}
+
+// Find's buttons, Enter in the find box and the query give the page the
+// focus, with the hit selected.
+void KeyboardTest::findAndQueryGiveThePageTheFocus()
+{
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    type(QStringLiteral("mercy"));
+    press(Qt::Key_Return);
+    QCOMPARE(focusName(), QStringLiteral("txtMain"));
+    tabTo(QStringLiteral("cmdFind_0"));
+    press(Qt::Key_Space);
+    QCOMPARE(focusName(), QStringLiteral("txtMain"));
+    QCOMPARE(test::txtMain(m_window)->SelText().toLower(), QStringLiteral("mercy"));
+    QVERIFY(selectionPixels(test::txtMain(m_window)) > 0);
+}
+
+// With query results shown, the scroll bar and the go-to list refuse; the
+// focus stays on the control and the list shows the page's section again.
+void KeyboardTest::refusalsInQueryResultsKeepFocusAndList()
+{
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    m_window->flags().QueryActive = true;
+    m_window->datMain().setRecordSource(
+        QStringLiteral("SELECT * FROM tblMain WHERE ID IN (6, 9, 12) ORDER BY ID"));
+    m_window->datMain().Refresh();
+    QCOMPARE(currentSection(m_window), 6);
+    m_fixture.dialogs().clear();
+
+    tabTo(QStringLiteral("hsbMain"));
+    press(Qt::Key_Right);
+    QCOMPARE(m_fixture.dialogs().messages.size(), 1);
+    QCOMPARE(focusName(), QStringLiteral("hsbMain"));
+    press(Qt::Key_Space);
+    QVERIFY(!test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")));
+    QCOMPARE(currentSection(m_window), 6);
+
+    tabTo(QStringLiteral("cmbGoto"));
+    press(Qt::Key_Down);
+    QCOMPARE(m_fixture.dialogs().messages.size(), 2);
+    QCOMPARE(focusName(), QStringLiteral("cmbGoto"));
+    QCOMPARE(test::cmbGoto(m_window)->currentText().trimmed(), QStringLiteral("VI"));
+    QCOMPARE(currentSection(m_window), 6);
+}
+
+void KeyboardTest::closingAWindowGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("options from UnQuery")
+        << QStringLiteral("cmdQuery_1") << (Qt::CTRL | Qt::Key_O).toCombined()
+        << QStringLiteral("frmOptions");
+    QTest::newRow("go to page from the scroll bar")
+        << QStringLiteral("hsbMain") << int(Qt::Key_F5) << QStringLiteral("frmGoto");
+    QTest::newRow("text window from the navigator")
+        << QStringLiteral("datMainNext") << (Qt::CTRL | Qt::Key_N).toCombined()
+        << QStringLiteral("frmTempWindow");
+    QTest::newRow("headers index from Headers")
+        << QStringLiteral("cmdGoTo") << (Qt::CTRL | Qt::Key_H).toCombined()
+        << QStringLiteral("frmHeaders");
+    QTest::newRow("note search from the page")
+        << QStringLiteral("txtMain") << (Qt::CTRL | Qt::Key_Y).toCombined()
+        << QStringLiteral("frmNoteSearch");
+}
+
+// Nobody activates the main window here: the program gives the focus back
+// itself, to the control that had it, and Tab goes on from there.
+void KeyboardTest::closingAWindowGivesTheFocusBack()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, opened);
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    tabTo(control);
+    const QKeyCombination combination = QKeyCombination::fromCombined(key);
+    press(combination.key(), combination.keyboardModifiers());
+    QTRY_VERIFY(OpenWindow(opened));
+    QWidget* window = OpenWindow(opened);
+    QVERIFY(WaitForActiveWindow(window));
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!OpenWindow(opened));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_window));
+    QTRY_COMPARE(focusName(), control);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), TabOrder.at((TabOrder.indexOf(control) + 1) % TabOrder.size()));
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -1,4 +1,4 @@
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
@@ -67,6 +67,7 @@ private Q_SLOTS:
         entry("mnuFile_2", "&Export to Text File", "Ctrl+T");
         entry("mnuFile_3", "-");
         entry("mnuFile_4", "E&xit", "Ctrl+X");
+        entry("mnuFile_5", "Print Pre&view...");
         entry("mnuEdit_0", "&Copy", "Ctrl+C");
         entry("mnuView_0", "&This text in new window...", "Ctrl+N");
         entry("mnuView_1", "&Headers Index...", "Ctrl+H");
@@ -91,6 +92,7 @@ private Q_SLOTS:
         entry("mnuTools_4", "&Goto Page...", "F5");
         entry("mnuTools_5", "-");
         entry("mnuTools_6", "&Feast Preparation Wizard...");
+        entry("mnuTools_7", "Find &All...", "Ctrl+Shift+F");
         entry("mnuBookMark_0", "&Add Bookmark", "Ctrl+A");
         entry("mnuBookMark_1", "&Edit/Remove BookMarks");
         entry("mnuBookMark_2", "-");
@@ -127,6 +129,46 @@ private Q_SLOTS:
             QVERIFY(menu);
             QVERIFY(menu->actions().contains(action));
         }
+    }
+
+    void entriesStandInTheirOrder_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("File: Print Preview right after Print")
+            << QStringLiteral("mnuFile")
+            << QStringList{QStringLiteral("mnuFile_0"), QStringLiteral("mnuFile_5"),
+                           QStringLiteral("mnuFile_1"), QStringLiteral("mnuFile_2"),
+                           QStringLiteral("mnuFile_3"), QStringLiteral("mnuFile_4")};
+        QTest::newRow("Tools: Find All last")
+            << QStringLiteral("mnuTools")
+            << QStringList{QStringLiteral("mnuTools_1"), QStringLiteral("mnuTools_2"),
+                           QStringLiteral("mnuTools_3"), QStringLiteral("mnuTools_4"),
+                           QStringLiteral("mnuTools_5"), QStringLiteral("mnuTools_6"),
+                           QStringLiteral("mnuTools_7")};
+    }
+    void entriesStandInTheirOrder()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, order);
+        frmMain* window = start();
+        auto* shown = window->findChild<QMenu*>(menu);
+        QVERIFY(shown);
+        QStringList names;
+        QList<QChar> keys;
+        for (const QAction* action : shown->actions()) {
+            names << action->objectName();
+            const qsizetype amp = action->text().indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < action->text().size())
+                keys << action->text().at(amp + 1).toLower();
+        }
+        // The added entry's access key is its own in its menu.
+        const QString& added =
+            order.constLast() == QLatin1String("mnuTools_7") ? order.constLast() : order.at(1);
+        const QString caption = test::menuEntry(window, added)->text();
+        const QChar key = caption.at(caption.indexOf(QLatin1Char('&')) + 1).toLower();
+        QCOMPARE(keys.count(key), 1);
+        QCOMPARE(names, order);
     }
 
     void arraysWithoutEntryZero()

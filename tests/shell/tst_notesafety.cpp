@@ -2,9 +2,9 @@
 // cannot be read, a note that cannot be saved, a stored note changed meanwhile.
 // The other program is a process of its own holding the book through the
 // sqlite3 C API.
-#include "book/BookDatabase.h"
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
+#include "book/file/BookDatabase.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/QtDialogs.h"
 #include "common/ui/TextBox.h"

@@ -1,7 +1,7 @@
 // The program as a process of its own beside the test: one copy per book,
 // a killed copy's lock taken over, the end on a signal, and --backup-notes
 // reading a book that a running copy has open.
-#include "book/BookLock.h"
+#include "book/file/BookLock.h"
 #include "common/Titles.h"
 #include "support/FileContents.h"
 #include "support/LockingProgram.h"

@@ -1,3 +1,4 @@
+#include "book/records/PageComposition.h"
 #include "common/ui/TextBox.h"
 #include "support/FocusKeys.h"
 #include "support/TestEnvironment.h"
@@ -33,6 +34,7 @@ private Q_SLOTS:
         QTest::newRow("one line") << QStringLiteral("Hope is a lamp.");
         QTest::newRow("CR LF breaks") << QStringLiteral("I. One.\r\n\r\nII. Two.\r\n\r\n");
         QTest::newRow("a lone LF and a lone CR") << QStringLiteral("a\nb\rc\r\nd");
+        QTest::newRow("CR CR LF") << QStringLiteral("a\r\r\nb");
         QTest::newRow("no-break space and cp1252 letters")
             << QStringLiteral("Bah\u00e1\u2019\u00ed\u00a0of");
     }
@@ -59,6 +61,19 @@ private Q_SLOTS:
         QTest::newRow("a whole break") << page << 7 << 2 << QStringLiteral("\r\n");
         QTest::newRow("to the end") << page << 19 << 10 << QStringLiteral("\r\n\r\n");
         QTest::newRow("past the end") << page << 40 << 3 << QString();
+        const QString crCrLf = QStringLiteral("a\r\r\nb");
+        QTest::newRow("after CR CR LF") << crCrLf << 4 << 1 << QStringLiteral("b");
+        QTest::newRow("the lone CR of CR CR LF") << crCrLf << 1 << 1 << QStringLiteral("\r");
+        QTest::newRow("all of CR CR LF") << crCrLf << 0 << 5 << crCrLf;
+        QTest::newRow("after a lone CR")
+            << QStringLiteral("WAR\rNING\r\n") << 4 << 4 << QStringLiteral("NING");
+        // A page cut at the display limit between the CR and the LF of a break.
+        const QString cut = LimitPageText(QString(PageDisplayLimit - 1, QLatin1Char('x')) +
+                                          QStringLiteral("\r\nII. More.\r\n\r\n"));
+        QTest::newRow("the warning of a page cut inside a break")
+            << cut << int(cut.indexOf(QLatin1String("WARNING"))) << 7 << QStringLiteral("WARNING");
+        QTest::newRow("the end of a page cut inside a break")
+            << cut << int(cut.size()) - 11 << 11 << QStringLiteral("31500 characters.").right(11);
     }
     void countsSelectionInCrLfText()
     {
@@ -74,6 +89,29 @@ private Q_SLOTS:
         QCOMPARE(box.SelLength(), int(selected.size()));
         if (!selected.isEmpty())
             QCOMPARE(box.SelStart(), start);
+    }
+
+    // Select All in the widget then the program's Copy takes the whole text.
+    void selectAllTakesTheWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << QStringLiteral("I. One.\r\n\r\n");
+        QTest::newRow("CR CR LF") << QStringLiteral("a\r\r\nb\r\n\r\n");
+        QTest::newRow("a page cut inside a break")
+            << LimitPageText(QString(PageDisplayLimit - 1, QLatin1Char('x')) +
+                             QStringLiteral("\r\nII. More.\r\n\r\n"));
+    }
+    void selectAllTakesTheWholeText()
+    {
+        QFETCH(QString, text);
+        TextBox box;
+        box.setReadOnly(true);
+        box.setText(text);
+        QVERIFY(showActive(box));
+        QVERIFY(test::clickInto(&box));
+        test::press(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(box.SelLength(), int(text.size()));
+        QCOMPARE(box.SelText(), text);
     }
 
     void readsSelectionMadeInTheWidget()

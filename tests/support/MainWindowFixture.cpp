@@ -1,6 +1,6 @@
 #include "support/MainWindowFixture.h"
 
-#include "book/ReferenceTables.h"
+#include "book/reference/ReferenceTables.h"
 #include "common/ProgramFlags.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/ProgramFonts.h"

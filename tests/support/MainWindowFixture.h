@@ -1,7 +1,7 @@
 #pragma once
 
-#include "book/DatabaseLocator.h"
-#include "book/SampleBook.h"
+#include "book/file/BookWriter.h"
+#include "book/file/DatabaseLocator.h"
 #include "settings/ProgramSettings.h"
 #include "shell/ui/frmMain.h"
 #include "support/MainWindowControls.h"

@@ -49,6 +49,17 @@ bool ScriptedDialogs::print(QWidget* parent, QPrinter& printer)
     return true;
 }
 
+void ScriptedDialogs::printPreview(QWidget* parent, QPrinter& printer,
+                                   const std::function<void(QPrinter&)>& paint)
+{
+    if (handOver) {
+        handOver->printPreview(parent, printer, paint);
+        return;
+    }
+    ++printPreviewRequests;
+    paint(printer);
+}
+
 std::optional<FontChoice> ScriptedDialogs::font(QWidget* parent, const FontChoice& initial)
 {
     if (handOver)
@@ -89,6 +100,7 @@ void ScriptedDialogs::clear()
     fontRequests.clear();
     colourRequests.clear();
     printRequests = 0;
+    printPreviewRequests = 0;
     beeps = 0;
 }
 

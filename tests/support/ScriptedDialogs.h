@@ -40,6 +40,10 @@ public:
                const QStringList& buttons, int escapeIndex) override;
     std::optional<QString> saveFileName(QWidget* parent, const SaveFileOptions& options) override;
     bool print(QWidget* parent, QPrinter& printer) override;
+    // Paints the preview once on the printer as the test set it up (a PDF
+    // file, say), as the preview would paint its sheets.
+    void printPreview(QWidget* parent, QPrinter& printer,
+                      const std::function<void(QPrinter&)>& paint) override;
     std::optional<FontChoice> font(QWidget* parent, const FontChoice& initial) override;
     std::optional<QColor> colour(QWidget* parent, const QColor& initial) override;
     void beep() override;
@@ -64,6 +68,7 @@ public:
     QList<FontChoice> fontRequests;
     QList<QColor> colourRequests;
     int printRequests = 0;
+    int printPreviewRequests = 0;
     int beeps = 0;
 
     QStringList messageTexts() const;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -67,6 +68,10 @@ public:
     // Lets the reader choose the printer and the number of copies (printer.copyCount()).
     // False when the reader cancels.
     virtual bool print(QWidget* parent, QPrinter& printer) = 0;
+    // The print preview of what paint draws on the printer it is handed (a
+    // printer set up as printer is); the reader may print from it.
+    virtual void printPreview(QWidget* parent, QPrinter& printer,
+                              const std::function<void(QPrinter&)>& paint) = 0;
     virtual std::optional<FontChoice> font(QWidget* parent, const FontChoice& initial) = 0;
     virtual std::optional<QColor> colour(QWidget* parent, const QColor& initial) = 0;
     // The system beep.

@@ -8,6 +8,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -96,6 +97,15 @@ bool QtDialogs::print(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::printPreview(QWidget* parent, QPrinter& printer,
+                             const std::function<void(QPrinter&)>& paint)
+{
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* sheets) { paint(*sheets); });
+    dialog.exec();
 }
 
 std::optional<FontChoice> QtDialogs::font(QWidget* parent, const FontChoice& initial)

@@ -14,6 +14,8 @@ public:
                const QStringList& buttons, int escapeIndex) override;
     std::optional<QString> saveFileName(QWidget* parent, const SaveFileOptions& options) override;
     bool print(QWidget* parent, QPrinter& printer) override;
+    void printPreview(QWidget* parent, QPrinter& printer,
+                      const std::function<void(QPrinter&)>& paint) override;
     std::optional<FontChoice> font(QWidget* parent, const FontChoice& initial) override;
     std::optional<QColor> colour(QWidget* parent, const QColor& initial) override;
     void beep() override;

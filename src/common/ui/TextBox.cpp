@@ -4,6 +4,7 @@
 #include "common/ui/BandedScrollBar.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
@@ -47,10 +48,33 @@ QString TextBox::text() const
     return m_text;
 }
 
+// The widget breaks a line at a lone CR, or at the CR of CR CR LF together
+// with the LF that follows, which would put its positions out of step with the
+// text's; a lone CR stands in the widget as a zero-width mark of one position.
+QString TextBox::widgetTextOf(const QString& text, QVector<int>* pairBreaks)
+{
+    QString widgetText;
+    widgetText.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            if (pairBreaks)
+                pairBreaks->append(int(widgetText.size()));
+            widgetText.append(QLatin1Char('\n'));
+            ++i;
+        } else if (ch == QLatin1Char('\r')) {
+            widgetText.append(LoneCarriageReturn);
+        } else {
+            widgetText.append(ch);
+        }
+    }
+    return widgetText;
+}
+
 void TextBox::setText(const QString& text)
 {
-    QString widgetText = text;
-    widgetText.replace(CrLf, QStringLiteral("\n"));
+    QVector<int> pairBreaks;
+    const QString widgetText = widgetTextOf(text, &pairBreaks);
     // The runs belong to the old text; dropped now, while they still lie on
     // screen, they cost nothing to redraw.
     m_highlights.clear();
@@ -61,15 +85,7 @@ void TextBox::setText(const QString& text)
     m_programChange = false;
     m_text = text;
     m_textCurrent = true;
-    m_pairBreaks.clear();
-    int position = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++position) {
-        if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() &&
-            text.at(i + 1) == QLatin1Char('\n')) {
-            m_pairBreaks.append(position);
-            ++i;
-        }
-    }
+    m_pairBreaks = std::move(pairBreaks);
 }
 
 void TextBox::rebuildMap() const
@@ -85,6 +101,8 @@ void TextBox::rebuildMap() const
         if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) {
             m_pairBreaks.append(int(i));
             m_text.append(CrLf);
+        } else if (ch == LoneCarriageReturn) {
+            m_text.append(QLatin1Char('\r'));
         } else {
             m_text.append(ch);
         }
@@ -160,8 +178,7 @@ void TextBox::setSelLength(int length)
 
 void TextBox::setSelText(const QString& replacement)
 {
-    QString widgetText = replacement;
-    widgetText.replace(CrLf, QStringLiteral("\n"));
+    const QString widgetText = widgetTextOf(replacement, nullptr);
     m_programChange = true;
     textCursor().insertText(widgetText);
     m_programChange = false;
@@ -212,6 +229,15 @@ void TextBox::showVisibleHighlights()
     }
     if (!selections.isEmpty() || !extraSelections().isEmpty())
         setExtraSelections(selections);
+}
+
+// What the box's own Copy and drag put on the clipboard: the selection in
+// the text's own characters.
+QMimeData* TextBox::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(SelText());
+    return data;
 }
 
 void TextBox::resizeEvent(QResizeEvent* event)

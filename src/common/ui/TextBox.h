@@ -56,11 +56,15 @@ Q_SIGNALS:
     void textEdited();
 
 protected:
+    QMimeData* createMimeDataFromSelection() const override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // How a CR that is no part of a CR LF stands in the widget's text.
+    static constexpr QChar LoneCarriageReturn{0x200B};
+    static QString widgetTextOf(const QString& text, QVector<int>* pairBreaks);
     void rebuildMap() const;
     int toWidget(int offset) const;
     int fromWidget(int position) const;

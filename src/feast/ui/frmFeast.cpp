@@ -1,7 +1,7 @@
 #include "feast/ui/frmFeast.h"
 
-#include "book/BookDatabase.h"
-#include "book/RecordSet.h"
+#include "book/file/BookDatabase.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/LineBreaks.h"
 #include "common/Titles.h"

@@ -1,6 +1,6 @@
 #include "feast/ui/frmFeastSelect.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/TwipsGeometry.h"

@@ -62,8 +62,11 @@ QToolButton* NavigatorBar::button(NavigatorMove which) const
 
 void NavigatorBar::click(NavigatorMove which)
 {
-    if (m_records)
-        MoveByNavigator(*m_records, which);
+    if (!m_records)
+        return;
+    Q_EMIT moveStarted();
+    MoveByNavigator(*m_records, which);
+    Q_EMIT moveFinished();
 }
 
 void NavigatorBar::resizeEvent(QResizeEvent* event)

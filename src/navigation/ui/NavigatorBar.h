@@ -30,6 +30,12 @@ public:
     QToolButton* button(NavigatorMove which) const;
     void click(NavigatorMove which);
 
+Q_SIGNALS:
+    // Around every move the bar makes (its buttons, click()): the page shown
+    // meanwhile leaves the focus with the control the reader is using.
+    void moveStarted();
+    void moveFinished();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

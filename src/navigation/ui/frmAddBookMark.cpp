@@ -1,12 +1,12 @@
 #include "navigation/ui/frmAddBookMark.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/Bookmarks.h"
+#include "navigation/ui/BookmarkHost.h"
 #include "settings/ProgramSettings.h"
 
 #include <QGroupBox>
@@ -16,7 +16,7 @@
 
 namespace orisande {
 
-frmAddBookMark::frmAddBookMark(ReaderWindow& reader, QWidget* parent)
+frmAddBookMark::frmAddBookMark(BookmarkHost& reader, QWidget* parent)
     : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmAddBookMark"));
@@ -75,7 +75,7 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
     }
 }
 
-frmAddBookMark* ShowAddBookmark(ReaderWindow& reader)
+frmAddBookMark* ShowAddBookmark(BookmarkHost& reader)
 {
     return reader.windows().show<frmAddBookMark>(OpenWindows::Policy::BringToFront, [&reader] {
         return new frmAddBookMark(reader, reader.asWidget());

@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace orisande {
 
-class ReaderWindow;
+class BookmarkHost;
 
 // "Add Bookmark": a description for the main window's current section. The
 // bookmark is taken from the record current when "&Ok" is pressed.
@@ -17,7 +17,7 @@ class frmAddBookMark final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmAddBookMark(ReaderWindow& reader, QWidget* parent = nullptr);
+    explicit frmAddBookMark(BookmarkHost& reader, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(frmAddBookMark)
 
     QLineEdit* txtAddBookMark() const { return m_txtAddBookMark; }
@@ -26,13 +26,13 @@ public:
 private:
     void cmdAddBookMark_Click(int index);
 
-    ReaderWindow& m_reader;
+    BookmarkHost& m_reader;
     QGroupBox* m_famDescribe;
     QLineEdit* m_txtAddBookMark;
     QPushButton* m_cmdAddBookMark[2];
 };
 
 // BookMark, "&Add Bookmark": shows the add window (the open one, if there is one).
-frmAddBookMark* ShowAddBookmark(ReaderWindow& reader);
+frmAddBookMark* ShowAddBookmark(BookmarkHost& reader);
 
 } // namespace orisande

@@ -3,8 +3,8 @@
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
+#include "navigation/ui/BookmarkHost.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -19,7 +19,7 @@ constexpr int RowSpacing = 420;
 
 } // namespace
 
-frmBookMark::frmBookMark(ReaderWindow& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
+frmBookMark::frmBookMark(BookmarkHost& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmBookMark"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -134,7 +134,7 @@ void frmBookMark::cmdBookmark_Click(int index)
     close();
 }
 
-frmBookMark* ShowBookmarkEditor(ReaderWindow& reader)
+frmBookMark* ShowBookmarkEditor(BookmarkHost& reader)
 {
     return reader.windows().show<frmBookMark>(OpenWindows::Policy::BringToFront, [&reader] {
         return new frmBookMark(reader, reader.asWidget());

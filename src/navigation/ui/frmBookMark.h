@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace orisande {
 
-class ReaderWindow;
+class BookmarkHost;
 
 // "Bookmarks": edits the descriptions of the bookmarks and removes them; "&Ok"
 // writes the rows that keep a description back to the table, compacted.
@@ -21,7 +21,7 @@ class frmBookMark final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmBookMark(ReaderWindow& reader, QWidget* parent = nullptr);
+    explicit frmBookMark(BookmarkHost& reader, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(frmBookMark)
 
     // Fills the nine rows from the bookmark table.
@@ -46,7 +46,7 @@ private:
     void cmdClear_Click(int row);
     void cmdBookmark_Click(int index);
 
-    ReaderWindow& m_reader;
+    BookmarkHost& m_reader;
     QGroupBox* m_famEdit;
     QLabel* m_lblTitleSection[3];
     std::array<Row, UsableBookmarkSlots> m_rows;
@@ -54,6 +54,6 @@ private:
 };
 
 // BookMark, "&Edit/Remove BookMarks": shows the editor (the open one, if there is one).
-frmBookMark* ShowBookmarkEditor(ReaderWindow& reader);
+frmBookMark* ShowBookmarkEditor(BookmarkHost& reader);
 
 } // namespace orisande

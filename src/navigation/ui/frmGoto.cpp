@@ -1,13 +1,13 @@
 #include "navigation/ui/frmGoto.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/PageNavigation.h"
+#include "navigation/ui/NavigationHost.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,7 +15,7 @@
 
 namespace orisande {
 
-frmGoto::frmGoto(ReaderWindow& reader) : QDialog(reader.asWidget()), m_reader(reader)
+frmGoto::frmGoto(NavigationHost& reader) : QDialog(reader.asWidget()), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmGoto"));
     setAttribute(Qt::WA_DeleteOnClose);

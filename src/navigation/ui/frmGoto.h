@@ -7,7 +7,7 @@ class QPushButton;
 
 namespace orisande {
 
-class ReaderWindow;
+class NavigationHost;
 
 // The go-to-page dialog: goes to the first section that begins on a page of
 // the printed book. Not modal, but it comes back to the front (with a beep)
@@ -18,7 +18,7 @@ class frmGoto final : public QDialog
 
 public:
     // Searches the record set of reader's window, its parent.
-    explicit frmGoto(ReaderWindow& reader);
+    explicit frmGoto(NavigationHost& reader);
     Q_DISABLE_COPY_MOVE(frmGoto)
 
     QComboBox* cmbPage() const { return m_cmbPage; }
@@ -31,7 +31,7 @@ public:
 private:
     void returnToFront();
 
-    ReaderWindow& m_reader;
+    NavigationHost& m_reader;
     QComboBox* m_cmbPage = nullptr;
     QPushButton* m_cmdGoto[2] = {};
 };

@@ -1,13 +1,13 @@
 #include "navigation/ui/frmHeaders.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
+#include "navigation/ui/NavigationHost.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -34,7 +34,7 @@ QFont ListFont(const QFont& base)
 
 } // namespace
 
-frmHeaders::frmHeaders(ReaderWindow& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
+frmHeaders::frmHeaders(NavigationHost& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmHeaders"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -101,7 +101,7 @@ void frmHeaders::otherWindowActivated()
     m_reader.dialogs().beep();
 }
 
-frmHeaders* ShowHeadersIndex(ReaderWindow& reader)
+frmHeaders* ShowHeadersIndex(NavigationHost& reader)
 {
     return reader.windows().show<frmHeaders>(OpenWindows::Policy::Recreate, [&reader] {
         return new frmHeaders(reader, reader.asWidget());

@@ -12,7 +12,7 @@ class QPushButton;
 namespace orisande {
 
 class ActivationWatcher;
-class ReaderWindow;
+class NavigationHost;
 
 // The headers index: one line per section from the main window's current
 // record onward (or of the whole query result), at most 500; choosing a line
@@ -23,7 +23,7 @@ class frmHeaders final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmHeaders(ReaderWindow& reader, QWidget* parent = nullptr);
+    explicit frmHeaders(NavigationHost& reader, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(frmHeaders)
 
     // Fills lstAll and HeaderIDs from the main record set and sets the caption.
@@ -39,7 +39,7 @@ private:
     void chooseLine();
     void otherWindowActivated();
 
-    ReaderWindow& m_reader;
+    NavigationHost& m_reader;
     std::array<qint16, HeaderLineLimit> m_headerIDs{};
     QGroupBox* m_famList;
     QListWidget* m_lstAll;
@@ -51,6 +51,6 @@ private:
 // View, "&Headers Index...", the "&Headers" button and the query dialog's
 // "View results in a header index": a fresh headers index of the record set
 // as it is now.
-frmHeaders* ShowHeadersIndex(ReaderWindow& reader);
+frmHeaders* ShowHeadersIndex(NavigationHost& reader);
 
 } // namespace orisande

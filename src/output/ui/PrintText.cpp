@@ -21,6 +21,11 @@ void SetupPrinter(QPrinter& printer, int copies)
 QString PrintTexts(QPrinter& printer, int copies, const QStringList& texts)
 {
     SetupPrinter(printer, copies);
+    return PaintTexts(printer, texts);
+}
+
+QString PaintTexts(QPrinter& printer, const QStringList& texts)
+{
     QPainter painter;
     if (!painter.begin(&printer))
         return QStringLiteral("The printer could not be started.");
@@ -35,9 +40,13 @@ QString PrintTexts(QPrinter& printer, int copies, const QStringList& texts)
         // Lets the window be drawn with its new text before it is printed.
         QCoreApplication::processEvents();
         if (form) {
-            form->printImage(painter, printer);
+            const bool whole = form->printSheets(painter, printer);
             form->close();
             delete form.data();
+            if (!whole) {
+                painter.end();
+                return QStringLiteral("The printer did not take a new page.");
+            }
         }
     }
     painter.end();
@@ -47,6 +56,19 @@ QString PrintTexts(QPrinter& printer, int copies, const QStringList& texts)
 QString PrintText(QPrinter& printer, int copies, const QString& text)
 {
     return PrintTexts(printer, copies, QStringList{text});
+}
+
+void PreviewPage(Dialogs& dialogs, QPrinter& printer, QWidget* parent, const QString& pageText,
+                 const QVariant& page)
+{
+    const QString text = ComposePrintText(pageText, page);
+    SetupPrinter(printer, printer.copyCount());
+    QString error;
+    dialogs.printPreview(parent, printer, [&error, text](QPrinter& sheets) {
+        error = PaintTexts(sheets, QStringList{text});
+    });
+    if (!error.isEmpty())
+        dialogs.message(parent, PrintFailureMessage(error), ProductTitle, MessageIcon::Exclamation);
 }
 
 QString PrintFailureMessage(const QString& reason)

@@ -47,7 +47,7 @@ QString frmPrint::text() const
     return m_text;
 }
 
-PrintedLines frmPrint::printImage(QPainter& painter, const QPrinter& printer) const
+PrintedLines frmPrint::printImage(QPainter& painter, const QPrinter& printer, int firstLine) const
 {
     const QRectF area = printer.pageRect(QPrinter::DevicePixel);
     const double dpiX = printer.logicalDpiX();
@@ -61,9 +61,19 @@ PrintedLines frmPrint::printImage(QPainter& painter, const QPrinter& printer) co
     painter.scale(scale, scale);
     const QRectF box(PrintBoxLeft * dpiX / TwipsPerInch, PrintBoxTop * dpiY / TwipsPerInch,
                      PrintBoxWidth * dpiX / TwipsPerInch, PrintBoxHeight * dpiY / TwipsPerInch);
-    const PrintedLines lines = DrawTextInBox(painter, m_text, txtPrint->font(), box);
+    const PrintedLines lines = DrawTextInBox(painter, m_text, txtPrint->font(), box, firstLine);
     painter.restore();
     return lines;
+}
+
+bool frmPrint::printSheets(QPainter& painter, QPrinter& printer) const
+{
+    for (PrintedLines sheet = printImage(painter, printer); !sheet.complete();
+         sheet = printImage(painter, printer, sheet.next())) {
+        if (!printer.newPage())
+            return false;
+    }
+    return true;
 }
 
 } // namespace orisande

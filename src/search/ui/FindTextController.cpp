@@ -1,21 +1,21 @@
 #include "search/ui/FindTextController.h"
 
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TextBox.h"
 #include "search/FindText.h"
 #include "search/RecordSearch.h"
+#include "search/ui/FindHost.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace orisande {
 
-FindTextController::FindTextController(ReaderWindow& reader, QLineEdit* txtFind, TextBox* txtMain)
+FindTextController::FindTextController(FindHost& reader, QLineEdit* txtFind, TextBox* txtMain)
     : m_reader(reader), m_txtFind(txtFind), m_txtMain(txtMain)
 {
     setObjectName(QStringLiteral("findTextController"));

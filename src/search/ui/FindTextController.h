@@ -7,7 +7,7 @@ class QLineEdit;
 
 namespace orisande {
 
-class ReaderWindow;
+class FindHost;
 class TextBox;
 
 inline const QString EmptyFindTextMessage =
@@ -26,7 +26,7 @@ class FindTextController final : public QObject
 public:
     // txtFind is the find box and txtMain the page of reader's window; the
     // controller goes before they do.
-    FindTextController(ReaderWindow& reader, QLineEdit* txtFind, TextBox* txtMain);
+    FindTextController(FindHost& reader, QLineEdit* txtFind, TextBox* txtMain);
     Q_DISABLE_COPY_MOVE(FindTextController)
 
     // One find step: 0 "&Next", 1 "&Previous", 2 "&First", 3 "&Last".
@@ -43,7 +43,7 @@ protected:
 private:
     void selectFirstHit(const QString& findText);
 
-    ReaderWindow& m_reader;
+    FindHost& m_reader;
     QLineEdit* m_txtFind;
     TextBox* m_txtMain;
 };

@@ -1,11 +1,11 @@
 #include "search/ui/NotePane.h"
 
-#include "book/NoteBinding.h"
+#include "book/notes/NoteBinding.h"
 #include "common/Twips.h"
 #include "common/ui/ActivationWatcher.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
+#include "search/ui/NotePaneHost.h"
 #include "settings/ProgramSettings.h"
 
 #include <QFocusEvent>
@@ -17,7 +17,7 @@
 
 namespace orisande {
 
-NotePane::NotePane(ReaderWindow& reader, const Controls& controls)
+NotePane::NotePane(NotePaneHost& reader, const Controls& controls)
     : m_reader(reader), m_controls(controls)
 {
     setObjectName(QStringLiteral("notePane"));

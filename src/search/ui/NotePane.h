@@ -7,7 +7,7 @@ class QWidget;
 
 namespace orisande {
 
-class ReaderWindow;
+class NotePaneHost;
 class TextBox;
 
 // The note pane's own rules: a note box is never left empty (an emptied note
@@ -30,7 +30,7 @@ public:
         QWidget* famPirsel; // the frame around page, bar and note
     };
 
-    NotePane(ReaderWindow& reader, const Controls& controls);
+    NotePane(NotePaneHost& reader, const Controls& controls);
     Q_DISABLE_COPY_MOVE(NotePane)
 
     // txtNote LostFocus (the focus moving to another control of the program)
@@ -45,7 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ReaderWindow& m_reader;
+    NotePaneHost& m_reader;
     Controls m_controls;
 };
 

@@ -1,18 +1,18 @@
 #include "search/ui/PageHighlighter.h"
 
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/HighlightColour.h"
 #include "common/ProgramFlags.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TextBox.h"
 #include "search/PageHighlights.h"
 #include "search/QueryInForce.h"
+#include "search/ui/HighlightHost.h"
 
 #include <QLineEdit>
 
 namespace orisande {
 
-PageHighlighter::PageHighlighter(ReaderWindow& reader, QLineEdit* txtFind, TextBox* txtMain)
+PageHighlighter::PageHighlighter(HighlightHost& reader, QLineEdit* txtFind, TextBox* txtMain)
     : m_reader(reader), m_txtFind(txtFind), m_txtMain(txtMain)
 {
     setObjectName(QStringLiteral("pageHighlighter"));

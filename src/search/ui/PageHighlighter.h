@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/PageComposition.h"
+#include "book/records/PageComposition.h"
 #include "search/QueryBuilder.h"
 
 #include <QList>
@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace orisande {
 
-class ReaderWindow;
+class HighlightHost;
 class TextBox;
 
 // Shows on the main window's page what the reader looks for: every
@@ -25,7 +25,7 @@ class PageHighlighter final : public QObject
 public:
     // txtFind is the find box and txtMain the page of reader's window; the
     // highlighter goes before they do.
-    PageHighlighter(ReaderWindow& reader, QLineEdit* txtFind, TextBox* txtMain);
+    PageHighlighter(HighlightHost& reader, QLineEdit* txtFind, TextBox* txtMain);
     Q_DISABLE_COPY_MOVE(PageHighlighter)
 
     // A page has just been composed from these sections.
@@ -34,7 +34,7 @@ public:
 private:
     void refresh();
 
-    ReaderWindow& m_reader;
+    HighlightHost& m_reader;
     QLineEdit* m_txtFind;
     TextBox* m_txtMain;
     QList<PageSection> m_sections;

@@ -1,15 +1,15 @@
 #include "search/ui/QueryCommands.h"
 
-#include "book/BookSchema.h"
-#include "book/RecordSet.h"
+#include "book/file/BookSchema.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
-#include "common/ui/ReaderWindow.h"
+#include "search/ui/QueryHost.h"
 
 namespace orisande {
 
-void UnQuery(ReaderWindow& reader)
+void UnQuery(QueryHost& reader)
 {
     bool& queryActive = reader.flags().QueryActive;
     const bool wasActive = queryActive;
@@ -18,12 +18,11 @@ void UnQuery(ReaderWindow& reader)
     records.setRecordSource(BookTableName);
     if (records.Refresh())
         return;
-    if (records.changeRefused()) {
-        // The note could not be saved (the reader has been told): the query stays.
-        queryActive = wasActive;
-        return;
-    }
-    ShowQueryError(reader.dialogs(), reader.asWidget(), records.lastError());
+    // The query stays (a note that could not be saved, a book that cannot be
+    // read): the record set is as it was.
+    queryActive = wasActive;
+    if (!records.changeRefused())
+        ShowQueryError(reader.dialogs(), reader.asWidget(), records.lastError());
 }
 
 void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, const QString& choice,

@@ -7,7 +7,7 @@ class QWidget;
 namespace orisande {
 
 class Dialogs;
-class ReaderWindow;
+class QueryHost;
 class RecordSet;
 
 inline const QString EmptyFirstBoxMessage =
@@ -15,7 +15,7 @@ inline const QString EmptyFirstBoxMessage =
 inline const QString QueryErrorPrefix = QStringLiteral("Error in Displaying Query: ");
 
 // The "&UnQuery" button: the whole book again, from its first page.
-void UnQuery(ReaderWindow& reader);
+void UnQuery(QueryHost& reader);
 // The count message of a query in force in records, unless choice is "Clear".
 void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, const QString& choice,
                      QWidget* parent);

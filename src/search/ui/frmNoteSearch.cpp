@@ -1,14 +1,14 @@
 #include "search/ui/frmNoteSearch.h"
 
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
+#include "book/notes/NoteBinding.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "search/FindText.h"
 #include "search/RecordSearch.h"
+#include "search/ui/NoteSearchHost.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -40,13 +40,13 @@ constexpr ButtonPlace ButtonPlaces[] = {
 
 } // namespace
 
-frmNoteSearch* ShowNoteSearch(ReaderWindow& reader)
+frmNoteSearch* ShowNoteSearch(NoteSearchHost& reader)
 {
     return reader.windows().show<frmNoteSearch>(OpenWindows::Policy::BringToFront,
                                                 [&reader] { return new frmNoteSearch(reader); });
 }
 
-frmNoteSearch::frmNoteSearch(ReaderWindow& reader) : m_reader(reader)
+frmNoteSearch::frmNoteSearch(NoteSearchHost& reader) : m_reader(reader)
 {
     setObjectName(QStringLiteral("frmNoteSearch"));
     setAttribute(Qt::WA_DeleteOnClose);

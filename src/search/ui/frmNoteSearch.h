@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace orisande {
 
-class ReaderWindow;
+class NoteSearchHost;
 
 inline const QString EmptyNoteSearchMessage = QStringLiteral("Please enter text to search for.");
 inline const QString NoMoreNotesPrefix = QStringLiteral("No more notes contain the text: ");
@@ -25,7 +25,7 @@ class frmNoteSearch final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmNoteSearch(ReaderWindow& reader);
+    explicit frmNoteSearch(NoteSearchHost& reader);
     ~frmNoteSearch() override;
     Q_DISABLE_COPY_MOVE(frmNoteSearch)
 
@@ -42,7 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ReaderWindow& m_reader;
+    NoteSearchHost& m_reader;
     QLabel* m_lblNoteSearch = nullptr;
     QLineEdit* m_txtNoteSearch = nullptr;
     std::array<QPushButton*, 4> m_cmdNoteSearch{};
@@ -52,6 +52,6 @@ private:
 
 // Tools, "&Find Your Note...": shows the dialog, creating it at the top right
 // corner of the screen when it is not open.
-frmNoteSearch* ShowNoteSearch(ReaderWindow& reader);
+frmNoteSearch* ShowNoteSearch(NoteSearchHost& reader);
 
 } // namespace orisande

@@ -1,7 +1,7 @@
 #include "search/ui/frmQuery.h"
 
-#include "book/BookSchema.h"
-#include "book/RecordSet.h"
+#include "book/file/BookSchema.h"
+#include "book/records/RecordSet.h"
 #include "common/BusyCursor.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
@@ -9,11 +9,11 @@
 #include "common/ui/Dialogs.h"
 #include "common/ui/FrontReturnGuard.h"
 #include "common/ui/OpenWindows.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
 #include "search/QueryState.h"
 #include "search/ui/QueryCommands.h"
+#include "search/ui/QueryHost.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -51,7 +51,7 @@ int boxTop(int index)
 
 } // namespace
 
-frmQuery* frmQuery::Show(ReaderWindow& reader)
+frmQuery* frmQuery::Show(QueryHost& reader)
 {
     frmQuery* dialog = reader.windows().show<frmQuery>(OpenWindows::Policy::BringToFront,
                                                        [&reader] { return new frmQuery(reader); });
@@ -63,7 +63,7 @@ frmQuery* frmQuery::Show(ReaderWindow& reader)
     return dialog;
 }
 
-frmQuery::frmQuery(ReaderWindow& reader) : m_reader(reader)
+frmQuery::frmQuery(QueryHost& reader) : m_reader(reader)
 {
     setObjectName(QStringLiteral("frmQuery"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -213,15 +213,12 @@ void frmQuery::DisplaySQLResults()
     records.setRecordSource(sql);
     if (!records.Refresh()) {
         busy.reset();
-        if (records.changeRefused()) {
-            // The note could not be saved (the reader has been told):
-            // nothing changes, and the dialog stays open.
-            queryActive = wasActive;
-            return;
-        }
-        // The dialog stays open; QueryActive and the record source stay as
-        // they are, so UnQuery leads back to the whole book.
-        ShowQueryError(m_reader.dialogs(), this, records.lastError());
+        // The record set is as it was (a note that could not be saved, a
+        // book that cannot be read), and so is the query state; the dialog
+        // stays open.
+        queryActive = wasActive;
+        if (!records.changeRefused())
+            ShowQueryError(m_reader.dialogs(), this, records.lastError());
         return;
     }
     const bool matchedNothing = records.recordSource() == BookTableName;

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace orisande {
 
-class ReaderWindow;
+class QueryHost;
 
 // "Query to view only certain paragraphs": seven texts joined by AND / OR
 // narrow the main window's record set to the paragraphs that contain them.
@@ -26,7 +26,7 @@ class frmQuery final : public QDialog
 public:
     // The "&Query" button of reader's window: shows the dialog, creating it
     // when it is not open.
-    static frmQuery* Show(ReaderWindow& reader);
+    static frmQuery* Show(QueryHost& reader);
 
     ~frmQuery() override;
     Q_DISABLE_COPY_MOVE(frmQuery)
@@ -50,7 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit frmQuery(ReaderWindow& reader);
+    explicit frmQuery(QueryHost& reader);
     void arrangeTabOrder();
     void cmdQuery_Click(int index);
     void clearForm();
@@ -58,7 +58,7 @@ private:
     QueryBoxTexts boxTexts() const;
     QueryConnectors connectors() const;
 
-    ReaderWindow& m_reader;
+    QueryHost& m_reader;
     QGroupBox* m_frame = nullptr;
     std::array<QLineEdit*, QueryBoxCount> m_txtQuery{};
     std::array<QComboBox*, QueryConnectorCount> m_cboAndOr{};

@@ -4,6 +4,7 @@
 #include "settings/DisplayFont.h"
 #include "settings/SettingsStore.h"
 
+#include <QAbstractScrollArea>
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
@@ -20,6 +21,10 @@ void ApplyDisplayFont(QWidget* box, const SettingsRecord& settings)
     palette.setColor(QPalette::Text, QColor(ColourToRgb(settings.ForeColor)));
     palette.setColor(QPalette::Base, QColor(ColourToRgb(settings.BackColor)));
     box->setPalette(palette);
+    // The viewport paints the box's background, and under the main window's
+    // style sheet it does not follow a later change of the box's palette.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(box))
+        area->viewport()->setPalette(palette);
 }
 
 } // namespace orisande

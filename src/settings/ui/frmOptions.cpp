@@ -3,12 +3,12 @@
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
-#include "common/ui/ReaderWindow.h"
 #include "common/ui/TwipsGeometry.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
+#include "settings/ui/DisplayHost.h"
 #include "settings/ui/FontChoiceConversion.h"
 
 #include <QComboBox>
@@ -38,7 +38,7 @@ qint32 ColourValue(const QColor& colour)
 
 } // namespace
 
-frmOptions::frmOptions(ReaderWindow& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
+frmOptions::frmOptions(DisplayHost& reader, QWidget* parent) : QDialog(parent), m_reader(reader)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -157,12 +157,11 @@ void frmOptions::cmdOptions_Click(int index)
     if (index == 0) {
         m_reader.settings().Settings = WorkingSettings;
         m_reader.ApplyDisplaySettings();
-        CheckSectionsPerPageEntry(m_reader);
     }
     close();
 }
 
-frmOptions* ShowOptions(ReaderWindow& reader)
+frmOptions* ShowOptions(DisplayHost& reader)
 {
     return reader.windows().show<frmOptions>(OpenWindows::Policy::BringToFront, [&reader] {
         return new frmOptions(reader, reader.asWidget());

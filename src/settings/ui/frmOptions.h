@@ -13,7 +13,7 @@ class QPushButton;
 namespace orisande {
 
 class ActivationWatcher;
-class ReaderWindow;
+class DisplayHost;
 
 // "Options": edits the display settings on a working copy and applies them
 // all on "&Ok". Closes itself, as "&Cancel" does, when another window of the
@@ -23,7 +23,7 @@ class frmOptions final : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmOptions(ReaderWindow& reader, QWidget* parent = nullptr);
+    explicit frmOptions(DisplayHost& reader, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(frmOptions)
 
     // The display settings copied into WorkingSettings and shown on the controls.
@@ -47,7 +47,7 @@ private:
     void cmdBackColor_Click();
     void cmdOptions_Click(int index);
 
-    ReaderWindow& m_reader;
+    DisplayHost& m_reader;
     QGroupBox* m_famGeneral;
     QLabel* m_lblParagraphs;
     QComboBox* m_cboParagraphsPerPage;
@@ -61,6 +61,6 @@ private:
 };
 
 // Tools, "&Options...": shows the options dialog (the open one, if there is one).
-frmOptions* ShowOptions(ReaderWindow& reader);
+frmOptions* ShowOptions(DisplayHost& reader);
 
 } // namespace orisande

@@ -15,6 +15,7 @@ namespace orisande {
 enum class MenuCommand
 {
     Print,
+    PrintPreview,
     ExportToTextFile,
     Exit,
     Copy,
@@ -32,6 +33,7 @@ enum class MenuCommand
     GoToBookmark,
     OtherTitles, // kept out of sight
     About,
+    FindAll,
 };
 
 // The menu bar of the main window. Every menu is a control array: entry k of

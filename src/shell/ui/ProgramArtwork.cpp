@@ -238,7 +238,7 @@ QStringList installedIconFiles()
     QStringList files;
     for (const int side : IconSides) {
         const QString file =
-            icons + QStringLiteral("%1x%1/apps/org.orisande.Orisande.png").arg(side);
+            icons + QStringLiteral("%1x%1/apps/org.orisande.orisande.png").arg(side);
         if (!QFileInfo::exists(file))
             return {};
         files << file;

@@ -1,30 +1,34 @@
 #include "shell/ui/frmMain.h"
 
-#include "book/BookBackup.h"
-#include "book/BookDatabase.h"
-#include "book/BookLock.h"
-#include "book/BookPreparation.h"
-#include "book/NoteBinding.h"
-#include "book/PageComposition.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/UnsavedNotes.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookLock.h"
+#include "book/file/BookPreparation.h"
+#include "book/notes/BookBackup.h"
+#include "book/notes/NoteBinding.h"
+#include "book/notes/UnsavedNotes.h"
+#include "book/records/PageComposition.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
 #include "common/BusyCursor.h"
 #include "common/FileExists.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "common/ui/FocusReturn.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/GotoList.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "navigation/ui/SectionScrollBar.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"
+#include "search/ui/SectionMarkFinder.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "shell/StartupNotices.h"
+#include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
 
@@ -51,18 +55,23 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
+    qApp->installEventFilter(new FocusReturn(this));
     buildControls();
     connectControls();
-    m_findText = std::make_unique<FindTextController>(*this, m_txtFind, m_txtMain);
+    m_findText =
+        std::make_unique<FindTextController>(*this, m_controls->txtFind, m_controls->txtMain);
     m_notePane = std::make_unique<NotePane>(
-        *this, NotePane::Controls{m_txtMain, m_txtNote, m_cmdBar, m_famPirsel});
-    m_highlighter = std::make_unique<PageHighlighter>(*this, m_txtFind, m_txtMain);
+        *this, NotePane::Controls{m_controls->txtMain, m_controls->txtNote, m_controls->cmdBar,
+                                  m_controls->famPirsel});
+    m_highlighter =
+        std::make_unique<PageHighlighter>(*this, m_controls->txtFind, m_controls->txtMain);
 }
 
 frmMain::~frmMain()
 {
     // The controls' helpers go before the controls, which are still sending
     // them events as they go.
+    m_markFinder.reset();
     m_highlighter.reset();
     m_notePane.reset();
     m_findText.reset();
@@ -110,21 +119,20 @@ bool frmMain::Load()
     CenterForm(this);
 
     {
-        const QSignalBlocker quiet(m_cmbGoto);
-        m_cmbGoto->clear();
+        const QSignalBlocker quiet(m_controls->cmbGoto);
+        m_controls->cmbGoto->clear();
         // In one insertion: the list fits its font to its entries at each.
-        m_cmbGoto->addItems(
+        m_controls->cmbGoto->addItems(
             QStringList(RomanNumeral.begin() + 1, RomanNumeral.begin() + 1 + SectionCount));
-        m_cmbGoto->setCurrentIndex(-1);
+        m_controls->cmbGoto->setCurrentIndex(-1);
     }
     m_settings.Settings.NoteHeight = 700;
-    checkMenuEntry(QStringLiteral("mnuView_2"), m_settings.Settings.ViewNote);
     CreateMenu();
     {
-        const QSignalBlocker quiet(m_hsbMain);
-        m_hsbMain->setRange(1, SectionCount);
+        const QSignalBlocker quiet(m_controls->hsbMain);
+        m_controls->hsbMain->setRange(1, SectionCount);
     }
-    checkMenuEntry(QStringLiteral("mnuPara_%1").arg(m_settings.Settings.ParagraphsPerPage), true);
+    showDisplayMarks();
 
     const QSize screen = ScreenTwips(this);
     SetTwipsWidth(this, int(std::lround(0.9 * screen.width())));
@@ -132,8 +140,8 @@ bool frmMain::Load()
     SetTwipsTop(this, int(std::lround(0.05 * screen.height())));
     SetTwipsHeight(this, int(std::lround(0.9 * screen.height())));
 
-    ApplyDisplayFont(m_txtMain, m_settings.Settings);
-    ApplyDisplayFont(m_txtNote, m_settings.Settings);
+    ApplyDisplayFont(m_controls->txtMain, m_settings.Settings);
+    ApplyDisplayFont(m_controls->txtNote, m_settings.Settings);
     closeSplash();
     return true;
 }
@@ -159,7 +167,7 @@ bool frmMain::LoadDataBase()
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
     guardNotes();
     m_datMain->setAfterChange([this] { afterRecordChange(); });
-    m_navigator->setRecordSet(m_datMain.get());
+    m_controls->navigator->setRecordSet(m_datMain.get());
     return true;
 }
 
@@ -180,6 +188,7 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
 void frmMain::Start()
 {
     m_started = true;
+    startMarks();
     // The load has opened the record set on the whole book (to know it is not
     // empty); its first row becomes current again, and the record-change
     // handling writes the first page (a row that cannot be read is reported
@@ -203,8 +212,8 @@ void frmMain::afterRecordChange()
 void frmMain::showCurrentNote()
 {
     const QString& note = m_noteBinding->text();
-    if (m_txtNote->text() != note)
-        m_txtNote->setText(note);
+    if (m_controls->txtNote->text() != note)
+        m_controls->txtNote->setText(note);
 }
 
 void frmMain::ReportSettingsProblems(const QStringList& badKeys)
@@ -221,8 +230,19 @@ void frmMain::showInformation(const QString& text)
 
 void frmMain::selectGotoEntry(int index)
 {
-    if (index >= 0 && index < m_cmbGoto->count())
-        m_cmbGoto->setCurrentIndex(index);
+    if (index >= 0 && index < m_controls->cmbGoto->count())
+        m_controls->cmbGoto->setCurrentIndex(index);
+}
+
+// The list back on the page's first section after a choice the program
+// refused.
+void frmMain::showCurrentSectionInGotoList()
+{
+    if (!m_datMain->hasCurrentRecord())
+        return;
+    const QVariant id = m_datMain->field(QStringLiteral("ID"));
+    if (!id.isNull())
+        selectGotoEntry(int(id.toLongLong() - 1));
 }
 
 void frmMain::WriteTextToScreen()
@@ -230,21 +250,21 @@ void frmMain::WriteTextToScreen()
     if (m_flags.WritingText || !m_datMain)
         return;
     const BusyCursor busy;
-    m_txtMain->setText(QString());
+    m_controls->txtMain->setText(QString());
     ComposedPage page;
     if (m_datMain->hasCurrentRecord()) {
         page = ComposePage(*m_datMain, m_settings.Settings.ParagraphsPerPage, m_flags);
-        m_txtMain->setText(page.text);
+        m_controls->txtMain->setText(page.text);
         AssignCaption(page.fromPage, page.toPage.toString());
     }
-    const QString find = m_txtFind->text();
+    const QString find = m_controls->txtFind->text();
     if (find.size() > 1) {
-        const int at = FindInPage(m_txtMain->text(), find);
+        const int at = FindInPage(m_controls->txtMain->text(), find);
         if (at >= 0) {
-            m_txtMain->setFocus();
-            m_txtMain->setSelStart(at);
-            m_txtMain->setSelLength(int(find.size()));
-            m_txtMain->setFocus();
+            m_controls->txtMain->setSelStart(at);
+            m_controls->txtMain->setSelLength(int(find.size()));
+            if (m_focusStaysDepth == 0)
+                m_controls->txtMain->setFocus();
         }
     }
     m_highlighter->showPage(page.sections);

@@ -1,14 +1,21 @@
 #pragma once
 
-#include "book/DatabaseLocator.h"
-#include "book/RecordChangeHandling.h"
+#include "book/file/DatabaseLocator.h"
+#include "book/records/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/FrontReturnGuard.h"
 #include "common/ui/OpenWindows.h"
-#include "common/ui/ReaderWindow.h"
 #include "feast/FeastWritings.h"
+#include "navigation/ui/BookmarkHost.h"
+#include "navigation/ui/NavigationHost.h"
 #include "output/ui/ProgramPrinter.h"
 #include "search/QueryState.h"
+#include "search/ui/FindHost.h"
+#include "search/ui/HighlightHost.h"
+#include "search/ui/NotePaneHost.h"
+#include "search/ui/NoteSearchHost.h"
+#include "search/ui/QueryHost.h"
+#include "settings/ui/DisplayHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,11 +24,6 @@
 #include <memory>
 
 class QAction;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QScrollBar;
 
 namespace orisande {
 
@@ -30,20 +32,21 @@ class BookLock;
 class DailyBackup;
 enum class MenuCommand;
 class Dialogs;
+class MainControls;
 class FindTextController;
-class GotoList;
+struct FindAllRows;
+struct FoundPlace;
 enum class MessageIcon;
-class NavigatorBar;
 class NoteBinding;
 struct NoteConflict;
 enum class NoteConflictChoice;
 class NotePane;
 class PageHighlighter;
+class SectionMarkFinder;
 struct ProgramSettings;
 class UnsavedNotes;
 class RecordSet;
 class SettingsStore;
-class TextBox;
 
 // The main window: the page of the book, the note on its first section, the
 // four frames along the bottom (find, navigation, query, go-to) and the menu
@@ -58,9 +61,19 @@ class TextBox;
 // Closing it (or File, Exit) writes the pending note and the settings, closes
 // every other window and emits unloaded().
 //
-// The other windows of the program see it as a ReaderWindow; tests find its
-// controls by their objectNames.
-class frmMain final : public QMainWindow, public RecordChangeView, public ReaderWindow
+// Each of the program's other windows sees it through the narrow view of
+// what that kind of window uses (NavigationHost, QueryHost, ...); tests find
+// its controls by their objectNames.
+class frmMain final : public QMainWindow,
+                      public RecordChangeView,
+                      public NavigationHost,
+                      public BookmarkHost,
+                      public DisplayHost,
+                      public FindHost,
+                      public HighlightHost,
+                      public NotePaneHost,
+                      public NoteSearchHost,
+                      public QueryHost
 {
     Q_OBJECT
 
@@ -120,16 +133,14 @@ public:
     // Rebuilds the bookmark entries (BookMark menu positions 3 to 11).
     void CreateMenu() override;
 
-    // ReaderWindow
+    // What the other windows use besides.
     QWidget* asWidget() override { return this; }
     OpenWindows& windows() override { return m_windows; }
     Dialogs& dialogs() override { return m_dialogs; }
     FrontReturnGuard& frontReturns() override { return m_frontReturns; }
-    QString findText() const override;
     void setFindText(const QString& text) override;
     QString noteText() const override;
     void selectInNote(int start, int length) override;
-    void checkMenuEntry(const QString& objectName, bool checked) override;
     void showHeadersIndex() override;
 
     // RecordChangeView
@@ -140,6 +151,13 @@ public:
     // array for the commands of several entries (the number of sections per
     // page, the font size entry, the bookmark position).
     void RunMenuCommand(MenuCommand command, int index = 0);
+
+    // Tools, Find All: the places of the find text in the record set's rows.
+    void ShowFindAll();
+    // Shows the page that starts at a Find All place's section with the place
+    // selected, as Find leaves a hit; every choice in the Find All list comes
+    // here.
+    void GoToPlace(const FoundPlace& place);
 
     // The controls' handlers.
     void cmdFind_Click(int index);
@@ -162,10 +180,10 @@ protected:
 
 private:
     void buildControls();
-    void arrangeTabOrder();
     void connectControls();
     void afterRecordChange();
     void showCurrentNote();
+    void showCurrentSectionInGotoList();
     void copyPage();
     void goToBookmark(int slot);
     void reportNoteNotSaved(const QString& error);
@@ -178,7 +196,16 @@ private:
     void guardNotes();
     bool writePendingNote();
     void closeSplash();
+    void startMarks();
+    // The rows of datMain in its order, as Find All and the marks look through them.
+    FindAllRows recordSetRows() const;
+    void followMarks();
     QAction* menuEntry(const QString& objectName) const;
+    void checkMenuEntry(const QString& objectName, bool checked);
+    // The check marks of "&Note Window" and "&Sections per page" as the
+    // display settings are; "&Font Size" marks the entry last chosen.
+    void showDisplayMarks();
+    void checkFontSizeEntry(int entry);
 
     ProgramSettings& m_settings;
     SettingsStore& m_store;
@@ -196,6 +223,9 @@ private:
     bool m_started = false;
     bool m_quiet = false; // the run ends without a reader to ask
     bool m_showingNote = false;
+    // While the reader moves by the navigator or the scroll bar, a page with
+    // a hit of the find text shows its selection and the focus stays put.
+    int m_focusStaysDepth = 0;
     ProgramFlags m_flags;
     QueryState m_queryState;
     FeastSelection m_feastSelection;
@@ -206,24 +236,10 @@ private:
     std::unique_ptr<FindTextController> m_findText;
     std::unique_ptr<NotePane> m_notePane;
     std::unique_ptr<PageHighlighter> m_highlighter;
+    std::unique_ptr<SectionMarkFinder> m_markFinder;
 
     QHash<QString, QAction*> m_menuEntries;
-    QGroupBox* m_famPirsel = nullptr;
-    TextBox* m_txtMain = nullptr;
-    QPushButton* m_cmdBar = nullptr;
-    TextBox* m_txtNote = nullptr;
-    QGroupBox* m_famTextToLookFor = nullptr;
-    QLineEdit* m_txtFind = nullptr;
-    QPushButton* m_cmdFind[4] = {};
-    QGroupBox* m_famMove = nullptr;
-    NavigatorBar* m_navigator = nullptr;
-    QScrollBar* m_hsbMain = nullptr;
-    QGroupBox* m_famQuery = nullptr;
-    QPushButton* m_cmdQuery[2] = {};
-    QGroupBox* m_famGoTo = nullptr;
-    GotoList* m_cmbGoto = nullptr;
-    QPushButton* m_cmdGoTo = nullptr;
-    QPushButton* m_cmdLocate = nullptr;
+    std::unique_ptr<MainControls> m_controls;
 };
 
 } // namespace orisande

@@ -1,5 +1,5 @@
 // The main window's menu commands and the handlers of its controls.
-#include "book/RecordSet.h"
+#include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
@@ -8,6 +8,7 @@
 #include "feast/ui/frmFeast.h"
 #include "navigation/BookmarkMenu.h"
 #include "navigation/PageNavigation.h"
+#include "navigation/ui/SectionScrollBar.h"
 #include "navigation/ui/frmAddBookMark.h"
 #include "navigation/ui/frmBookMark.h"
 #include "navigation/ui/frmGoto.h"
@@ -15,13 +16,16 @@
 #include "output/ui/ExportText.h"
 #include "output/ui/PrintText.h"
 #include "output/ui/frmTempWindow.h"
+#include "search/PlaceScan.h"
 #include "search/ui/FindTextController.h"
 #include "search/ui/QueryCommands.h"
+#include "search/ui/frmFindAll.h"
 #include "search/ui/frmNoteSearch.h"
 #include "search/ui/frmQuery.h"
 #include "settings/ProgramSettings.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/frmOptions.h"
+#include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmMain.h"
@@ -31,6 +35,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -45,12 +50,17 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
 {
     switch (command) {
     case MenuCommand::Print:
-        PrintPage(m_dialogs, m_printer.printer(), this, m_txtMain->text(),
+        PrintPage(m_dialogs, m_printer.printer(), this, m_controls->txtMain->text(),
                   m_datMain->field(QStringLiteral("page")));
+        break;
+    case MenuCommand::PrintPreview:
+        PreviewPage(m_dialogs, m_printer.printer(), this, m_controls->txtMain->text(),
+                    m_datMain->field(QStringLiteral("page")));
         break;
     case MenuCommand::ExportToTextFile:
         ExportText(m_dialogs, this,
-                   ExportInputs{windowTitle(), m_txtMain->text(), m_txtNote->text(),
+                   ExportInputs{windowTitle(), m_controls->txtMain->text(),
+                                m_controls->txtNote->text(),
                                 m_datMain->field(QStringLiteral("page"))});
         break;
     case MenuCommand::Exit:
@@ -60,27 +70,31 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         copyPage();
         break;
     case MenuCommand::TextInNewWindow:
-        ShowTempWindow(m_windows, m_txtMain->text(), m_settings.Settings, m_dialogs);
+        ShowTempWindow(m_windows, m_controls->txtMain->text(), m_settings.Settings, m_dialogs);
         break;
     case MenuCommand::HeadersIndex:
         showHeadersIndex();
         break;
     case MenuCommand::NoteWindow:
         NoteWindowCommand(*this);
+        showDisplayMarks();
         break;
     case MenuCommand::SectionsPerPage:
         SectionsPerPageCommand(*this, index);
         break;
     case MenuCommand::FontSize:
-        FontSizeCommand(*this, index);
+        if (FontSizeCommand(*this, index))
+            checkFontSizeEntry(index);
         break;
     case MenuCommand::Options:
         ShowOptions(*this);
         break;
     case MenuCommand::FindYourNote:
         // The note search works on the note pane: show it first.
-        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2"))))
+        if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2")))) {
             NoteWindowCommand(*this);
+            showDisplayMarks();
+        }
         ShowNoteSearch(*this);
         break;
     case MenuCommand::GotoPage:
@@ -102,6 +116,9 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         break;
     case MenuCommand::OtherTitles:
         break;
+    case MenuCommand::FindAll:
+        ShowFindAll();
+        break;
     case MenuCommand::About:
         m_windows.show<frmAbout>(OpenWindows::Policy::Recreate,
                                  [this] { return new frmAbout(this); });
@@ -109,12 +126,35 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
     }
 }
 
+void frmMain::ShowFindAll()
+{
+    FindAllRows rows = recordSetRows();
+    // A second Find All replaces the first, even while it is still filling.
+    m_windows.show<frmFindAll>(OpenWindows::Policy::Recreate, [this, &rows] {
+        return new frmFindAll(
+            *m_database, std::move(rows), m_controls->txtFind->text(),
+            [this](const FoundPlace& place) { GoToPlace(place); }, this);
+    });
+}
+
+void frmMain::GoToPlace(const FoundPlace& place)
+{
+    if (!m_datMain->setBookmark(RecordBookmark{place.id, true}))
+        return; // the section has left the record set, or its note could not be saved
+    const int end = place.start + place.length;
+    if (end > m_controls->txtMain->text().size())
+        return; // beyond what the page can show
+    m_controls->txtMain->setFocus();
+    m_controls->txtMain->setSelStart(place.start);
+    m_controls->txtMain->setSelLength(place.length);
+}
+
 void frmMain::copyPage()
 {
-    if (m_txtMain->SelLength() > 1) {
+    if (m_controls->txtMain->SelLength() > 1) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
-        clipboard->setText(m_txtMain->SelText());
+        clipboard->setText(m_controls->txtMain->SelText());
     } else {
         m_dialogs.ShowInformation(this, HighlightFirstMessage);
     }
@@ -175,6 +215,7 @@ void frmMain::cmbGoto_Click(int index)
     if (m_flags.QueryActive) {
         m_dialogs.message(this, NotInQueryMessage, ProductTitle, MessageIcon::Exclamation,
                           MessageButtons::Ok);
+        showCurrentSectionInGotoList();
         return;
     }
     m_datMain->FindFirst(SectionCriteria(index + 1));
@@ -182,32 +223,33 @@ void frmMain::cmbGoto_Click(int index)
 
 void frmMain::hsbMain_Change()
 {
-    m_cmdLocate->hide();
+    m_controls->cmdLocate->hide();
     // Errors from here on are ignored.
     if (m_datMain->recordSource() != BookTableName) {
         // The message takes the mouse release: stop an arrow's repeat first, or
         // it goes on behind the box and stacks further messages.
-        m_hsbMain->setEnabled(false);
-        m_hsbMain->setEnabled(true);
+        m_controls->hsbMain->endPress();
         m_dialogs.ShowInformation(this, UnQueryFirstMessage);
         return;
     }
-    m_datMain->FindFirst(SectionCriteria(m_hsbMain->value()));
+    ++m_focusStaysDepth;
+    m_datMain->FindFirst(SectionCriteria(m_controls->hsbMain->value()));
+    --m_focusStaysDepth;
 }
 
 void frmMain::hsbMain_Scroll()
 {
-    if (!m_cmdLocate->isVisible())
-        m_cmdLocate->show();
-    const int value = m_hsbMain->sliderPosition();
-    const QRect locate = TwipsGeometry(m_cmdLocate);
-    const QPoint at =
-        LocateIndicatorPosition(TwipsGeometry(m_famMove).topLeft(), locate.width(), locate.height(),
-                                TwipsHeight(m_hsbMain), value, m_hsbMain->maximum());
-    SetTwipsLeft(m_cmdLocate, at.x());
-    SetTwipsTop(m_cmdLocate, at.y());
-    m_cmdLocate->setText(LocateIndicatorCaption(value));
-    m_cmdLocate->raise();
+    if (!m_controls->cmdLocate->isVisible())
+        m_controls->cmdLocate->show();
+    const int value = m_controls->hsbMain->sliderPosition();
+    const QRect locate = TwipsGeometry(m_controls->cmdLocate);
+    const QPoint at = LocateIndicatorPosition(
+        TwipsGeometry(m_controls->famMove).topLeft(), locate.width(), locate.height(),
+        TwipsHeight(m_controls->hsbMain), value, m_controls->hsbMain->maximum());
+    SetTwipsLeft(m_controls->cmdLocate, at.x());
+    SetTwipsTop(m_controls->cmdLocate, at.y());
+    m_controls->cmdLocate->setText(LocateIndicatorCaption(value));
+    m_controls->cmdLocate->raise();
 }
 
 } // namespace orisande

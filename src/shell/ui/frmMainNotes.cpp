@@ -1,15 +1,15 @@
 // The main window's care of the reader's notes: a note that cannot be saved,
 // a stored note changed by another writer, a row that cannot be read, the
 // daily backup, and an end without a reader to ask.
-#include "book/BookBackup.h"
-#include "book/BookDamage.h"
-#include "book/BookDatabase.h"
-#include "book/BookMessages.h"
-#include "book/JetImport.h"
-#include "book/NoteBinding.h"
-#include "book/RecordSet.h"
-#include "book/ReferenceTables.h"
-#include "book/UnsavedNotes.h"
+#include "book/file/BookDamage.h"
+#include "book/file/BookDatabase.h"
+#include "book/file/BookMessages.h"
+#include "book/jet/JetImport.h"
+#include "book/notes/BookBackup.h"
+#include "book/notes/NoteBinding.h"
+#include "book/notes/UnsavedNotes.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
 #include "common/MessageQuote.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
@@ -77,7 +77,7 @@ QString frmMain::openFailure(const QString& error) const
 QString frmMain::refreshFailure(const QString& error) const
 {
     const QString& path = m_database->path();
-    if (const std::optional<QString> damage = BookDamage(m_database->handle()))
+    if (const std::optional<QString> damage = m_database->damage())
         return DamagedBookMessage(path, *damage, m_database->backupFolder());
     if (error.isEmpty())
         return EmptyBookMessage.arg(path);

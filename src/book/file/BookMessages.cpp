@@ -1,0 +1,66 @@
+#include "book/file/BookMessages.h"
+
+#include "book/sqlite/SqliteStatement.h"
+
+#include <QDir>
+#include <sqlite3.h>
+
+namespace orisande {
+namespace {
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString inUse(const QString& path)
+{
+    return QStringLiteral("The book \"%1\" is in use by another program and cannot be read. "
+                          "Close that program and try again.")
+        .arg(shownPath(path));
+}
+
+} // namespace
+
+QString CannotOpenBookMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The book \"%1\" cannot be opened: %2").arg(shownPath(path), reason);
+}
+
+QString OpenFailureMessage(const QString& path, sqlite3* db, int resultCode)
+{
+    if (resultCode == SQLITE_BUSY || resultCode == SQLITE_LOCKED)
+        return inUse(path);
+    if (resultCode == SQLITE_NOTADB || resultCode == SQLITE_CORRUPT)
+        return CannotOpenBookMessage(
+            path, QStringLiteral("the file is damaged (%1).").arg(SqliteErrorText(db)));
+    return CannotOpenBookMessage(path, SqliteErrorText(db) + QLatin1Char('.'));
+}
+
+QString ReadFailureMessage(const QString& path, sqlite3* db, int resultCode,
+                           const QString& backupFolder)
+{
+    if (resultCode == SQLITE_BUSY || resultCode == SQLITE_LOCKED)
+        return inUse(path);
+    if (resultCode == SQLITE_CORRUPT || resultCode == SQLITE_NOTADB)
+        return DamagedBookMessage(path, SqliteErrorText(db), backupFolder);
+    return QStringLiteral("The book \"%1\" cannot be read: %2.")
+        .arg(shownPath(path), SqliteErrorText(db));
+}
+
+QString DamagedBookMessage(const QString& path, const QString& words, const QString& backupFolder)
+{
+    QString text = QStringLiteral("The book \"%1\" is damaged: %2").arg(shownPath(path), words);
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    text += QStringLiteral("\r\n\r\nRestore the latest backup of the book: close Orisande");
+    if (!backupFolder.isEmpty())
+        text += QStringLiteral(" and copy the newest file in \"%1\" over \"%2\"")
+                    .arg(shownPath(backupFolder), shownPath(path));
+    else
+        text += QStringLiteral(" and copy your newest backup over \"%1\"").arg(shownPath(path));
+    text += QStringLiteral(" (it must be named Veldrona.mdb).");
+    return text;
+}
+
+} // namespace orisande

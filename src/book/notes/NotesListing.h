@@ -1,0 +1,26 @@
+#pragma once
+
+#include "book/file/BookRow.h"
+
+#include <QString>
+#include <QVector>
+
+namespace orisande {
+
+struct NotesListing
+{
+    QString text;  // the blocks, CR LF line breaks
+    int notes = 0; // how many sections have one
+    QString error; // for the reader; empty on success
+};
+
+// The reader's notes as text, one block per section that has a note, in book
+// order: "Section <numeral>, page <page>", the note, an empty line. An empty
+// note, or the single blank that stands for none, has no block.
+NotesListing ListNotes(QVector<BookRow> rows);
+
+// The notes of the book file at path (SQLite or Jet), read without changing
+// it; another copy of the program that has the book open is no obstacle.
+NotesListing ListNotesOfBook(const QString& path);
+
+} // namespace orisande

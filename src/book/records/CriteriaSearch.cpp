@@ -1,0 +1,245 @@
+#include "book/records/CriteriaSearch.h"
+
+#include "book/file/BookDatabase.h"
+#include "book/index/SearchIndex.h"
+#include "book/sqlite/SqliteStatement.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+
+namespace orisande {
+namespace {
+
+// Criteria are tested on growing runs of rows: a find for the neighbouring
+// row costs little, one that crosses the whole book needs few statements.
+constexpr int FirstSearchBatch = 32;
+constexpr int LargestSearchBatch = 4096;
+// The rows after the start of a find that are read before the search index is asked.
+constexpr int NearRows = 16;
+
+// The go-to commands find a section by its number, "ID = 12": its place in
+// the set is known without asking the engine.
+std::optional<qint64> soughtId(const QString& criteria)
+{
+    static const QRegularExpression idEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = idEquals.match(criteria);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLongLong();
+}
+
+QString searchSql(const QString& criteria, int count)
+{
+    QString sql = QStringLiteral("SELECT ID FROM tblMain WHERE ID IN (");
+    sql.reserve(sql.size() + 2 * count + criteria.size() + 8);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            sql += QLatin1Char(',');
+        sql += QLatin1Char('?');
+    }
+    sql += QStringLiteral(") AND (") + criteria + QStringLiteral(")");
+    return sql;
+}
+
+} // namespace
+
+CriteriaSearch::CriteriaSearch(BookDatabase& database, const RecordIds& rows)
+    : m_database(database), m_rows(rows)
+{}
+
+int CriteriaSearch::findFirst(const QString& criteria)
+{
+    if (const std::optional<qint64> id = soughtId(criteria))
+        return m_rows.positionOf(*id);
+    return find(criteria, 0, 1);
+}
+
+int CriteriaSearch::find(const QString& criteria, int start, int step)
+{
+    if (start >= 0 && start < m_rows.size()) {
+        if (const std::optional<QString> match = m_database.searchIndex().matchFor(criteria)) {
+            if (const std::optional<int> found = searchCandidates(*match, criteria, start, step))
+                return *found;
+        }
+    }
+    return m_rows.isWholeTableInIdOrder() ? searchInIdOrder(criteria, start, step)
+                                          : searchInBatches(criteria, start, step);
+}
+
+std::optional<int> CriteriaSearch::searchCandidates(const QString& match, const QString& criteria,
+                                                    int start, int step)
+{
+    if (m_rows.isWholeTableInIdOrder())
+        return searchCandidatesInIdOrder(match, criteria, start, step);
+    const std::optional<QVector<qint64>> candidates =
+        m_database.searchIndex().candidates(match, std::numeric_limits<qint64>::min(), true, 0);
+    if (!candidates)
+        return std::nullopt;
+    QVector<int> positions;
+    for (int position = start; position >= 0 && position < m_rows.size(); position += step) {
+        if (std::binary_search(candidates->cbegin(), candidates->cend(), m_rows[position]))
+            positions.append(position);
+    }
+    return firstMeeting(criteria, positions);
+}
+
+// The index gives the candidates in ID order from the start on, in growing
+// runs, so the nearest hit is found after reading few of them.
+std::optional<int> CriteriaSearch::searchCandidatesInIdOrder(const QString& match,
+                                                             const QString& criteria, int start,
+                                                             int step)
+{
+    // A hit among the next rows is found sooner by reading them up to it
+    // than by asking the index.
+    const int nearEnd =
+        step > 0 ? qMin(start + NearRows, m_rows.size()) - 1 : qMax(start - NearRows, -1) + 1;
+    {
+        const QString sql = step > 0
+                                ? QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
+                                                 "?1 AND ?2 AND (%1) ORDER BY ID LIMIT 1")
+                                : QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
+                                                 "?2 AND ?1 AND (%1) ORDER BY ID DESC LIMIT 1");
+        SqliteStatement near = m_database.statement(sql.arg(criteria));
+        if (!near.isValid())
+            return std::nullopt;
+        near.bind(1, m_rows[start]);
+        near.bind(2, m_rows[nearEnd]);
+        const int rc = near.step();
+        if (rc == SQLITE_ROW) {
+            const int found = m_rows.positionOf(near.integer(0));
+            return found >= 0 ? std::optional<int>(found) : std::nullopt;
+        }
+        if (rc != SQLITE_DONE)
+            return std::nullopt;
+    }
+    if (nearEnd == (step > 0 ? m_rows.size() - 1 : 0))
+        return -1;
+    SearchIndex& index = m_database.searchIndex();
+    qint64 from = m_rows[nearEnd + step];
+    for (int batch = FirstSearchBatch;; batch = qMin(batch * 2, LargestSearchBatch)) {
+        const std::optional<QVector<qint64>> ids = index.candidates(match, from, step > 0, batch);
+        if (!ids)
+            return std::nullopt;
+        QVector<int> positions;
+        positions.reserve(ids->size());
+        for (const qint64 id : *ids) {
+            const int position = m_rows.positionOf(id);
+            if (position >= 0)
+                positions.append(position);
+        }
+        const int found = firstMeeting(criteria, positions);
+        if (found != -1 || ids->size() < batch)
+            return found;
+        from = ids->last() + step;
+    }
+}
+
+int CriteriaSearch::firstMeeting(const QString& criteria, const QVector<int>& positions)
+{
+    int batch = FirstSearchBatch;
+    for (qsizetype first = 0; first < positions.size();) {
+        const int size = int(qMin<qsizetype>(batch, positions.size() - first));
+        SqliteStatement statement = m_database.statement(searchSql(criteria, size));
+        if (!statement.isValid()) {
+            m_error = statement.error();
+            return -2;
+        }
+        for (int i = 0; i < size; ++i)
+            statement.bind(i + 1, m_rows[positions[first + i]]);
+        QSet<qint64> matching;
+        int rc = SQLITE_DONE;
+        while ((rc = statement.step()) == SQLITE_ROW)
+            matching.insert(statement.integer(0));
+        if (rc != SQLITE_DONE) {
+            m_error = statement.error();
+            return -2;
+        }
+        for (int i = 0; i < size && !matching.isEmpty(); ++i) {
+            if (matching.contains(m_rows[positions[first + i]]))
+                return positions[first + i];
+        }
+        first += size;
+        batch = qMin(batch * 2, LargestSearchBatch);
+    }
+    return -1;
+}
+
+// One statement walks the IDs from the start on and stops at the first row
+// that meets the criteria, so the find reads just the rows up to its hit.
+int CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step)
+{
+    const QString sql =
+        step > 0 ? QStringLiteral("SELECT ID FROM tblMain WHERE ID >= ?1 AND (%1) ORDER BY ID "
+                                  "LIMIT 1")
+                 : QStringLiteral("SELECT ID FROM tblMain WHERE ID <= ?1 AND (%1) ORDER BY ID "
+                                  "DESC LIMIT 1");
+    SqliteStatement statement = m_database.statement(sql.arg(criteria));
+    if (!statement.isValid() || statement.hasTrailingStatement()) {
+        m_error = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                      : statement.error();
+        return -2;
+    }
+    if (start < 0 || start >= m_rows.size())
+        return -1;
+    statement.bind(1, m_rows[start]);
+    const int rc = statement.step();
+    if (rc == SQLITE_DONE)
+        return -1;
+    if (rc != SQLITE_ROW) {
+        m_error = statement.error();
+        return -2;
+    }
+    const int found = m_rows.positionOf(statement.integer(0));
+    // A row that another program added since the set was read is not one of its rows.
+    return found >= 0 ? found : searchInBatches(criteria, start, step);
+}
+
+int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step)
+{
+    {
+        // Bad criteria are reported even when there are no rows left to test.
+        SqliteStatement check = m_database.statement(searchSql(criteria, 1));
+        if (!check.isValid() || check.hasTrailingStatement()) {
+            m_error = check.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                      : check.error();
+            return -2;
+        }
+    }
+    const int count = m_rows.size();
+    int batch = FirstSearchBatch;
+    for (int position = start; position >= 0 && position < count;) {
+        const int remaining = step > 0 ? count - position : position + 1;
+        const int size = qMin(batch, remaining);
+        SqliteStatement statement = m_database.statement(searchSql(criteria, size));
+        if (!statement.isValid()) {
+            m_error = statement.error();
+            return -2;
+        }
+        for (int i = 0; i < size; ++i)
+            statement.bind(i + 1, m_rows[position + i * step]);
+        QSet<qint64> matching;
+        int rc = SQLITE_DONE;
+        while ((rc = statement.step()) == SQLITE_ROW)
+            matching.insert(statement.integer(0));
+        if (rc != SQLITE_DONE) {
+            m_error = statement.error();
+            return -2;
+        }
+        if (!matching.isEmpty()) {
+            for (int i = 0; i < size; ++i) {
+                if (matching.contains(m_rows[position + i * step]))
+                    return position + i * step;
+            }
+        }
+        position += size * step;
+        batch = qMin(batch * 2, LargestSearchBatch);
+    }
+    return -1;
+}
+
+} // namespace orisande

@@ -1,0 +1,30 @@
+#include "book/records/RecordIds.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace orisande {
+
+RecordIds::RecordIds(QVector<qint64> ids, bool wholeTable) : m_ids(std::move(ids))
+{
+    m_ascending =
+        std::adjacent_find(m_ids.cbegin(), m_ids.cend(), std::greater_equal<>()) == m_ids.cend();
+    if (!m_ascending) {
+        m_positionOfId.reserve(m_ids.size());
+        for (int i = 0; i < m_ids.size(); ++i) {
+            if (!m_positionOfId.contains(m_ids[i])) // a repeated ID keeps its first place
+                m_positionOfId.insert(m_ids[i], i);
+        }
+    }
+    m_wholeTableInIdOrder = m_ascending && wholeTable;
+}
+
+int RecordIds::positionOf(qint64 id) const
+{
+    if (!m_ascending)
+        return m_positionOfId.value(id, -1);
+    const auto place = std::lower_bound(m_ids.cbegin(), m_ids.cend(), id);
+    return place != m_ids.cend() && *place == id ? int(place - m_ids.cbegin()) : -1;
+}
+
+} // namespace orisande

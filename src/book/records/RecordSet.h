@@ -1,0 +1,223 @@
+#pragma once
+
+#include "book/file/BookSchema.h"
+#include "book/notes/BookNotes.h"
+#include "book/records/RecordIds.h"
+#include "book/records/RecordRowReading.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <cstdio>
+#include <functional>
+
+// <cstdio> defines EOF as a macro, which would turn every call of
+// RecordSet::EOF() into "(-1)()". It is included above, so its guard keeps it
+// from coming back; code that wants the end-of-file value uses
+// std::char_traits<char>::eof().
+#undef EOF
+
+namespace orisande {
+
+class BookDatabase;
+
+// A row of a record set that has a note: its position in the set and its note
+// as committed (UTF-8, as SQLite hands it to LIKE).
+struct NotedPlace
+{
+    int position = 0;
+    QByteArray note;
+};
+
+// "ID = 12": the criteria that find section n.
+QString SectionCriteria(qint64 section);
+
+// The position token of one row; assigning it back makes that row current.
+struct RecordBookmark
+{
+    qint64 id = 0;
+    bool valid = false;
+    friend bool operator==(const RecordBookmark&, const RecordBookmark&) = default;
+};
+
+// The record set behind the main window's navigator (and the Feast wizard's):
+// the rows of a record source, "tblMain" or a SELECT over tblMain, with one
+// current row, BOF/EOF, finds by a Jet SQL condition and bookmarks.
+//
+// Two hooks run around every change of the current record, nested inside the
+// operation that moved it: beforeChange while the old row is still current
+// (the note binding writes a pending edit there), afterChange once the new
+// row is current (the record-change handling). A failed find leaves the row
+// where it was but still runs the hooks once (beforeChange, then afterChange
+// with NoMatch() true); NoMatch lasts until the next move or find. Every
+// afterChange is preceded by its beforeChange. An engine error (bad SQL in
+// the record source or the criteria) runs no afterChange: the caller gets
+// false and reports lastError().
+//
+// beforeChange may refuse the change by returning false (a note that could
+// not be saved): the operation then changes nothing, runs no afterChange and
+// returns false with changeRefused() set; the hook has told the reader.
+//
+// A row that cannot be read (the book is locked by another program, or
+// damaged) is never shown as an empty row: the move is undone, the old row
+// stays current with its fields, no afterChange runs, the operation returns
+// false and the readFailed hook gets the error (also in lastError()). A
+// Refresh that cannot read its rows returns false, as for any engine error,
+// and leaves the set as it was.
+//
+// Only the IDs of the rows are held; the row that becomes current is read as
+// it becomes current, and find criteria are evaluated by SQLite. The notes of
+// the noted rows are looked up in the book's notes held in memory, which are
+// checked against the file at each look.
+class RecordSet final
+{
+public:
+    explicit RecordSet(BookDatabase& database);
+
+    // Takes the other set's record source, rows and position as they are,
+    // without reading the source again and without running any hook: a
+    // probe that searches on the other set's behalf.
+    void copyRowsFrom(const RecordSet& other);
+
+    BookDatabase& database() const { return *m_database; }
+    QString databaseName() const;
+
+    void setRecordSource(const QString& source);
+    const QString& recordSource() const { return m_recordSource; }
+    // Reopens the record source and makes its first row current. False on an
+    // engine error (lastError() says which) or when beforeChange refuses: the
+    // rows, the current row and the record source are then those of before. A record source other
+    // than "tblMain" must be one SELECT returning the ID field.
+    bool Refresh();
+    const QString& lastError() const { return m_lastError; }
+    // The last operation was refused by the beforeChange hook.
+    bool changeRefused() const { return m_refused; }
+
+    bool BOF() const { return m_rows.isEmpty() || m_position < 0; }
+    bool EOF() const { return m_rows.isEmpty() || m_position >= m_rows.size(); }
+    bool NoMatch() const { return m_noMatch; }
+    bool hasCurrentRecord() const { return !BOF() && !EOF(); }
+    int RecordCount() const { return m_rows.size(); }
+    int AbsolutePosition() const { return hasCurrentRecord() ? m_position : -1; }
+    // The position of the row with this ID in the set, -1 when it is not in it.
+    int PositionOf(qint64 id) const;
+    // The ID of the row at a position of the set (0 to RecordCount() - 1).
+    qint64 idAt(int position) const { return m_rows.at(position); }
+
+    // False when the move was refused or the new row could not be read; the
+    // current row is then the one of before.
+    bool MoveFirst();
+    bool MoveLast();
+    bool MoveNext();     // past the last row: EOF
+    bool MovePrevious(); // before the first row: BOF
+
+    // Finds by a condition over the fields, e.g. "ID = 12" or
+    // "body LIKE '*grace*'", among the rows of the record source. Next and
+    // Previous start beside the current row (from BOF, Next starts at the first
+    // row; from EOF, Previous at the last). False on an engine error (NoMatch
+    // is set then too).
+    bool FindFirst(const QString& criteria);
+    bool FindLast(const QString& criteria);
+    bool FindNext(const QString& criteria);
+    bool FindPrevious(const QString& criteria);
+
+    // Invalid when there is no current row. Assigning a token whose row is
+    // not in the set changes nothing, sets lastError() and returns false, as
+    // does a refused move or a row that cannot be read.
+    RecordBookmark Bookmark() const;
+    bool setBookmark(const RecordBookmark& bookmark);
+
+    // A field of the current row by name, letter case ignored; a null
+    // QVariant when there is no current row or no such field. The note is
+    // read on its own, the other fields together, each when first asked for.
+    QVariant field(const QString& name) const;
+    // Whether there is a current row and its fields could be read.
+    bool readCurrentRow() const;
+    // Keeps the current row's cached note in step after the binding wrote it.
+    void updateCachedNote(const QString& note);
+
+    // The rows of the set that have a note, by position, with their notes as
+    // committed now (BookDatabase::notedRows); null when the notes cannot be
+    // read, with `error` saying why. Valid until the next call or Refresh.
+    const QVector<NotedPlace>* notedPlaces(QString& error) const;
+
+    // A walk through the rows from the current one on (a page composition,
+    // the headers index) that expects to read about `rows` rows: while one is
+    // open, the rows ahead are read in runs, every field of a run in one
+    // statement, instead of each row by itself, and the row it began on is
+    // kept as it was read for the walk's way back to it. What a walk read
+    // ahead is dropped when it ends. Walks may nest; RecordWalk opens one for
+    // a scope.
+    void beginWalk(int rows);
+    void endWalk();
+
+    // beforeChange returns false to keep the current row.
+    void setBeforeChange(std::function<bool()> hook) { m_beforeChange = std::move(hook); }
+    void setAfterChange(std::function<void()> hook) { m_afterChange = std::move(hook); }
+    void setReadFailed(std::function<void(const QString& error)> hook)
+    {
+        m_readFailed = std::move(hook);
+    }
+
+private:
+    enum class FindDirection
+    {
+        First,
+        Last,
+        Next,
+        Previous
+    };
+    bool find(FindDirection direction, const QString& criteria);
+    bool moveTo(int position);
+    bool runBeforeChange();
+    void runAfterChange() const;
+    bool loadCurrentRow(RowFields fields) const;
+    void keepWalkStartRow();
+    bool takeWalkRow() const;
+    void readWalkRun() const;
+    void forgetCurrentRow() const;
+    void reportReadFailure(const QString& error);
+
+    BookDatabase* m_database;
+    QString m_recordSource = BookTableName;
+    QString m_openedSource = BookTableName; // the source m_rows were read from
+    mutable QString m_lastError;
+    RecordIds m_rows;
+    int m_position = -1;
+    bool m_noMatch = false;
+    mutable bool m_textLoaded = false; // ID, page, roman, body
+    mutable bool m_noteLoaded = false;
+    mutable RecordRow m_row;
+    int m_walkDepth = 0;
+    int m_walkRows = 0;
+    mutable QHash<qint64, RecordRow> m_walkAhead; // ID -> its row
+    qint64 m_walkStartId = 0;
+    bool m_walkStarted = false; // a walk began on the row m_walkStartId
+    // The walk's first row as it was read, while it is left; only a row whose
+    // note the binding did not write meanwhile is kept.
+    mutable RecordRow m_walkStartRow;
+    mutable bool m_walkStartKept = false;
+    mutable bool m_noteUpdated = false; // the current row's note was written since it was read
+    mutable std::shared_ptr<const NotedRowList> m_notedFrom; // what m_notedPlaces were made from
+    mutable QVector<NotedPlace> m_notedPlaces;
+    bool m_refused = false;
+    std::function<bool()> m_beforeChange;
+    std::function<void()> m_afterChange;
+    std::function<void(const QString&)> m_readFailed;
+};
+
+// Opens a walk through the record set for the length of a scope.
+class RecordWalk final
+{
+public:
+    RecordWalk(RecordSet& records, int rows) : m_records(records) { m_records.beginWalk(rows); }
+    ~RecordWalk() { m_records.endWalk(); }
+    RecordWalk(const RecordWalk&) = delete;
+    RecordWalk& operator=(const RecordWalk&) = delete;
+
+private:
+    RecordSet& m_records;
+};
+
+} // namespace orisande

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace orisande {
+
+class BookDatabase;
+
+// A place of a find text: where it occurs in a section's paragraph as a page
+// shows it (the trimmed numeral, ". ", the text, two line breaks), so on the
+// page that starts at that section the same offset holds it.
+struct FoundPlace
+{
+    int position = 0; // of the section in the record set
+    qint64 id = 0;
+    int start = 0; // in the paragraph, counted from 0
+    int length = 0;
+};
+
+// The places of a text in one paragraph, letter case ignored, one after the
+// other as the page search walks them; none for an empty text.
+QVector<int> PlaceStarts(const QString& paragraph, const QString& text);
+
+// Walks the rows of a record set, given by their IDs in the set's order, a
+// run of rows at a time, and finds the places of a text in each section, as
+// the page search of Find finds them on a page: a literal occurrence of the
+// text as typed, letter case ignored. The caller decides how much to scan at
+// a time, so a window can fill its list as the places are found and a
+// keystroke never waits for the whole book.
+class PlaceScan final
+{
+public:
+    enum class Extent
+    {
+        EveryPlace,  // every place of every section
+        FirstPlaces, // the first place of each section that has one
+    };
+
+    // wholeTable: the IDs are the whole table's (the record source "tblMain").
+    PlaceScan(BookDatabase& database, QVector<qint64> ids, bool wholeTable, QString text,
+              Extent extent = Extent::EveryPlace);
+
+    const QString& text() const { return m_text; }
+    int rowCount() const { return int(m_ids.size()); }
+    int rowsScanned() const { return m_next; }
+    bool atEnd() const { return m_next >= m_ids.size() || !m_error.isEmpty(); }
+    // Scans up to `rows` more rows and appends their places to `found`. False
+    // when the rows cannot be read: error() says why and the scan is at its end.
+    bool scan(int rows, QVector<FoundPlace>& found);
+    const QString& error() const { return m_error; }
+    // What has been found so far.
+    int placeCount() const { return m_places; }
+    int sectionCount() const { return m_sections; }
+
+private:
+    BookDatabase& m_database;
+    QVector<qint64> m_ids;
+    bool m_wholeTable;
+    QString m_text;
+    Extent m_extent;
+    int m_next = 0;
+    int m_places = 0;
+    int m_sections = 0;
+    QString m_error;
+};
+
+// One row of the Find All list: the section's numeral and page, then up to
+// `around` characters either side of the place with the place itself, line
+// breaks shown as blanks.
+struct PlaceLine
+{
+    QString section; // "IV  p.12"
+    QString before;
+    QString hit;
+    QString after;
+    QString text() const { return section + QStringLiteral("  ") + before + hit + after; }
+};
+
+inline constexpr int PlaceContext = 40;
+
+PlaceLine MakePlaceLine(const QVariant& roman, const QVariant& page, const QString& paragraph,
+                        int start, int length, int around = PlaceContext);
+
+// The summary above the list: "N places in M sections", "1 place in 1
+// section", "No places".
+QString PlaceSummary(int places, int sections);
+
+} // namespace orisande

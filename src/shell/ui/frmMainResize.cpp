@@ -1,0 +1,47 @@
+// The main window's resize handling.
+#include "common/ui/TwipsGeometry.h"
+#include "settings/ProgramSettings.h"
+#include "shell/ui/MainControls.h"
+#include "shell/ui/frmMain.h"
+
+#include <QResizeEvent>
+
+namespace orisande {
+namespace {
+
+constexpr int MinimumWindowTwips = 1000;
+
+} // namespace
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    relayout();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        relayout();
+}
+
+void frmMain::relayout()
+{
+    if (isMinimized())
+        return;
+    if (TwipsWidth(this) < MinimumWindowTwips)
+        SetTwipsWidth(this, MinimumWindowTwips);
+    if (TwipsHeight(this) < MinimumWindowTwips)
+        SetTwipsHeight(this, MinimumWindowTwips);
+    MainFormResize();
+}
+
+void frmMain::MainFormResize()
+{
+    if (isMinimized())
+        return;
+    m_controls->layOut(m_settings.Settings.ViewNote, m_settings.Settings.NoteHeight);
+}
+
+} // namespace orisande
