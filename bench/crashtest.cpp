@@ -13,6 +13,8 @@
 // build target "crashtest"; never by ctest.
 
 #include "book/file/BookWriter.h"
+#include "book/notes/BackupFiles.h"
+#include "book/notes/BackupRecords.h"
 #include "book/notes/BookBackup.h"
 #include "book/notes/NoteBinding.h"
 #include "book/records/RecordSet.h"
@@ -23,6 +25,7 @@
 #include "common/ui/Dialogs.h"
 #include "common/ui/TextBox.h"
 #include "navigation/ui/NavigatorBar.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
 #include "support/SilentDialogs.h"
@@ -234,10 +237,17 @@ public:
 
     Round round(int number)
     {
-        // Now and then today's backup is taken away, so a kill can meet one being made.
+        // Now and then today's notes snapshot is taken away, so a kill can
+        // meet one being made, and the full copy, so a kill can meet its steps.
         if (m_random.bounded(4) == 0)
-            QFile::remove(BackupFolder(m_home + QStringLiteral("/data/orisande")) +
-                          QLatin1Char('/') + BackupFileName(QDate::currentDate()));
+            QFile::remove(backupFolder() + QLatin1Char('/') +
+                          NotesSnapshotFileName(QDate::currentDate()));
+        if (m_random.bounded(4) == 0) {
+            for (const BackupFile& copy : HealthyFullCopies(backupFolder())) {
+                QFile::remove(copy.path);
+                QFile::remove(FullCopyRecordPath(copy.path));
+            }
+        }
         Round result;
         QByteArray output = runUntilKilled(number);
         QHash<qint64, QString> pending;
@@ -316,21 +326,38 @@ private:
                                .arg(it.key())
                                .arg(stored.left(40).simplified(), expected.left(40).simplified());
         }
-        const QString backup = BackupFolder(m_home + QStringLiteral("/data/orisande")) +
-                               QLatin1Char('/') + BackupFileName(QDate::currentDate());
-        if (QFile::exists(backup)) {
+        // Every backup that has its name is whole: a kill never leaves half a one.
+        const QString snapshot =
+            backupFolder() + QLatin1Char('/') + NotesSnapshotFileName(QDate::currentDate());
+        if (QFile::exists(snapshot) && !ReadNotesSnapshot(snapshot))
+            result.lost << QStringLiteral("today's notes snapshot does not match its checksum");
+        const QStringList copies =
+            QDir(backupFolder()).entryList({QStringLiteral("Veldrona-full-*.mdb")}, QDir::Files);
+        for (const QString& name : copies) {
+            const QString copy = backupFolder() + QLatin1Char('/') + name;
+            if (!ReadFullCopyRecord(FullCopyRecordPath(copy)))
+                result.lost << QStringLiteral("the full copy %1 has no record").arg(name);
             QString backupProblem;
-            readBook(backup, backupProblem);
+            readBook(copy, backupProblem);
             if (!backupProblem.isEmpty())
-                result.lost << QStringLiteral("today's backup: ") + backupProblem;
+                result.lost << QStringLiteral("the full copy %1: ").arg(name) + backupProblem;
         }
+        if (!HealthyFullCopies(backupFolder()).isEmpty())
+            ++m_roundsWithFullCopy;
     }
+
+public:
+    int roundsWithFullCopy() const { return m_roundsWithFullCopy; }
+
+private:
+    QString backupFolder() const { return BackupFolder(m_home + QStringLiteral("/data/orisande")); }
 
     QString m_home;
     QString m_book;
     QRandomGenerator m_random;
     QHash<qint64, Row> m_original;
     QHash<qint64, QString> m_expected; // notes written before a completed move
+    int m_roundsWithFullCopy = 0;
 };
 
 int runParent(int argc, char* argv[])
@@ -358,8 +385,9 @@ int runParent(int argc, char* argv[])
             std::printf("round %d: %s\n", n, qPrintable(what));
     }
     std::printf("%d of %d rounds survived (seed %u): %d notes written before completed moves, "
-                "%d kills between a note's write and the end of its move\n",
-                survived, rounds, seed, writes, cutShort);
+                "%d kills between a note's write and the end of its move, %d rounds ended with "
+                "a verified full copy\n",
+                survived, rounds, seed, writes, cutShort, test.roundsWithFullCopy());
     return survived == rounds ? 0 : 1;
 }
 

@@ -20,6 +20,7 @@
 #include "search/PageHighlights.h"
 #include "search/QueryInForce.h"
 #include "search/ui/PageHighlighter.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"

@@ -19,6 +19,7 @@
 #include "navigation/HeaderListing.h"
 #include "search/QueryBuilder.h"
 #include "search/ui/frmNoteSearch.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"

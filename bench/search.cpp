@@ -35,6 +35,7 @@
 #include "search/QueryBuilder.h"
 #include "search/RecordSearch.h"
 #include "search/ui/frmNoteSearch.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"

@@ -26,11 +26,6 @@ char encodeOne(char16_t unit)
 
 } // namespace
 
-QByteArray EncodeCp1252(const QString& text)
-{
-    return EncodeCp1252Counting(text).bytes;
-}
-
 Cp1252Encoding EncodeCp1252Counting(const QString& text)
 {
     Cp1252Encoding encoding;
@@ -45,22 +40,6 @@ Cp1252Encoding EncodeCp1252Counting(const QString& text)
         encoding.bytes.append(byte);
     }
     return encoding;
-}
-
-QString DecodeCp1252(const QByteArray& bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value >= 0x80 && value < 0xA0) {
-            const char16_t mapped = HighControlBlock[value - 0x80];
-            text.append(QChar(mapped != 0 ? mapped : char16_t(value)));
-        } else {
-            text.append(QChar(char16_t(value)));
-        }
-    }
-    return text;
 }
 
 } // namespace orisande

@@ -17,11 +17,6 @@ QString ComposeExportText(const ExportInputs& inputs)
     return text + CrLf;
 }
 
-QByteArray ExportFileBytes(const ExportInputs& inputs)
-{
-    return ExportFileEncoding(inputs).bytes;
-}
-
 Cp1252Encoding ExportFileEncoding(const ExportInputs& inputs)
 {
     return EncodeCp1252Counting(ComposeExportText(inputs));

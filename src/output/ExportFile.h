@@ -21,9 +21,8 @@ struct ExportInputs
 // reference, then "Your Note:" and the note when the note has more than one
 // character, and a final CR LF.
 QString ComposeExportText(const ExportInputs& inputs);
-// The same as the file holds it: Windows-1252 bytes.
-QByteArray ExportFileBytes(const ExportInputs& inputs);
-// Those bytes, with the number of characters that became "?".
+// The same as the file holds it: Windows-1252 bytes, with the number of
+// characters that became "?".
 Cp1252Encoding ExportFileEncoding(const ExportInputs& inputs);
 
 } // namespace orisande

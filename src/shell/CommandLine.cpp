@@ -1,19 +1,43 @@
 #include "shell/CommandLine.h"
 
+#include "book/file/BookLock.h"
+#include "book/file/BookPreparation.h"
 #include "book/file/DatabaseLocator.h"
+#include "book/notes/BackupFiles.h"
+#include "book/notes/BackupRestore.h"
 #include "book/notes/NotesListing.h"
 #include "common/FileExists.h"
 #include "output/SafeFileWriter.h"
+#include "shell/ToolkitOptions.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace orisande {
 namespace {
 
 const QString BackupNotesOption = QStringLiteral("--backup-notes");
+const QString RestoreBackupOption = QStringLiteral("--restore-backup");
 const QString ReportFirstPageOption = QStringLiteral("--report-first-page");
 const QString OpenFeastWizardOption = QStringLiteral("--open-feast-wizard");
+
+// Every option a reader may use; the start-up options of the benchmarks and
+// tests are left out.
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage: orisande [OPTION]\n"
+        "With no option, opens the study tool on its book, Veldrona.mdb.\n"
+        "These options open no window and need no display:\n"
+        "  --backup-notes FILE           writes every note of the book to FILE\n"
+        "                                (- for the standard output)\n"
+        "  --restore-backup [FILE|DATE]  puts a backup back in the book's place: FILE,\n"
+        "                                the backup of DATE (YYYY-MM-DD), or else the\n"
+        "                                newest healthy backup\n"
+        "  --help                        prints this list\n"
+        "  --version                     prints the program's version");
+}
 
 CommandLineOutcome refuse(const QString& line)
 {
@@ -35,15 +59,8 @@ CommandLineOutcome readArguments(const QStringList& arguments)
         if (argument == QLatin1String("--version"))
             return {
                 CommandLineAction::Print, QStringLiteral("orisande " ORISANDE_VERSION), 0, {}, {}};
-        if (argument == QLatin1String("--help")) {
-            return {CommandLineAction::Print,
-                    QStringLiteral("Usage: orisande [--help | --version | --backup-notes FILE]  "
-                                   "(no arguments: opens the study tool on its book, "
-                                   "Veldrona.mdb)"),
-                    0,
-                    {},
-                    {}};
-        }
+        if (argument == QLatin1String("--help"))
+            return {CommandLineAction::Print, helpText(), 0, {}, {}};
     }
     if (!arguments.isEmpty() && arguments.constFirst() == BackupNotesOption) {
         if (arguments.size() < 2 || arguments.at(1).isEmpty())
@@ -53,6 +70,12 @@ CommandLineOutcome readArguments(const QStringList& arguments)
             return refuse(QStringLiteral("orisande: unknown argument \"%1\" (try orisande --help)")
                               .arg(arguments.at(2)));
         return {CommandLineAction::BackupNotes, {}, 0, arguments.at(1), {}};
+    }
+    if (!arguments.isEmpty() && arguments.constFirst() == RestoreBackupOption) {
+        if (arguments.size() > 2)
+            return refuse(QStringLiteral("orisande: unknown argument \"%1\" (try orisande --help)")
+                              .arg(arguments.at(2)));
+        return {CommandLineAction::RestoreBackup, {}, 0, arguments.value(1), {}};
     }
     if (!arguments.isEmpty()) {
         return refuse(QStringLiteral("orisande: unknown argument \"%1\" (try orisande --help)")
@@ -65,7 +88,7 @@ CommandLineOutcome readArguments(const QStringList& arguments)
 
 CommandLineOutcome ReadCommandLine(const QStringList& arguments)
 {
-    QStringList rest = arguments;
+    QStringList rest = WithoutToolkitOptions(arguments);
     const StartupOptions options = takeStartupOptions(rest);
     CommandLineOutcome outcome = readArguments(rest);
     if (outcome.action == CommandLineAction::Run)
@@ -96,6 +119,32 @@ int BackUpNotes(const QString& file, QString& line)
                .arg(QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath()),
                     QDir::toNativeSeparators(file));
     return 0;
+}
+
+int RestoreBackupOfBook(const QString& choice, QString& line)
+{
+    const DatabaseFolders folders = CurrentDatabaseFolders();
+    const QString chosen = ChooseDatabaseName(folders);
+    const QString book =
+        FileExists(chosen) && BookPlaceIsWritable(chosen) ? chosen : ReaderBookPath(folders);
+    std::optional<BookLock> lock;
+    if (QFileInfo::exists(book)) {
+        lock.emplace(book);
+        if (lock->state() != BookLock::State::Held) {
+            line = lock->state() == BookLock::State::HeldByOther
+                       ? QStringLiteral("orisande: nothing was restored: Orisande is open on the "
+                                        "book %1; close it first")
+                             .arg(QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath()))
+                       : QStringLiteral("orisande: nothing was restored: the lock of the book %1 "
+                                        "cannot be taken")
+                             .arg(QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath()));
+            return 3;
+        }
+    }
+    const RestoreOutcome outcome = RestoreBackup(book, BackupFolder(folders.userDataFolder), choice,
+                                                 QDateTime::currentDateTime());
+    line = outcome.line;
+    return outcome.exitCode;
 }
 
 } // namespace orisande

@@ -9,10 +9,11 @@ namespace orisande {
 
 enum class CommandLineAction
 {
-    Run,         // no arguments: open the book
-    Print,       // --version or --help: print line, end with exitCode
-    BackupNotes, // --backup-notes FILE: write the notes to file, without a window
-    Refuse       // anything else: print line to the error output, end with exitCode
+    Run,           // no arguments: open the book
+    Print,         // --version or --help: print line, end with exitCode
+    BackupNotes,   // --backup-notes FILE: write the notes to file, without a window
+    RestoreBackup, // --restore-backup [FILE|YYYY-MM-DD]: put a backup in the book's place
+    Refuse         // anything else: print line to the error output, end with exitCode
 };
 
 struct CommandLineOutcome
@@ -20,12 +21,13 @@ struct CommandLineOutcome
     CommandLineAction action = CommandLineAction::Run;
     QString line;
     int exitCode = 0;
-    QString file;           // for BackupNotes
+    QString file;           // for BackupNotes; for RestoreBackup the backup (empty: the newest)
     StartupOptions options; // for Run
 };
 
 // The program takes no arguments beyond --version and --help (each prints one
-// line and ends without a window) and --backup-notes FILE, besides the
+// line and ends without a window), --backup-notes FILE and --restore-backup
+// [FILE|YYYY-MM-DD], besides the
 // start-up options of a run (--report-first-page, --open-feast-wizard).
 // arguments excludes the program's name.
 CommandLineOutcome ReadCommandLine(const QStringList& arguments);
@@ -36,5 +38,12 @@ CommandLineOutcome ReadCommandLine(const QStringList& arguments);
 // program. line gets the one line to print; the result is the exit code
 // (0 when the file is written).
 int BackUpNotes(const QString& file, QString& line);
+
+// Puts the chosen backup (empty: the newest healthy one) in the place of the
+// book the program would open (the reader's own place when that one cannot
+// be written), without a window, unless a copy of the program has the book
+// open. line gets the one line to print; the result is the exit code: 0
+// restored, 1 no backup could be read, 3 the book could not be written.
+int RestoreBackupOfBook(const QString& choice, QString& line);
 
 } // namespace orisande

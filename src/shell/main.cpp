@@ -1,6 +1,7 @@
 #include "book/file/BookDatabase.h"
 #include "book/file/DatabaseLocator.h"
 #include "common/ui/QtDialogs.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/CommandLine.h"
 #include "shell/EndSignals.h"
@@ -28,6 +29,14 @@ void printLine(std::FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
+int restoreBackup(const QString& choice)
+{
+    QString line;
+    const int exitCode = orisande::RestoreBackupOfBook(choice, line);
+    printLine(exitCode == 0 ? stdout : stderr, line);
+    return exitCode;
+}
+
 int backUpNotes(const QString& file)
 {
     QString line;
@@ -44,16 +53,29 @@ int main(int argc, char* argv[])
     QElapsedTimer sinceMain;
     sinceMain.start();
 
+    // The whole command line is read before anything needs a display: an
+    // option that opens no window, and every error, works without one.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const CommandLineOutcome early = ReadCommandLine(arguments);
-        early.action == CommandLineAction::Print) {
-        printLine(stdout, early.line);
-        return early.exitCode;
-    } else if (early.action == CommandLineAction::BackupNotes) {
+    const CommandLineOutcome commandLine = ReadCommandLine(arguments);
+    switch (commandLine.action) {
+    case CommandLineAction::Print:
+        printLine(stdout, commandLine.line);
+        return commandLine.exitCode;
+    case CommandLineAction::Refuse:
+        printLine(stderr, commandLine.line);
+        return commandLine.exitCode;
+    case CommandLineAction::BackupNotes: {
         const QCoreApplication withoutWindows(argc, argv);
-        return backUpNotes(early.file);
+        return backUpNotes(commandLine.file);
+    }
+    case CommandLineAction::RestoreBackup: {
+        const QCoreApplication withoutWindows(argc, argv);
+        return restoreBackup(commandLine.file);
+    }
+    case CommandLineAction::Run:
+        break;
     }
 
     QApplication app(argc, argv);
@@ -68,15 +90,7 @@ int main(int argc, char* argv[])
                          if (mainWindow)
                              mainWindow->CommitData();
                      });
-    // Qt has taken its own options (-platform, -style, ...); nothing else is expected.
-    const CommandLineOutcome late = ReadCommandLine(QCoreApplication::arguments().mid(1));
-    if (late.action == CommandLineAction::BackupNotes)
-        return backUpNotes(late.file);
-    if (late.action != CommandLineAction::Run) {
-        printLine(stderr, late.line);
-        return late.exitCode;
-    }
-    const StartupOptions& options = late.options;
+    const StartupOptions& options = commandLine.options;
     InstallProgramFonts();
 
     QtDialogs dialogs;

@@ -225,7 +225,7 @@ void tst_BookDatabase::namesWhatStopsARead()
     book->setBackupFolder(dir.filePath(QStringLiteral("backups")));
     const QString text = book->readFailure(resultCode);
     QVERIFY2(text.startsWith(start.arg(book->path())), qPrintable(text));
-    QCOMPARE(text.contains(QStringLiteral("Restore the latest backup")),
+    QCOMPARE(text.contains(QStringLiteral("There is no healthy backup of it in")),
              resultCode == SQLITE_CORRUPT);
 }
 

@@ -2,6 +2,7 @@
 #include "book/reference/ReferenceTables.h"
 #include "book/reference/SampleBook.h"
 #include "common/Cp1252.h"
+#include "support/Cp1252Text.h"
 #include "support/FileContents.h"
 #include "support/SmallFixtureRows.h"
 #include "support/TestEnvironment.h"
@@ -256,8 +257,8 @@ void TestSampleBook::everyCharacterIsWindows1252()
     int quotationMarks = 0;
     for (const BookRow& row : m_rows) {
         const QString body = row.body.toString();
-        QCOMPARE(DecodeCp1252(EncodeCp1252(body)), body);
-        QVERIFY(!EncodeCp1252(body).contains('?'));
+        QCOMPARE(test::DecodeCp1252(test::EncodeCp1252(body)), body);
+        QVERIFY(!test::EncodeCp1252(body).contains('?'));
         for (QChar ch : body) {
             if (ch.unicode() > 0x7E)
                 beyondAscii.insert(ch);
@@ -341,7 +342,7 @@ void TestSampleBook::smallFixtureShowsWhatItsRowsSay()
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i].id, qint64(i + 1));
         const QString body = rows[i].body.toString();
-        QCOMPARE(DecodeCp1252(EncodeCp1252(body)), body);
+        QCOMPARE(test::DecodeCp1252(test::EncodeCp1252(body)), body);
         if (rows[i].id != 6)
             QCOMPARE(rows[i].roman.toString(), ToRoman(int(rows[i].id)));
     }

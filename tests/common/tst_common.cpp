@@ -3,6 +3,7 @@
 #include "common/HighlightColour.h"
 #include "common/LineBreaks.h"
 #include "common/Twips.h"
+#include "support/Cp1252Text.h"
 #include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
 #include "support/TestEnvironment.h"
@@ -144,9 +145,9 @@ void TestCommon::cp1252RoundTripsEveryByte()
     QByteArray everyByte;
     for (int byte = 0; byte <= 0xFF; ++byte)
         everyByte.append(char(byte));
-    const QString text = DecodeCp1252(everyByte);
+    const QString text = test::DecodeCp1252(everyByte);
     QCOMPARE(text.size(), 256);
-    QCOMPARE(EncodeCp1252(text), everyByte);
+    QCOMPARE(test::EncodeCp1252(text), everyByte);
 }
 
 void TestCommon::cp1252AgreesWithTheSystemCodec()
@@ -157,7 +158,7 @@ void TestCommon::cp1252AgreesWithTheSystemCodec()
     for (int byte = 0; byte <= 0xFF; ++byte) {
         const QByteArray one(1, char(byte));
         const QString expected = system.decode(one);
-        QVERIFY2(DecodeCp1252(one) == expected, qPrintable(QString::number(byte, 16)));
+        QVERIFY2(test::DecodeCp1252(one) == expected, qPrintable(QString::number(byte, 16)));
     }
 }
 
@@ -183,8 +184,8 @@ void TestCommon::cp1252Characters()
 {
     QFETCH(QString, character);
     QFETCH(int, byte);
-    QCOMPARE(EncodeCp1252(character), QByteArray(1, char(byte)));
-    QCOMPARE(DecodeCp1252(QByteArray(1, char(byte))), character);
+    QCOMPARE(test::EncodeCp1252(character), QByteArray(1, char(byte)));
+    QCOMPARE(test::DecodeCp1252(QByteArray(1, char(byte))), character);
 }
 
 void TestCommon::cp1252UnrepresentableBecomesQuestionMark_data()
@@ -215,7 +216,7 @@ void TestCommon::cp1252UnrepresentableBecomesQuestionMark()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QFETCH(int, replaced);
-    QCOMPARE(EncodeCp1252(text), bytes);
+    QCOMPARE(test::EncodeCp1252(text), bytes);
     const Cp1252Encoding counted = EncodeCp1252Counting(text);
     QCOMPARE(counted.bytes, bytes);
     QCOMPARE(counted.replaced, replaced);

@@ -5,8 +5,8 @@
 // of the build folder (StagedBuild.h), so the developer's build is left as it
 // was.
 
-#include "install/InstallTable.h"
 #include "install/ProcessRun.h"
+#include "install/ReadmeStatements.h"
 #include "install/StagedBuild.h"
 #include "support/TestEnvironment.h"
 
@@ -400,28 +400,39 @@ private Q_SLOTS:
                  qPrintable(run.describe(QStringLiteral("appstreamcli"))));
     }
 
-    void printsOneLineAndExits_data()
+    void versionPrintsOneLine()
     {
-        QTest::addColumn<QString>("option");
-        QTest::newRow("version") << QStringLiteral("--version");
-        QTest::newRow("help") << QStringLiteral("--help");
-    }
-
-    void printsOneLineAndExits()
-    {
-        QFETCH(QString, option);
         QTemporaryDir home;
         QTemporaryDir elsewhere;
-        const ProcessRun run = RunProcess(program(), {option}, programEnvironment(home),
-                                          elsewhere.path(), ProgramTimeoutMs);
-        const QString what = QStringLiteral("orisande ") + option;
+        const ProcessRun run =
+            RunProcess(program(), {QStringLiteral("--version")}, programEnvironment(home),
+                       elsewhere.path(), ProgramTimeoutMs);
+        const QString what = QStringLiteral("orisande --version");
         QVERIFY2(run.succeeded(), qPrintable(run.describe(what)));
-        QVERIFY2(!run.standardOutput.trimmed().isEmpty(), qPrintable(run.describe(what)));
         const QStringList lines = run.standardOutput.trimmed().split(QLatin1Char('\n'));
-        QVERIFY2(lines.size() == 1, qPrintable(run.describe(what)));
-        if (option == QLatin1String("--version"))
-            QVERIFY2(lines.first().contains(QStringLiteral(ORISANDE_VERSION)),
-                     qPrintable(run.describe(what)));
+        QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral(ORISANDE_VERSION)),
+                 qPrintable(run.describe(what)));
+    }
+
+    // The README's list of options is the installed program's --help.
+    void helpListsTheReadmesOptions()
+    {
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        const ProcessRun run =
+            RunProcess(program(), {QStringLiteral("--help")}, programEnvironment(home),
+                       elsewhere.path(), ProgramTimeoutMs);
+        QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("orisande --help"))));
+        const QRegularExpression listed(QStringLiteral("^  (--[a-z-]+)"),
+                                        QRegularExpression::MultilineOption);
+        QStringList helpOptions;
+        for (auto it = listed.globalMatch(run.standardOutput); it.hasNext();)
+            helpOptions << it.next().captured(1);
+
+        const QStringList readmeOptions = ReadReadmeOptions(
+            qEnvironmentVariable("ORISANDE_SOURCE_DIR") + QStringLiteral("/README.md"));
+        QVERIFY2(!helpOptions.isEmpty(), qPrintable(run.standardOutput));
+        QCOMPARE(readmeOptions, helpOptions);
     }
 
     // Started from an unrelated folder with an empty home, the installed

@@ -5,8 +5,8 @@
 // the manual page and the metainfo, and the unpacked program started on the
 // packaged book.
 
-#include "install/InstallTable.h"
 #include "install/ProcessRun.h"
+#include "install/ReadmeStatements.h"
 #include "install/StagedBuild.h"
 #include "support/TestEnvironment.h"
 

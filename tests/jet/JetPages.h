@@ -94,7 +94,7 @@ inline QByteArray CompressedUcs2(const QString& text)
 inline QByteArray EncodeJetText(const JetFormat& format, const QString& text, bool compress)
 {
     if (!format.jet4())
-        return EncodeCp1252(text);
+        return EncodeCp1252Counting(text).bytes;
     return compress ? CompressedUcs2(text) : Ucs2(text);
 }
 

@@ -378,7 +378,7 @@ private:
         }
         for (const ColumnPlace& place : state.places) {
             const QByteArray name =
-                jet4 ? Ucs2(place.column.name) : EncodeCp1252(place.column.name);
+                jet4 ? Ucs2(place.column.name) : EncodeCp1252Counting(place.column.name).bytes;
             if (jet4)
                 AppendInt16(d, quint32(name.size()));
             else

@@ -128,7 +128,7 @@ void ExportTest::composesTheFile()
 {
     QFETCH(ExportInputs, inputs);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(ExportFileBytes(inputs), bytes);
+    QCOMPARE(ExportFileEncoding(inputs).bytes, bytes);
 
     const QString target = path(QStringLiteral("export.txt"));
     QFile::remove(target);
@@ -163,7 +163,7 @@ void ExportTest::newFileIsWrittenWithoutAsking()
     m_dialogs->saveFileAnswers.enqueue(target);
     ExportText(*m_dialogs, nullptr, sampleInputs());
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(ReadFileBytes(target), ExportFileBytes(sampleInputs()));
+    QCOMPARE(ReadFileBytes(target), ExportFileEncoding(sampleInputs()).bytes);
 }
 
 void ExportTest::overwriteQuestion_data()
@@ -192,7 +192,7 @@ void ExportTest::overwriteQuestion()
     QCOMPARE(question.title, QStringLiteral("Orisande"));
     QCOMPARE(question.icon, MessageIcon::Question);
     QCOMPARE(question.buttons, MessageButtons::YesNo);
-    QCOMPARE(ReadFileBytes(target), replaced ? ExportFileBytes(sampleInputs()) : old);
+    QCOMPARE(ReadFileBytes(target), replaced ? ExportFileEncoding(sampleInputs()).bytes : old);
 }
 
 void ExportTest::lockedFileCountsAsExisting()
@@ -205,7 +205,7 @@ void ExportTest::lockedFileCountsAsExisting()
     ExportText(*m_dialogs, nullptr, sampleInputs());
     QCOMPARE(m_dialogs->messageTexts(), QStringList{OverwriteQuestion});
     QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QCOMPARE(ReadFileBytes(target), ExportFileBytes(sampleInputs()));
+    QCOMPARE(ReadFileBytes(target), ExportFileEncoding(sampleInputs()).bytes);
 }
 
 void ExportTest::nameWithoutExtensionIsKept()
@@ -215,7 +215,7 @@ void ExportTest::nameWithoutExtensionIsKept()
     ExportText(*m_dialogs, nullptr, sampleInputs());
     QVERIFY(QFile::exists(target));
     QVERIFY(!QFile::exists(target + QStringLiteral(".txt")));
-    QCOMPARE(ReadFileBytes(target), ExportFileBytes(sampleInputs()));
+    QCOMPARE(ReadFileBytes(target), ExportFileEncoding(sampleInputs()).bytes);
 }
 
 void ExportTest::failedWriteIsReported_data()
@@ -317,7 +317,7 @@ void ExportTest::replacedCharactersAreCounted()
     }
     // The file is as it always was: every such character a "?".
     const QByteArray bytes = ReadFileBytes(target);
-    QCOMPARE(bytes, ExportFileBytes(inputs));
+    QCOMPARE(bytes, ExportFileEncoding(inputs).bytes);
     QCOMPARE(bytes.count('?'),
              ComposeExportText(inputs).count(QLatin1Char('?')) + (messages.isEmpty() ? 0 : 2));
 }

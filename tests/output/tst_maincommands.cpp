@@ -5,6 +5,7 @@
 #include "feast/ui/frmFeast.h"
 #include "output/ui/frmTempWindow.h"
 #include "shell/ui/frmMain.h"
+#include "support/Cp1252Text.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -45,7 +46,7 @@ private Q_SLOTS:
         const QString expected = window->windowTitle() + QStringLiteral("\r\n\r\n") +
                                  test::txtMain(window)->text() +
                                  QStringLiteral("\r\n\r\nOrisande p.3Your Note:\r\nMy note\r\n");
-        QCOMPARE(file.readAll(), EncodeCp1252(expected));
+        QCOMPARE(file.readAll(), test::EncodeCp1252(expected));
         QVERIFY(m_fixture.dialogs().messages.isEmpty()); // nothing became "?"
     }
 

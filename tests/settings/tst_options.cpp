@@ -3,6 +3,7 @@
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
 #include "settings/DisplayFont.h"
+#include "settings/SettingsColour.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/DisplayCommands.h"

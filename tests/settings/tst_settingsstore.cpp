@@ -1,3 +1,5 @@
+#include "settings/LoadSaveSettings.h"
+#include "settings/SettingsColour.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "support/FileContents.h"

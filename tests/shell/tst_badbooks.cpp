@@ -116,10 +116,8 @@ void BadBooksTest::aDamagedBookIsNamedDamaged()
              qPrintable(message.text));
     QVERIFY2(message.text.contains(words), qPrintable(message.text));
     QVERIFY2(message.text.endsWith(
-                 QStringLiteral("\r\n\r\nRestore the latest backup of the book: close Orisande and "
-                                "copy the newest file in \"%1\" over \"%2\" (it must be named "
-                                "Veldrona.mdb).")
-                     .arg(m_fixture.folders().userDataFolder + QStringLiteral("/backups"), book)),
+                 QStringLiteral("\r\n\r\nThere is no healthy backup of it in \"%1\".")
+                     .arg(m_fixture.folders().userDataFolder + QStringLiteral("/backups"))),
              qPrintable(message.text));
     QCOMPARE(message.icon, MessageIcon::Stop);
     QCOMPARE(message.title, ProductTitle);

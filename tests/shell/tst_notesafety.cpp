@@ -3,6 +3,9 @@
 // The other program is a process of its own holding the book through the
 // sqlite3 C API.
 #include "book/file/BookDatabase.h"
+#include "book/notes/BackupFiles.h"
+#include "book/notes/BackupRecords.h"
+#include "book/notes/BookBackup.h"
 #include "book/notes/NoteBinding.h"
 #include "book/records/RecordSet.h"
 #include "common/Titles.h"
@@ -356,18 +359,27 @@ void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn()
 
 void NoteSafetyTest::theDaysFirstNoteIsBackedUp()
 {
-    const QString backup = m_fixture.folders().userDataFolder + QStringLiteral("/backups/") +
-                           QStringLiteral("Veldrona-%1.mdb")
-                               .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    QVERIFY(!QFile::exists(backup));
+    const QString folder = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+    const QString snapshot =
+        folder + QLatin1Char('/') + NotesSnapshotFileName(QDate::currentDate());
+    // The window makes the full copy of the book by itself, between the reader's actions.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->backups()->fullCopyState(),
+                              BookBackups::FullCopyState::Done, 20000);
+    QCOMPARE(HealthyFullCopies(folder).size(), 1);
+    QVERIFY(!QFile::exists(snapshot));
     typeNote(QStringLiteral("today's"));
     pressNext();
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("today's")));
-    // The copy is the book as it was before the day's first note.
-    QCOMPARE(StoredNote(backup, 1), QVariant(QStringLiteral("first")));
+    QTRY_VERIFY(!m_window->backups()->snapshotPending());
+    // The day's notes as they were before its first note.
+    const auto notes = ReadNotesSnapshot(snapshot);
+    QVERIFY(notes);
+    QCOMPARE(notes->notes.value(0).id, 1);
+    QCOMPARE(notes->notes.value(0).note, QByteArray("first"));
+    const QByteArray bytes = ReadFileBytes(snapshot);
     typeNote(QStringLiteral("later today"));
     pressNext();
-    QCOMPARE(StoredNote(backup, 2), QVariant(QStringLiteral("second")));
+    QCOMPARE(ReadFileBytes(snapshot), bytes);
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
 }
 
@@ -375,16 +387,21 @@ void NoteSafetyTest::aFailedBackupIsReportedOnce()
 {
     // Where the backup folder would go lies a file.
     const QString folder = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->backups()->fullCopyState(),
+                              BookBackups::FullCopyState::Done, 20000);
+    QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(WriteFileBytes(folder, "in the way"));
     typeNote(QStringLiteral("one"));
     pressNext();
+    const auto& messages = m_fixture.dialogs().messages;
+    QTRY_COMPARE(messages.size(), 1);
     typeNote(QStringLiteral("two"));
     pressNext();
-    const auto& messages = m_fixture.dialogs().messages;
+    QTRY_VERIFY(!m_window->backups()->snapshotPending());
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text,
-             QStringLiteral("Today's backup of your book could not be made in \"%1\": the folder "
-                            "\"%1\" cannot be made.\r\n\r\nYour note is saved all the same.")
+             QStringLiteral("Today's backup of your notes could not be made in \"%1\": the folder "
+                            "\"%1\" cannot be made.")
                  .arg(folder));
     QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
     QCOMPARE(StoredNote(m_fixture.bookPath(), 1), QVariant(QStringLiteral("one")));

@@ -6,6 +6,7 @@
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "common/ui/TwipsGeometry.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/SettingsRecord.h"
 #include "settings/SettingsStore.h"
 #include "shell/StartupNotices.h"

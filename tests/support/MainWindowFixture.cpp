@@ -2,6 +2,7 @@
 
 #include "book/reference/ReferenceTables.h"
 #include "common/ProgramFlags.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/ProgramFonts.h"
 #include "shell/ui/frmMain.h"

@@ -230,25 +230,33 @@ NoteWriteResult BookDatabase::storedNoteOf(qint64 id)
 
 BookCopyResult BookDatabase::copyTo(const QString& destination) const
 {
-    SqliteConnection copy(destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3_backup* backup =
-        copy.isOpen() ? sqlite3_backup_init(copy.get(), "main", m_db, "main") : nullptr;
-    if (!backup)
-        return {SqliteErrorText(copy.get()), false};
+    const std::unique_ptr<SqliteBackup> copy = startCopyTo(destination);
+    switch (copyStep(*copy, -1)) {
+    case SqliteBackup::Step::Done:
+        return {};
+    case SqliteBackup::Step::Busy:
+    case SqliteBackup::Step::More:
+        return {QStringLiteral("the book is in use by another program"), true};
+    case SqliteBackup::Step::Failed:
+        break;
+    }
+    return {copy->error(), false};
+}
+
+std::unique_ptr<SqliteBackup> BookDatabase::startCopyTo(const QString& destination,
+                                                        SqliteBackup::Flush flush) const
+{
+    return std::make_unique<SqliteBackup>(m_db, destination, flush);
+}
+
+SqliteBackup::Step BookDatabase::copyStep(SqliteBackup& copy, int pages) const
+{
     // A book held by another program is not waited for: the note's own write
     // will wait, and say so.
     sqlite3_busy_handler(m_db, nullptr, nullptr);
-    const int rc = sqlite3_backup_step(backup, -1);
+    const SqliteBackup::Step step = copy.step(pages);
     sqlite3_busy_handler(m_db, WaitForBookLock, nullptr);
-    sqlite3_backup_finish(backup);
-    BookCopyResult result;
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        result = {QStringLiteral("the book is in use by another program"), true};
-    else if (rc != SQLITE_DONE)
-        result.error = QString::fromUtf8(sqlite3_errstr(rc));
-    if (copy.close() != SQLITE_OK && result.error.isEmpty())
-        result.error = QStringLiteral("the copy could not be closed");
-    return result;
+    return step;
 }
 
 QString BookDatabase::readFailure(int resultCode) const

@@ -3,6 +3,7 @@
 #include "book/file/BookBusyWait.h"
 #include "book/index/SearchIndex.h"
 #include "book/notes/BookNotes.h"
+#include "book/sqlite/SqliteBackup.h"
 #include "book/sqlite/SqliteConnection.h"
 #include "book/sqlite/SqliteStatement.h"
 
@@ -89,6 +90,13 @@ public:
     // SQLite's online backup API. A book held by another program is not
     // waited for.
     BookCopyResult copyTo(const QString& destination) const;
+    // The same in steps, on this connection, between the reader's actions:
+    // the copy begins at the first copyStep; a step never waits for a book
+    // held by another program (it answers Busy).
+    std::unique_ptr<SqliteBackup>
+    startCopyTo(const QString& destination,
+                SqliteBackup::Flush flush = SqliteBackup::Flush::AtTheEnd) const;
+    SqliteBackup::Step copyStep(SqliteBackup& copy, int pages) const;
 
     // The message for a read that failed with this SQLite result code: in use
     // by another program, damaged (with the hint to restore a backup), or the

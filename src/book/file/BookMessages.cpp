@@ -1,5 +1,6 @@
 #include "book/file/BookMessages.h"
 
+#include "book/notes/BackupFiles.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <QDir>
@@ -53,14 +54,11 @@ QString DamagedBookMessage(const QString& path, const QString& words, const QStr
     QString text = QStringLiteral("The book \"%1\" is damaged: %2").arg(shownPath(path), words);
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    text += QStringLiteral("\r\n\r\nRestore the latest backup of the book: close Orisande");
+    text += QStringLiteral("\r\n\r\n");
     if (!backupFolder.isEmpty())
-        text += QStringLiteral(" and copy the newest file in \"%1\" over \"%2\"")
-                    .arg(shownPath(backupFolder), shownPath(path));
-    else
-        text += QStringLiteral(" and copy your newest backup over \"%1\"").arg(shownPath(path));
-    text += QStringLiteral(" (it must be named Veldrona.mdb).");
-    return text;
+        return text + NewestHealthyBackupAdvice(backupFolder);
+    return text + QStringLiteral("Restore your newest backup of it: close Orisande and run: "
+                                 "orisande --restore-backup");
 }
 
 } // namespace orisande

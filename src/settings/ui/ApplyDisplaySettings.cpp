@@ -2,7 +2,7 @@
 
 #include "common/ui/TextBox.h"
 #include "settings/DisplayFont.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsColour.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>

@@ -5,7 +5,7 @@
 #include "common/ui/OpenWindows.h"
 #include "common/ui/TwipsGeometry.h"
 #include "settings/ProgramSettings.h"
-#include "settings/SettingsStore.h"
+#include "settings/SettingsColour.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/DisplayHost.h"

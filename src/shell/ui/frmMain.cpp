@@ -24,6 +24,7 @@
 #include "search/ui/NotePane.h"
 #include "search/ui/PageHighlighter.h"
 #include "search/ui/SectionMarkFinder.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
@@ -79,7 +80,7 @@ frmMain::~frmMain()
     // once the book is closed.
     m_noteBinding.reset();
     m_datMain.reset();
-    m_dailyBackup.reset();
+    m_backups.reset();
     m_database.reset();
     m_bookLock.reset();
 }
@@ -197,6 +198,8 @@ void frmMain::Start()
     show();
     raise();
     activateWindow();
+    // The full copy of the book is made in small steps between the reader's actions.
+    m_backups->start();
 }
 
 void frmMain::afterRecordChange()

@@ -29,7 +29,7 @@ namespace orisande {
 
 class BookDatabase;
 class BookLock;
-class DailyBackup;
+class BookBackups;
 enum class MenuCommand;
 class Dialogs;
 class MainControls;
@@ -101,6 +101,8 @@ public:
     // Valid after a successful Load().
     RecordSet& datMain() override;
     NoteBinding& noteBinding() override;
+    // The book's backups (null until the book is loaded).
+    BookBackups* backups() const { return m_backups.get(); }
     ProgramFlags& flags() override { return m_flags; }
     QueryState& queryState() override { return m_queryState; }
     ProgramSettings& settings() override { return m_settings; }
@@ -189,7 +191,7 @@ private:
     void reportNoteNotSaved(const QString& error);
     NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
     void reportReadFailure(const QString& error);
-    void reportBackupFailure(const QString& error);
+    void reportBackupProblem(const QString& message);
     bool refuseLoad(const QString& message, MessageIcon icon);
     QString openFailure(const QString& error) const;
     QString refreshFailure(const QString& error) const;
@@ -214,7 +216,7 @@ private:
     QPointer<QWidget> m_splash;
     std::unique_ptr<BookLock> m_bookLock;
     std::unique_ptr<BookDatabase> m_database;
-    std::unique_ptr<DailyBackup> m_dailyBackup;
+    std::unique_ptr<BookBackups> m_backups;
     std::unique_ptr<UnsavedNotes> m_unsavedNotes;
     std::unique_ptr<RecordSet> m_datMain;
     std::unique_ptr<NoteBinding> m_noteBinding;

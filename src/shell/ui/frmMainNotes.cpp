@@ -13,6 +13,7 @@
 #include "common/MessageQuote.h"
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
+#include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/frmMain.h"
@@ -52,12 +53,9 @@ void frmMain::guardNotes()
 {
     const QString backups = BackupFolder(m_folders.userDataFolder);
     m_unsavedNotes = std::make_unique<UnsavedNotes>(UnsavedNotesFolder(m_folders.userDataFolder));
-    m_dailyBackup = std::make_unique<DailyBackup>(*m_database, backups);
-    m_database->setBeforeNoteWrite([this] {
-        const QString error = m_dailyBackup->beforeNoteWrite();
-        if (!error.isEmpty())
-            reportBackupFailure(error);
-    });
+    m_backups = std::make_unique<BookBackups>(*m_database, backups);
+    m_backups->setReport([this](const QString& message) { reportBackupProblem(message); });
+    m_database->setBeforeNoteWrite([this] { m_backups->beforeNoteWrite(); });
     m_noteBinding = std::make_unique<NoteBinding>(*m_datMain);
     m_noteBinding->setWriteFailed([this](const QString& error) { reportNoteNotSaved(error); });
     m_noteBinding->setConflictResolver(
@@ -140,11 +138,11 @@ void frmMain::reportReadFailure(const QString& error)
         m_dialogs.message(this, error, ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
-void frmMain::reportBackupFailure(const QString& error)
+void frmMain::reportBackupProblem(const QString& message)
 {
     if (!m_quiet)
-        m_dialogs.message(this, error + QStringLiteral("\r\n\r\nYour note is saved all the same."),
-                          ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);
+        m_dialogs.message(this, message, ProductTitle, MessageIcon::Exclamation,
+                          MessageButtons::Ok);
 }
 
 void frmMain::EndQuietly()

@@ -8,6 +8,8 @@
 
 namespace orisande::test {
 
+// What the README says of the program that a test can hold it to.
+
 // The files the README's install table says an install writes, relative to
 // the prefix ("bin/orisande"). A row names its files as `PREFIX/...` in
 // backquotes; "SIZExSIZE" in a path stands for each size the row lists after
@@ -64,6 +66,27 @@ inline InstallTable ReadInstallTable(const QString& readmePath)
     if (table.everyInstall.isEmpty())
         table.error = QStringLiteral("the README's install table names no file");
     return table;
+}
+
+// The options the README's section "The command line" lists, in its order:
+// each list item that begins with an option in backquotes ("- `--help`").
+inline QStringList ReadReadmeOptions(const QString& readmePath)
+{
+    QFile readme(readmePath);
+    if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype section = text.indexOf(QLatin1String("\n## The command line"));
+    if (section < 0)
+        return {};
+    const qsizetype sectionEnd = text.indexOf(QLatin1String("\n## "), section + 1);
+    const QString body = text.mid(section, sectionEnd < 0 ? -1 : sectionEnd - section);
+    QStringList options;
+    const QRegularExpression item(QStringLiteral("^- `(--[a-z-]+)"),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = item.globalMatch(body); it.hasNext();)
+        options << it.next().captured(1);
+    return options;
 }
 
 } // namespace orisande::test
