@@ -166,6 +166,7 @@ QByteArray runChild(const QString& program, const QStringList& arguments, const 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("ORISANDE_BENCH_MEMORY_CHILD"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
@@ -226,10 +227,17 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    // The mode is read before QApplication takes the arguments it knows.
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const QString home = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const int sections = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
     QApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], "--write-home") == 0)
-        return writeHome(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
-    if (argc == 3 && qstrcmp(argv[1], "--run-session") == 0)
-        return runSession(QString::fromLocal8Bit(argv[2]));
+    if (mode == "--write-home" && sections > 0)
+        return writeHome(home, sections);
+    if (mode == "--run-session" && !home.isEmpty())
+        return runSession(home);
+    // A child never measures in its turn.
+    if (qEnvironmentVariableIsSet("ORISANDE_BENCH_MEMORY_CHILD"))
+        return 2;
     return runParent();
 }

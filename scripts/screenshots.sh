@@ -5,6 +5,7 @@
 #   docs/screenshot-main.png    the main window on its first page
 #   docs/screenshot-feast.png   the Feast Preparation Wizard
 #   docs/screenshot-query.png   a query's page, three sections, its hits highlighted
+#   docs/screenshot-findall.png the Find All window of "light"
 # Run by hand after a change that shows on screen; it is not part of the tests.
 #   scripts/screenshots.sh [--no-build]
 # Needs Xvfb (package xvfb), xwininfo (x11-utils), import (imagemagick) and
@@ -179,6 +180,21 @@ if query_main=$(wait_for_window "Orisande"); then
     fi
   else
     echo "the query form did not open; docs/screenshot-query.png is left as it was" >&2
+  fi
+fi
+stop_program
+
+# Find All of a word typed into the find box, which has the focus at the start.
+start_program
+if findall_main=$(wait_for_window "Orisande"); then
+  sleep 1
+  xdotool windowraise "$findall_main" windowfocus --sync "$findall_main"
+  xdotool type --delay 40 "light"
+  keys_to "$findall_main" ctrl+shift+f
+  if findall_id=$(wait_for_window "Find All - light"); then
+    capture "$findall_id" docs/screenshot-findall.png
+  else
+    echo "the Find All window did not open; docs/screenshot-findall.png is left as it was" >&2
   fi
 fi
 stop_program

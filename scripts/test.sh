@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds Orisande and runs every test headless (Qt's offscreen platform).
-#   scripts/test.sh [--sanitize]
+#   scripts/test.sh [--sanitize] [--werror]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests "$@"
 build_dir=build
-[ "${1:-}" = "--sanitize" ] && build_dir=build-sanitize
+for argument in "$@"; do
+  if [ "$argument" = "--sanitize" ]; then build_dir=build-sanitize; fi
+done
 
 runtime_dir=$(mktemp -d)
 chmod 700 "$runtime_dir"

@@ -1,30 +1,14 @@
 #pragma once
 
-#include "common/ui/Dialogs.h"
+// The benchmarks' dialog provider is the tests' one that shows nothing: every
+// message box is answered at once (OK, or its Esc choice) and every common
+// dialog is cancelled.
+#include "support/NullDialogs.h"
 
 namespace orisande::bench {
 
-// A dialog provider that shows nothing: every message box is answered at once
-// (OK, or its Esc choice) and every common dialog is cancelled.
-class SilentDialogs : public Dialogs
+class SilentDialogs : public test::NullDialogs
 {
-public:
-    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
-                          MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
-    void printPreview(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
-    std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
-    std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
-    void beep() override {}
 };
 
 } // namespace orisande::bench

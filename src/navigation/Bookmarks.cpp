@@ -10,13 +10,13 @@ QString AddBookmarkCaption(const QVariant& roman, const QVariant& page)
            QStringLiteral(", page ") + page.toString().trimmed();
 }
 
-int FindFreeBookmarkSlot(const ProgramSettings& settings)
+std::optional<int> FindFreeBookmarkSlot(const ProgramSettings& settings)
 {
     for (int slot = 0; slot < BookMarkSlots; ++slot) {
         if (settings.BookMarkText[slot].isEmpty())
             return slot;
     }
-    return -1;
+    return std::nullopt;
 }
 
 AddBookmarkOutcome AddBookmark(ProgramSettings& settings, const QString& description,
@@ -26,9 +26,10 @@ AddBookmarkOutcome AddBookmark(ProgramSettings& settings, const QString& descrip
     // A description of blanks alone would be stored as an empty one, which marks a free slot.
     if (text.isEmpty())
         return AddBookmarkOutcome::EmptyDescription;
-    const int slot = FindFreeBookmarkSlot(settings);
-    if (slot < 0 || slot >= UsableBookmarkSlots)
+    const std::optional<int> free = FindFreeBookmarkSlot(settings);
+    if (!free || *free >= UsableBookmarkSlots)
         return AddBookmarkOutcome::NoFreeSlot;
+    const int slot = *free;
     if (id.isNull())
         return AddBookmarkOutcome::NoRecord;
     settings.BookMarkText[slot] = text;

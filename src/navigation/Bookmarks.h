@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace orisande {
 
@@ -19,8 +20,8 @@ inline const QString NoFreeBookmarkSlotMessage = QStringLiteral(
 // "Add BookMark to Section: XII, page 57" for a record's numeral and page.
 QString AddBookmarkCaption(const QVariant& roman, const QVariant& page);
 
-// The first slot whose description is empty, 0 to 9; -1 when none is.
-int FindFreeBookmarkSlot(const ProgramSettings& settings);
+// The first slot whose description is empty, 0 to 9; none when none is.
+std::optional<int> FindFreeBookmarkSlot(const ProgramSettings& settings);
 
 enum class AddBookmarkOutcome
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <array>
 
 namespace orisande {
 
@@ -19,9 +20,13 @@ struct FoundPlace
     int length = 0;
 };
 
-// The places of a text in one paragraph, letter case ignored, one after the
-// other as the page search walks them; none for an empty text.
-QVector<int> PlaceStarts(const QString& paragraph, const QString& text);
+// The rows Find All and the scroll bar's marks look through: the record
+// set's, in its order.
+struct FindAllRows
+{
+    QVector<qint64> ids;
+    bool wholeTable = true; // the record source is the whole table
+};
 
 // Walks the rows of a record set, given by their IDs in the set's order, a
 // run of rows at a time, and finds the places of a text in each section, as
@@ -38,7 +43,8 @@ public:
         FirstPlaces, // the first place of each section that has one
     };
 
-    // wholeTable: the IDs are the whole table's (the record source "tblMain").
+    // wholeTable: the IDs are the whole table's (the record source "tblMain")
+    // in its order.
     PlaceScan(BookDatabase& database, QVector<qint64> ids, bool wholeTable, QString text,
               Extent extent = Extent::EveryPlace);
 
@@ -55,11 +61,22 @@ public:
     int sectionCount() const { return m_sections; }
 
 private:
+    struct RowText;
+    void findInRow(const RowText& row, int position, QVector<FoundPlace>& found);
+    void addPlaces(const QString& paragraph, int position, qint64 id, QVector<FoundPlace>& found);
+
     BookDatabase& m_database;
     QVector<qint64> m_ids;
     bool m_wholeTable;
+    bool m_rangeReads = false; // the whole table in ascending IDs: a run of rows is a range of IDs
     QString m_text;
     Extent m_extent;
+    // The text in small letters as UTF-8 when it is all ASCII (then a row's
+    // UTF-8 is searched first, without decoding it); empty otherwise.
+    QByteArray m_asciiText;
+    bool m_foldsFromOutsideAscii = false; // the text holds "s" or "k" (U+017F, U+212A fold to them)
+    std::array<quint8, 256> m_skip{};     // Horspool's skips for m_asciiText
+    QByteArray m_paragraph;               // the row's paragraph as UTF-8, reused from row to row
     int m_next = 0;
     int m_places = 0;
     int m_sections = 0;

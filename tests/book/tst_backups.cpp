@@ -79,6 +79,7 @@ private Q_SLOTS:
     void aFailedSnapshotIsReportedOnceAndNeverStopsTheNote();
     void rotationGoesByTheTimeMade_data();
     void rotationGoesByTheTimeMade();
+    void rotationKeepsTheNewestFullCopies();
     void theNewestHealthyBackupIsNamed();
     void aNamedFileReadsBackInTheShell_data();
     void aNamedFileReadsBackInTheShell();
@@ -351,6 +352,50 @@ void tst_Backups::rotationGoesByTheTimeMade()
     QVERIFY(QFile::exists(justMade));
     QCOMPARE(QFile::exists(m_folder + QLatin1Char('/') + NotesSnapshotFileName(named)), kept);
     QVERIFY(QFile::exists(m_folder + QStringLiteral("/Veldrona-notes-2024-01-01.txt")));
+}
+
+// A full copy as the program leaves it: the copy, and its record beside it.
+static QString writeFullCopy(const QString& folder, const QByteArray& bytes, const QDateTime& made)
+{
+    const QString path = QDir(folder).filePath(FullCopyFileName(made));
+    if (!WriteFileBytes(path, bytes) ||
+        !WriteFileBytes(FullCopyRecordPath(path),
+                        EncodeFullCopyRecord({made, "bodies", qint64(bytes.size())})))
+        return {};
+    return path;
+}
+
+void tst_Backups::rotationKeepsTheNewestFullCopies()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    const QByteArray book = ReadFileBytes(m_book->path());
+    const QString oldest = writeFullCopy(m_folder, book, May1.addDays(-90));
+    const QString before = writeFullCopy(m_folder, book, May1.addDays(-30));
+    // A copy whose record no longer matches it is not healthy: it is no
+    // reason to remove a healthy one, and is left for the reader to see.
+    const QString unhealthy = writeFullCopy(m_folder, book, May1.addDays(-1));
+    QVERIFY(WriteFileBytes(unhealthy, book + "more"));
+    // Copies of earlier versions: one within 60 days, one older.
+    const QString recentDated = m_folder + QStringLiteral("/Veldrona-2024-04-20.mdb");
+    const QString oldDated = m_folder + QStringLiteral("/Veldrona-2024-02-01.mdb");
+    for (const auto& [path, made] :
+         {std::pair{recentDated, May1.addDays(-11)}, std::pair{oldDated, May1.addDays(-90)}}) {
+        QVERIFY(WriteFileBytes(path, book));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(made, QFileDevice::FileModificationTime));
+    }
+    const QString justMade = writeFullCopy(m_folder, book, May1);
+    QVERIFY(!oldest.isEmpty() && !before.isEmpty() && !justMade.isEmpty());
+
+    RotateBackups(m_folder, May1, justMade);
+    QVERIFY(QFile::exists(justMade));
+    QVERIFY(QFile::exists(before));
+    QVERIFY(!QFile::exists(oldest));
+    QVERIFY(!QFile::exists(FullCopyRecordPath(oldest)));
+    QVERIFY(QFile::exists(unhealthy));
+    QVERIFY(QFile::exists(recentDated));
+    QVERIFY(!QFile::exists(oldDated));
 }
 
 void tst_Backups::theNewestHealthyBackupIsNamed()

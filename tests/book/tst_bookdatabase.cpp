@@ -3,6 +3,7 @@
 #include "book/file/BookDatabase.h"
 #include "support/BookDatabaseProbe.h"
 #include "support/FoundationPermissions.h"
+#include "support/RequiredCapability.h"
 #include "support/TestEnvironment.h"
 
 #include <QCursor>
@@ -278,8 +279,9 @@ void tst_BookDatabase::opensAWriteProtectedFileReadOnly()
     const QByteArray before = ReadFileBytes(path);
     {
         const test::EnforcedFilePermissions enforced;
-        if (!enforced.active())
-            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+        ORISANDE_REQUIRE_CAPABILITY(
+            enforced.active(),
+            "running as root without CAP_SETUID: permission bits cannot be enforced");
         const BookOpenResult opened = BookDatabase::open(path);
         QVERIFY2(opened.database, qPrintable(opened.error));
         QVERIFY(opened.database->isReadOnly());

@@ -1,6 +1,7 @@
 #include "book/file/DatabaseLocator.h"
 #include "common/FileExists.h"
 #include "support/FoundationPermissions.h"
+#include "support/RequiredCapability.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -199,8 +200,9 @@ void TestLocator::aLockedBookCountsAsPresent()
     QString name;
     {
         const test::EnforcedFilePermissions enforced;
-        if (!enforced.active())
-            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+        ORISANDE_REQUIRE_CAPABILITY(
+            enforced.active(),
+            "running as root without CAP_SETUID: permission bits cannot be enforced");
         QVERIFY(!QFile(first).open(QIODevice::ReadOnly));
         name = ChooseDatabaseName(tree.folders);
     }

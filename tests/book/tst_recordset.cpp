@@ -107,6 +107,7 @@ private Q_SLOTS:
     void aRefusedChangeChangesNothing();
     void aRowThatCannotBeReadUndoesTheMove_data();
     void aRowThatCannotBeReadUndoesTheMove();
+    void aWalkComesBackToItsFirstRowAsItWasRead();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -717,6 +718,44 @@ void tst_RecordSet::aRowThatCannotBeReadUndoesTheMove()
     QCOMPARE(CurrentId(records), 3);
     QCOMPARE(records.field(QStringLiteral("body")), QVariant(QStringLiteral("Unity of all.")));
     QCOMPARE(records.field(QStringLiteral("page")), QVariant(qint64(5)));
+}
+
+// A page composition walks on from its first row and back to it: that row
+// comes back as it was read when the walk began, the rows between from the
+// runs the walk read; after the walk a move reads the row afresh.
+void tst_RecordSet::aWalkComesBackToItsFirstRowAsItWasRead()
+{
+    RecordSet& records = *m_records;
+    GoTo(records, QStringLiteral("2"));
+    const QVariant note = QStringLiteral("first note");
+    QCOMPARE(records.field(QStringLiteral("note")), note);
+    const auto changeNoteElsewhere = [this](const char* text) {
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_book->path()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              QStringLiteral("UPDATE tblMain SET note = '%1' WHERE ID = 2")
+                                  .arg(QLatin1String(text))
+                                  .toUtf8(),
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+    };
+    {
+        const RecordWalk walk(records, 3);
+        QVERIFY(records.MoveNext());
+        QCOMPARE(records.field(QStringLiteral("body")), QVariant(QStringLiteral("Unity of all.")));
+        QVERIFY(records.MoveNext());
+        changeNoteElsewhere("changed meanwhile");
+        QCOMPARE(records.field(QStringLiteral("note")), QVariant(QStringLiteral("grace noted")));
+        QVERIFY(records.MovePrevious());
+        QCOMPARE(CurrentId(records), 3);
+        QVERIFY(records.MovePrevious());
+        QCOMPARE(CurrentId(records), 2);
+        QCOMPARE(records.field(QStringLiteral("note")), note);
+    }
+    QVERIFY(records.MoveNext());
+    QVERIFY(records.MovePrevious());
+    QCOMPARE(records.field(QStringLiteral("note")), QVariant(QStringLiteral("changed meanwhile")));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordSet)

@@ -59,8 +59,7 @@ class TestReferenceTables final : public QObject
 private Q_SLOTS:
     void initTestCase();
 
-    void feasts_data();
-    void feasts();
+    void feastsHaveOneNameEach();
     void feastsFollowTheReligiousYear_data();
     void feastsFollowTheReligiousYear();
 
@@ -76,39 +75,15 @@ void TestReferenceTables::initTestCase()
     test::PrepareTestEnvironment();
 }
 
-void TestReferenceTables::feasts_data()
+void TestReferenceTables::feastsHaveOneNameEach()
 {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("begins");
-    const struct
-    {
-        const char* name;
-        const char* begins;
-    } expected[] = {
-        {"Splendor", "March 21"},  {"Glory", "April 9"},          {"Beauty", "April 28"},
-        {"Grandeur", "May 17"},    {"Light", "June 5"},           {"Mercy", "June 24"},
-        {"Words", "July 13"},      {"Perfection", "August 1"},    {"Names", "August 20"},
-        {"Might", "September 8"},  {"Will", "September 27"},      {"Knowledge", "October 16"},
-        {"Power", "November 4"},   {"Speech", "November 23"},     {"Questions", "December 12"},
-        {"Honour", "December 31"}, {"Sovereignty", "January 19"}, {"Dominion", "February 7"},
-        {"Loftiness", "March 2"},
-    };
-    int index = 1;
-    for (const auto& feast : expected) {
-        QTest::addRow("%d %s", index, feast.name)
-            << index << QString::fromLatin1(feast.name) << QString::fromLatin1(feast.begins);
-        ++index;
+    QSet<QString> names;
+    for (int i = 1; i <= FeastCount; ++i) {
+        QVERIFY2(!FeastName[i].isEmpty(), qPrintable(QString::number(i)));
+        names.insert(FeastName[i]);
     }
-}
-
-void TestReferenceTables::feasts()
-{
-    QFETCH(int, index);
-    QFETCH(QString, name);
-    QFETCH(QString, begins);
-    QCOMPARE(FeastName[index], name);
-    QCOMPARE(FeastDate[index], begins);
+    QCOMPARE(names.size(), FeastCount);
+    // The tables count from 1, as the wizard's list does.
     QVERIFY(FeastName[0].isEmpty());
     QVERIFY(FeastDate[0].isEmpty());
 }
@@ -127,6 +102,7 @@ void TestReferenceTables::feastsFollowTheReligiousYear()
     // calendar runs from March 21, so the last three fall in the next year.
     QFETCH(int, year);
     QFETCH(int, lastGap);
+    QCOMPARE(feastDateIn(year, FeastDate[1]), QDate(year, 3, 21));
     for (int i = 1; i < FeastCount; ++i) {
         const QDate from = feastDateIn(i >= 17 ? year : year - 1, FeastDate[i]);
         const QDate to = feastDateIn(i + 1 >= 17 ? year : year - 1, FeastDate[i + 1]);

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sqlite3.h>
@@ -185,8 +186,14 @@ void tst_SearchIndex::indexedSearchesFindWhatScansFind()
     const QVector<qint64> scannedQuery = QueryIds(*book.scanned, text);
     QCOMPARE(QueryIds(*book.indexed, text), scannedQuery);
     for (const bool forward : {true, false}) {
-        QCOMPARE(FindWalk(*book.indexed, BookTableName, text, forward, 20),
-                 FindWalk(*book.scanned, BookTableName, text, forward, 20));
+        // The find meets the rows of the query, in the order of its walk.
+        QVector<qint64> expected = scannedQuery;
+        if (!forward)
+            std::reverse(expected.begin(), expected.end());
+        expected.resize(qMin<qsizetype>(20, expected.size()));
+        const QVector<qint64> scanned = FindWalk(*book.scanned, BookTableName, text, forward, 20);
+        QCOMPARE(scanned, expected);
+        QCOMPARE(FindWalk(*book.indexed, BookTableName, text, forward, 20), scanned);
     }
     // A find within a query's rows.
     QueryBoxTexts boxes;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#include <utility>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -151,12 +152,15 @@ void tst_Sqlite::aFailedOpenSaysWhy()
     QVERIFY(!missing.isOpen());
     QCOMPARE(missing.openResult(), SQLITE_CANTOPEN);
     QCOMPARE(SqliteErrorText(missing.get()), QStringLiteral("unable to open database file"));
+    // An open connection passes whole to a new owner, which closes it once.
     SqliteConnection opened(m_path, SQLITE_OPEN_READONLY);
     QVERIFY(opened.isOpen());
-    sqlite3* handle = opened.release();
-    QVERIFY(handle);
+    sqlite3* handle = opened.get();
+    SqliteConnection owner(std::move(opened));
+    QCOMPARE(owner.get(), handle);
+    QVERIFY(owner.isOpen());
     QCOMPARE(opened.get(), nullptr);
-    QCOMPARE(sqlite3_close(handle), SQLITE_OK);
+    QCOMPARE(owner.close(), SQLITE_OK);
 }
 
 QTEST_GUILESS_MAIN(tst_Sqlite)

@@ -1,11 +1,33 @@
 #!/usr/bin/env bash
-# The layers of src/layers.txt hold for every #include of the program: a file
-# includes its own subsystem and the subsystems its own uses, core code never
-# includes windows (a ui/ folder), and nothing includes a layer above it (the
-# shell least of all). main() is the program itself and may include anything.
+# The layers of src/layers.txt hold for every #include of the program, quoted
+# or in angle brackets: a file includes its own subsystem and the subsystems
+# its own uses, core code never includes windows (a ui/ folder) nor a header
+# of QtWidgets or QtPrintSupport (by its module path or by its bare name), and
+# nothing includes a layer above it (the shell least of all). main() is the
+# program itself and may include anything.
+#   layers.sh SOURCE_DIR BUILD_DIR
 set -u
 source_dir=$1
+build_dir=${2:-}
+[ -n "$build_dir" ] && build_dir=$(cd "$build_dir" && pwd)
 cd "$source_dir/src" || exit 1
+
+# The bare header names of the widget modules, as this machine's Qt has them
+# (the compile commands of the build name the folder).
+qt_widgets_dir=""
+if [ -n "$build_dir" ] && [ -f "$build_dir/compile_commands.json" ]; then
+  qt_widgets_dir=$(grep -o '[^ "]*/QtWidgets' "$build_dir/compile_commands.json" | head -n 1)
+fi
+if [ -z "$qt_widgets_dir" ] || [ ! -d "$qt_widgets_dir" ]; then
+  echo "cannot find Qt's QtWidgets headers through $build_dir/compile_commands.json"
+  exit 1
+fi
+declare -A widget_header
+for module_dir in "$qt_widgets_dir" "${qt_widgets_dir%/QtWidgets}/QtPrintSupport"; do
+  for header in "$module_dir"/*; do
+    widget_header[${header##*/}]=1
+  done
+done
 
 declare -A uses
 while IFS= read -r line; do
@@ -34,7 +56,24 @@ while IFS= read -r -d '' file; do
   in_ui=false
   case "$file" in "$subsystem"/ui/*) in_ui=true ;; esac
   while IFS= read -r include; do
-    target=${include%%/*}
+    target=""
+    case "$include" in
+      \<*)
+        include=${include#<}; include=${include%>}
+        # An angle-bracket include is the program's own when it names a
+        # folder of src; otherwise a system or Qt header.
+        [[ "$include" == */* ]] && [ -d "${include%%/*}" ] && target=${include%%/*}
+        if [ -z "$target" ]; then
+          if ! $in_ui && { [ -n "${widget_header[$include]+set}" ] ||
+                           [[ "$include" == QtWidgets/* || "$include" == QtPrintSupport/* ]]; }; then
+            echo "$file includes <$include>: core code includes no QtWidgets"
+            failures=$((failures + 1))
+          fi
+          continue
+        fi
+        ;;
+      *) include=${include#\"}; include=${include%\"}; target=${include%%/*} ;;
+    esac
     target_ui=false
     case "$include" in "$target"/ui/*) target_ui=true ;; esac
     if [ -z "${uses[$target]+set}" ]; then
@@ -47,7 +86,7 @@ while IFS= read -r -d '' file; do
       echo "$file includes $include: core code includes no windows"
       failures=$((failures + 1))
     fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\("[^"]*"\|<[^>]*>\).*/\1/p' "$file")
 done < <(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort | tr '\n' '\0')
 
 if [ "$failures" -gt 0 ]; then

@@ -6,6 +6,7 @@
 #include "support/Cp1252Text.h"
 #include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
+#include "support/RequiredCapability.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -118,8 +119,9 @@ void TestCommon::fileExistsWhenReadingIsRefused()
     bool readable = true;
     {
         const test::EnforcedFilePermissions enforced;
-        if (!enforced.active())
-            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+        ORISANDE_REQUIRE_CAPABILITY(
+            enforced.active(),
+            "running as root without CAP_SETUID: permission bits cannot be enforced");
         QFile probe(locked);
         readable = probe.open(QIODevice::ReadOnly);
         lockedExists = FileExists(locked);
@@ -153,8 +155,7 @@ void TestCommon::cp1252RoundTripsEveryByte()
 void TestCommon::cp1252AgreesWithTheSystemCodec()
 {
     QStringDecoder system("windows-1252");
-    if (!system.isValid())
-        QSKIP("no windows-1252 codec in this Qt build");
+    ORISANDE_REQUIRE_CAPABILITY(system.isValid(), "no windows-1252 codec in this Qt build");
     for (int byte = 0; byte <= 0xFF; ++byte) {
         const QByteArray one(1, char(byte));
         const QString expected = system.decode(one);

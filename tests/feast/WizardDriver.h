@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FeastFixtures.h"
 #include "book/file/BookDatabase.h"
 #include "feast/FeastWritings.h"
 #include "feast/ui/frmFeast.h"
@@ -7,28 +8,21 @@
 #include "output/ui/ProgramPrinter.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
+#include "support/LeftoverWindows.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace orisande::test {
-
-// Deletes every top-level window a test left behind (the wizard, its
-// selection dialog, windows they opened).
-inline void DeleteTopLevelWindows()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        windows << window;
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
-}
 
 // What the program gives a wizard, made by a test: the settings in memory,
 // a settings store in a file of the test's own, the list of the chosen
@@ -57,6 +51,66 @@ inline frmFeast* OpenWizardOn(const QString& path, const QDate& day,
     wizard->show();
     return wizard;
 }
+
+// What a wizard test class has (it derives from this beside QObject): the
+// book of FeastFixtureRows() in a folder of its own, a fresh host for each
+// test, and after each test the wizard closed as the reader closes it.
+//
+//     void initTestCase() { PrepareTestEnvironment(); writeBook(); }
+//     void init() { freshHost(Community); }
+//     void cleanup() { closeWizards(); }
+class WizardFixture
+{
+protected:
+    static inline const QDate April10{2023, 4, 10};
+
+    void writeBook()
+    {
+        QVERIFY(m_dir.isValid());
+        m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
+        QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
+    }
+    void freshHost(const QString& communityName)
+    {
+        m_host.reset();
+        const QString store = m_dir.filePath(QStringLiteral("Veldrona.ini"));
+        QFile::remove(store);
+        m_host = std::make_unique<WizardHost>(store);
+        m_dialogs = &m_host->dialogs;
+        m_host->settings.CommunityName = communityName;
+    }
+    // Closes every wizard that is open; fails the test when a window of the
+    // program is left after that (and deletes it).
+    void closeWizards()
+    {
+        QList<QPointer<QWidget>> wizards;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<frmFeast*>(window) && window->isVisible())
+                wizards << window;
+        }
+        for (const QPointer<QWidget>& wizard : wizards) {
+            if (wizard)
+                wizard->close();
+        }
+        const QStringList leftOver = DeleteLeftoverWindows();
+        if (!leftOver.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("windows left after the wizard closed: ") +
+                             leftOver.join(QStringLiteral(", "))));
+    }
+    // The wizard on the fixture book (or the book at path), as if on April 10.
+    frmFeast* open(const QString& path = QString())
+    {
+        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10, m_host->context());
+        m_wizard = wizard;
+        return wizard;
+    }
+
+    ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<WizardHost> m_host; // fresh for each test
+    QTemporaryDir m_dir;
+    QString m_book;
+    QPointer<frmFeast> m_wizard;
+};
 
 template <typename T> T* Control(QWidget* window, const QString& name)
 {

@@ -43,7 +43,7 @@ QStringList simplified(QStringList lines)
 
 } // namespace
 
-class FeastOutputTest final : public QObject
+class FeastOutputTest final : public QObject, public WizardFixture
 {
     Q_OBJECT
 
@@ -65,39 +65,28 @@ private Q_SLOTS:
 private:
     // A wizard on step 5 with lines 2 and 5 of the "light" list chosen.
     frmFeast* wizardOnStepFive();
-
-    ScriptedDialogs* m_dialogs = nullptr;
-    std::unique_ptr<WizardHost> m_host; // fresh for each test
-    QTemporaryDir m_dir;
-    QString m_book;
 };
 
 void FeastOutputTest::initTestCase()
 {
     PrepareTestEnvironment();
-    QVERIFY(m_dir.isValid());
-    m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
-    QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
+    writeBook();
 }
 
 void FeastOutputTest::init()
 {
-    m_host.reset();
-    QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_dialogs = &m_host->dialogs;
+    freshHost(QStringLiteral("Centre of Lyon"));
     m_host->printer.printer().setOutputFormat(QPrinter::PdfFormat);
-    m_host->settings.CommunityName = QStringLiteral("Centre of Lyon");
 }
 
 void FeastOutputTest::cleanup()
 {
-    DeleteTopLevelWindows();
+    closeWizards();
 }
 
 frmFeast* FeastOutputTest::wizardOnStepFive()
 {
-    frmFeast* wizard = OpenWizardOn(m_book, QDate(2023, 4, 10), m_host->context());
+    frmFeast* wizard = open();
     GoToTheme(wizard, QStringLiteral("light"));
     PressNextOnTheme(wizard);
     ClickLines(SelectionList(wizard), {1, 4});

@@ -21,7 +21,6 @@ using namespace orisande::test;
 
 namespace {
 
-const QDate April10(2023, 4, 10);
 const QString Community =
     QStringLiteral("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of ");
 
@@ -32,7 +31,7 @@ QString stepLabel(frmFeast* wizard)
 
 } // namespace
 
-class FeastSelectTest final : public QObject
+class FeastSelectTest final : public QObject, public WizardFixture
 {
     Q_OBJECT
 
@@ -52,42 +51,22 @@ private Q_SLOTS:
     void cancelEmptiesTheWritings_data();
     void cancelEmptiesTheWritings();
     void previousFromStepFiveKeepsTheTheme();
-
-private:
-    frmFeast* open(const QString& path = QString())
-    {
-        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10, m_host->context());
-        m_wizard = wizard;
-        return wizard;
-    }
-
-    ScriptedDialogs* m_dialogs = nullptr;
-    std::unique_ptr<WizardHost> m_host; // fresh for each test
-    QTemporaryDir m_dir;
-    QString m_book;
-    QPointer<frmFeast> m_wizard;
 };
 
 void FeastSelectTest::initTestCase()
 {
     PrepareTestEnvironment();
-    QVERIFY(m_dir.isValid());
-    m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
-    QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
+    writeBook();
 }
 
 void FeastSelectTest::init()
 {
-    m_host.reset();
-    QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_dialogs = &m_host->dialogs;
-    m_host->settings.CommunityName = Community;
+    freshHost(Community);
 }
 
 void FeastSelectTest::cleanup()
 {
-    DeleteTopLevelWindows();
+    closeWizards();
 }
 
 void FeastSelectTest::themeIsTrimmed()
@@ -223,7 +202,8 @@ void FeastSelectTest::okWithNothingSelectedKeepsTheDialog()
              QStringLiteral("Please select at least one item please."));
     QCOMPARE(m_dialogs->messages.constFirst().icon, MessageIcon::Information);
     QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("Orisande"));
-    QTest::qWait(0);
+    // A dialog that closed itself would be gone once its deletion ran.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(wizard->CurrentStep(), 4);

@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "support/FocusKeys.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@ using namespace orisande::test;
 
 namespace {
 
-const QDate April10(2023, 4, 10);
 const QString Community =
     QStringLiteral("The Local Spiritual Assembly of the Bah\u00e1'\u00eds of ");
 
@@ -48,7 +48,7 @@ QStringList visibleFrames(frmFeast* wizard)
 
 } // namespace
 
-class FeastWizardTest final : public QObject
+class FeastWizardTest final : public QObject, public WizardFixture
 {
     Q_OBJECT
 
@@ -66,43 +66,28 @@ private Q_SLOTS:
     void blankThemeIsRefused();
     void noMatchReturnsToTheWholeBook();
     void unopenableBookIsReported();
+    void escapeClosesEveryStep_data();
+    void escapeClosesEveryStep();
+    void enterInTheCommunityBoxGoesOn();
 
 private:
-    frmFeast* open(const QString& path = QString())
-    {
-        frmFeast* wizard = OpenWizardOn(path.isEmpty() ? m_book : path, April10, m_host->context());
-        m_wizard = wizard;
-        return wizard;
-    }
-
-    ScriptedDialogs* m_dialogs = nullptr;
-    std::unique_ptr<WizardHost> m_host; // fresh for each test
-    QTemporaryDir m_dir;
-    QString m_book;
-    QPointer<frmFeast> m_wizard;
     OpenWindows m_windows;
 };
 
 void FeastWizardTest::initTestCase()
 {
     PrepareTestEnvironment();
-    QVERIFY(m_dir.isValid());
-    m_book = m_dir.filePath(QStringLiteral("Veldrona.mdb"));
-    QCOMPARE(WriteBook(m_book, FeastFixtureRows()), QString());
+    writeBook();
 }
 
 void FeastWizardTest::init()
 {
-    m_host.reset();
-    QFile::remove(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_host = std::make_unique<WizardHost>(m_dir.filePath(QStringLiteral("Veldrona.ini")));
-    m_dialogs = &m_host->dialogs;
-    m_host->settings.CommunityName = Community;
+    freshHost(Community);
 }
 
 void FeastWizardTest::cleanup()
 {
-    DeleteTopLevelWindows();
+    closeWizards();
 }
 
 void FeastWizardTest::opensOnStepOne()
@@ -281,6 +266,42 @@ void FeastWizardTest::unopenableBookIsReported()
         QStringLiteral("Unable to open the book for the Feast wizard: ")));
     QCOMPARE(m_dialogs->messages.constFirst().icon, MessageIcon::Exclamation);
     QVERIFY(!QFile::exists(missing));
+}
+
+void FeastWizardTest::escapeClosesEveryStep_data()
+{
+    QTest::addColumn<int>("step");
+    for (int step = 1; step <= 4; ++step)
+        QTest::newRow(qPrintable(QStringLiteral("step %1").arg(step))) << step;
+}
+
+void FeastWizardTest::escapeClosesEveryStep()
+{
+    QFETCH(int, step);
+    QPointer<frmFeast> wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(WaitUntilFocused(wizard));
+    for (int next = 0; next < step - 1; ++next)
+        QVERIFY(Click(wizard, QStringLiteral("cmdNext_%1").arg(next)));
+    QCOMPARE(wizard->CurrentStep(), step);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == wizard);
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!wizard || !wizard->isVisible());
+}
+
+// The name is one line: Enter goes to the next step and breaks no line.
+void FeastWizardTest::enterInTheCommunityBoxGoesOn()
+{
+    frmFeast* wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(WaitUntilFocused(wizard));
+    QCOMPARE(focusName(), QStringLiteral("txtCommunityName"));
+    type(QStringLiteral("Pirsel"));
+    press(Qt::Key_Return);
+    QCOMPARE(wizard->CurrentStep(), 2);
+    QCOMPARE(Control<QPlainTextEdit>(wizard, QStringLiteral("txtCommunityName"))->toPlainText(),
+             Community + QStringLiteral("Pirsel"));
+    QCOMPARE(focusName(), QStringLiteral("cmbFeastname"));
 }
 
 QTEST_MAIN(FeastWizardTest)

@@ -5,6 +5,7 @@
 #include "book/reference/SampleBook.h"
 #include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
+#include "support/RequiredCapability.h"
 #include "support/SmallFixtureRows.h"
 #include "support/TestEnvironment.h"
 
@@ -267,8 +268,9 @@ void BookPreparationTest::decidesWriteAccessFromFileAndFolder()
 {
     {
         const EnforcedFilePermissions enforced;
-        if (!enforced.active())
-            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+        ORISANDE_REQUIRE_CAPABILITY(
+            enforced.active(),
+            "running as root without CAP_SETUID: permission bits cannot be enforced");
     }
     // Asked as an ordinary user, who is bound by the permission bits (root is not).
     const auto placeIsWritable = [](const QString& path) {

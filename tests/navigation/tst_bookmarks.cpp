@@ -155,18 +155,20 @@ void BookmarksTest::captionNamesRecord()
 void BookmarksTest::findsFreeSlot_data()
 {
     QTest::addColumn<QList<int>>("used");
-    QTest::addColumn<int>("free");
-    QTest::newRow("empty table") << QList<int>{} << 0;
-    QTest::newRow("after two") << QList<int>{0, 1} << 2;
-    QTest::newRow("a gap comes first") << QList<int>{0, 2, 3} << 1;
-    QTest::newRow("nine in use leave slot nine") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8} << 9;
-    QTest::newRow("all ten in use") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << -1;
+    QTest::addColumn<std::optional<int>>("free");
+    QTest::newRow("empty table") << QList<int>{} << std::optional<int>(0);
+    QTest::newRow("after two") << QList<int>{0, 1} << std::optional<int>(2);
+    QTest::newRow("a gap comes first") << QList<int>{0, 2, 3} << std::optional<int>(1);
+    QTest::newRow("nine in use leave slot nine")
+        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8} << std::optional<int>(9);
+    QTest::newRow("all ten in use")
+        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << std::optional<int>();
 }
 
 void BookmarksTest::findsFreeSlot()
 {
     QFETCH(QList<int>, used);
-    QFETCH(int, free);
+    QFETCH(std::optional<int>, free);
     for (int slot : used)
         table().BookMarkText[slot] = QStringLiteral("used");
     QCOMPARE(FindFreeBookmarkSlot(table()), free);
@@ -310,7 +312,7 @@ void BookmarksTest::compactingRemovesClearedRow()
                                              QStringLiteral("13"), QStringLiteral("23")}));
     for (int slot = 3; slot < UsableBookmarkSlots; ++slot)
         QCOMPARE(Slot(table(), slot), (BookmarkSlot{{}, {}, {}, QStringLiteral("-1")}));
-    QCOMPARE(FindFreeBookmarkSlot(table()), 3);
+    QCOMPARE(FindFreeBookmarkSlot(table()), std::optional<int>(3));
 }
 
 void BookmarksTest::compactingRemovesEmptiedDescription()

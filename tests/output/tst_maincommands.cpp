@@ -3,6 +3,8 @@
 #include "common/Cp1252.h"
 #include "common/ui/TextBox.h"
 #include "feast/ui/frmFeast.h"
+#include "output/PdfText.h"
+#include "output/ui/ProgramPrinter.h"
 #include "output/ui/frmTempWindow.h"
 #include "shell/ui/frmMain.h"
 #include "support/Cp1252Text.h"
@@ -13,7 +15,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +99,57 @@ private Q_SLOTS:
 
         QCOMPARE(m_fixture.dialogs().printRequests, 1);
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    }
+
+    // A page of 7,600 characters: Ctrl+P prints it on as many sheets as it
+    // needs, every word once and the reference line once, at the end; File,
+    // Print Preview (Alt+F, V) shows the same sheets.
+    void aLongPageIsPrintedWholeAndPreviewed()
+    {
+        QVector<BookRow> rows = MainWindowFixture::SimpleRows(5);
+        QStringList words;
+        for (int i = 1; words.join(QLatin1Char(' ')).size() < 7600; ++i)
+            words << QStringLiteral("word%1").arg(i, 4, 10, QLatin1Char('0'));
+        rows[0].body = words.join(QLatin1Char(' '));
+        frmMain* window = m_fixture.start(rows);
+        QVERIFY(window);
+        QTemporaryDir dir;
+        QPrinter& printer = window->printer().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(printed);
+        m_fixture.dialogs().printAnswers.enqueue(1);
+
+        test::press(Qt::Key_P, Qt::ControlModifier);
+
+        QCOMPARE(m_fixture.dialogs().printRequests, 1);
+        QVERIFY(m_fixture.dialogs().messages.isEmpty());
+        const int sheets = test::PdfInfo(printed, QStringLiteral("Pages")).toInt();
+        QVERIFY2(sheets >= 2, qPrintable(QString::number(sheets)));
+        const QStringList printedWords = test::PdfLines(printed)
+                                             .join(QLatin1Char(' '))
+                                             .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList expected = QStringList{QStringLiteral("I.")} + words +
+                                     QStringList{QStringLiteral("Orisande"), QStringLiteral("p.3")};
+        QCOMPARE(printedWords, expected);
+        QCOMPARE(test::PdfLines(printed, sheets).constLast(), QStringLiteral("Orisande p.3"));
+
+        const QString previewed = dir.filePath(QStringLiteral("previewed.pdf"));
+        printer.setOutputFileName(previewed);
+        // The offscreen platform activated the print window while it was
+        // shown and gives the activation back to nobody.
+        if (!test::WaitForActiveWindow(window, 200)) {
+            window->activateWindow();
+            QVERIFY(test::WaitForActiveWindow(window));
+        }
+        test::press(Qt::Key_F, Qt::AltModifier);
+        auto* file = window->findChild<QMenu*>(QStringLiteral("mnuFile"));
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_V);
+        QTRY_COMPARE(m_fixture.dialogs().printPreviewRequests, 1);
+        QCOMPARE(m_fixture.dialogs().printRequests, 1);
+        QCOMPARE(test::PdfInfo(previewed, QStringLiteral("Pages")), QString::number(sheets));
+        QCOMPARE(test::PdfLines(previewed), test::PdfLines(printed));
     }
 
     void toolsEntryOpensTheFeastWizardOnTheSameBook()

@@ -5,6 +5,7 @@
 #include "output/ui/PrintText.h"
 #include "output/ui/ProgramPrinter.h"
 #include "output/ui/frmPrint.h"
+#include "support/DrawnColours.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -175,9 +176,11 @@ void PrintTest::printWindowIsAWhitePageOfItsSize()
     QCOMPARE(form.objectName(), QStringLiteral("frmPrint"));
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(form.size(), TwipsSize(11400, 8775));
-    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
     auto* box = form.findChild<QPlainTextEdit*>(QStringLiteral("txtPrint"));
     QVERIFY(box);
+    // White all over, the margin around the box and the empty box alike.
+    const QImage drawn = test::Drawn(&form);
+    QCOMPARE(test::PixelsOf(drawn, QColor(Qt::white)), drawn.width() * drawn.height());
     QCOMPARE(box->geometry(), TwipsRect(105, 105, 11250, 8100));
     QCOMPARE(box->frameShape(), QFrame::NoFrame);
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

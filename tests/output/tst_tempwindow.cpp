@@ -4,6 +4,7 @@
 #include "output/OutputTexts.h"
 #include "output/ui/frmTempWindow.h"
 #include "settings/SettingsRecord.h"
+#include "support/DrawnColours.h"
 #include "support/FocusKeys.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -123,11 +124,13 @@ void TempWindowTest::usesTheReadersFontButNotTheColours()
     QVERIFY(font.bold());
     QVERIFY(font.italic());
 
-    const QPlainTextEdit plain;
-    const QPalette expected = plain.palette();
-    const QPalette actual = textBox(window)->palette();
-    QCOMPARE(actual.color(QPalette::Base), expected.color(QPalette::Base));
-    QCOMPARE(actual.color(QPalette::Text), expected.color(QPalette::Text));
+    // The window draws its text as any text box of the system does, not in
+    // the reader's red on green.
+    const QImage drawn = test::Drawn(textBox(window));
+    QCOMPARE(test::MostDrawnColour(drawn), QApplication::palette().color(QPalette::Base));
+    QVERIFY(test::PixelsOf(drawn, QApplication::palette().color(QPalette::Text)) > 0);
+    QCOMPARE(test::PixelsOf(drawn, QColor(255, 0, 0)), 0);
+    QCOMPARE(test::PixelsOf(drawn, QColor(0, 255, 0)), 0);
 }
 
 void TempWindowTest::selectAllThenCopyPutsTheWholeText()

@@ -14,10 +14,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -107,7 +107,13 @@ frmFindAll* FindAllTest::findAllFromTheFindBox(frmMain* window, const QString& t
         return nullptr;
     box->selectAll();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    QTest::keyClicks(QApplication::focusWidget(), text);
+    for (const QChar ch : text) {
+        // keyClicks takes ASCII only.
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                            Qt::NoModifier);
+    }
+    if (box->text() != text)
+        return nullptr;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
                     Qt::ControlModifier | Qt::ShiftModifier);
     frmFindAll* found = openFindAll();
@@ -116,24 +122,57 @@ frmFindAll* FindAllTest::findAllFromTheFindBox(frmMain* window, const QString& t
     return found;
 }
 
+namespace {
+
+enum class Book
+{
+    Sample,
+    // Letters outside ASCII: the long s and the Kelvin sign (which fold to
+    // "s" and "k"), accented letters, in rows with ASCII places and without.
+    Letters,
+};
+
+QVector<BookRow> bookOf(Book book)
+{
+    if (book == Book::Sample)
+        return SampleBookRows();
+    return {
+        row(1, 3, QStringLiteral("A \u017Feeker seeks the \u212Aing's kind.")),
+        row(2, 5, QStringLiteral("Caf\u00E9 au lait, SEEKS; na\u00EFve seeker, CAF\u00C9.")),
+        row(3, 8, QStringLiteral("plain words: seeks the king")),
+        row(4, 9, QStringLiteral("\u017F\u017Feek and the \u212Aind")),
+        row(5, 11, QStringLiteral("nothing of it")),
+    };
+}
+
+} // namespace
+
 void FindAllTest::agreesWithFindOverTheWholeBook_data()
 {
+    QTest::addColumn<int>("book");
     QTest::addColumn<QString>("text");
-    QTest::newRow("a theme") << QStringLiteral("light");
-    QTest::newRow("capitals") << QStringLiteral("LIGHT");
-    QTest::newRow("a word with k") << QStringLiteral("Kindles");
-    QTest::newRow("a word with s") << QStringLiteral("seeks");
-    QTest::newRow("two words") << QStringLiteral("of the");
-    QTest::newRow("a unique word") << QStringLiteral("kingfisher");
-    QTest::newRow("nowhere") << QStringLiteral("zebra");
+    const int sample = int(Book::Sample);
+    const int letters = int(Book::Letters);
+    QTest::newRow("a theme") << sample << QStringLiteral("light");
+    QTest::newRow("capitals") << sample << QStringLiteral("LIGHT");
+    QTest::newRow("a word with k") << sample << QStringLiteral("Kindles");
+    QTest::newRow("a word with s") << sample << QStringLiteral("seeks");
+    QTest::newRow("two words") << sample << QStringLiteral("of the");
+    QTest::newRow("a unique word") << sample << QStringLiteral("kingfisher");
+    QTest::newRow("nowhere") << sample << QStringLiteral("zebra");
+    QTest::newRow("s, also as the long s") << letters << QStringLiteral("seek");
+    QTest::newRow("k, also as the Kelvin sign") << letters << QStringLiteral("kin");
+    QTest::newRow("ASCII in rows with accents") << letters << QStringLiteral("seeks");
+    QTest::newRow("an accented text") << letters << QStringLiteral("caf\u00E9");
 }
 
 // Find's First, then Next until it says there are no more: every hit it
 // selects, page by page (one section a page), against the list.
 void FindAllTest::agreesWithFindOverTheWholeBook()
 {
+    QFETCH(int, book);
     QFETCH(QString, text);
-    frmMain* window = m_fixture.start(SampleBookRows());
+    frmMain* window = m_fixture.start(bookOf(Book(book)));
     QVERIFY(window);
     QPointer<frmFindAll> findAll = findAllFromTheFindBox(window, text);
     QVERIFY(findAll);
@@ -145,7 +184,7 @@ void FindAllTest::agreesWithFindOverTheWholeBook()
     cmdFind(window, 2)->click();
     while (m_fixture.dialogs().messages.isEmpty() && found.size() < 20000) {
         found.append({records.field(QStringLiteral("ID")).toLongLong(), page->SelStart()});
-        QCOMPARE(page->SelText().toLower(), text.toLower());
+        QCOMPARE(page->SelText().toCaseFolded(), text.toCaseFolded());
         cmdFind(window, 0)->click();
     }
     QCOMPARE(m_fixture.dialogs().messages.size(), 1);
@@ -254,7 +293,7 @@ void FindAllTest::enterShowsThePlaceAsFindWouldAndEscCloses()
     QCOMPARE(page->SelStart(), chosenStart);
 
     // A double click on the first line goes there too.
-    QListView* list = findAll->lstPlaces();
+    QTreeView* list = findAll->lstPlaces();
     const QRect first = list->visualRect(model->index(0));
     // A double click as the system sends it: a click, then the second press.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
@@ -315,7 +354,7 @@ void FindAllTest::anEmptyFindBoxAsksForAText()
 
 void FindAllTest::fillsBetweenEventsAndASecondReplacesIt()
 {
-    frmMain* window = m_fixture.start(GeneratedBookRows(1650));
+    frmMain* window = m_fixture.start(GeneratedBookRows(6600));
     QVERIFY(window);
     QVERIFY(WaitForActiveWindow(window));
     QVERIFY(clickInto(txtFind(window)));

@@ -14,6 +14,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
+#include "support/DrawnColours.h"
 #include "support/FocusKeys.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
@@ -49,12 +50,6 @@ Spans drawnRuns(TextBox* box)
     return runs;
 }
 
-QColor drawnColour(TextBox* box)
-{
-    const QList<QTextEdit::ExtraSelection> selections = box->extraSelections();
-    return selections.isEmpty() ? QColor() : selections.first().format.background().color();
-}
-
 // Every highlighted run holds the find text, whatever its letter case.
 bool runsHold(TextBox* box, const QString& find)
 {
@@ -71,17 +66,6 @@ void typeInto(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
-// The pixels of the area that have exactly this colour.
-int pixelsOf(const QImage& image, const QRect& area, const QColor& colour)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += image.pixelColor(x, y) == colour ? 1 : 0;
-    }
-    return count;
-}
-
 // Where the page box draws the text's characters [start, start + length)
 // (on one line).
 QRect runRect(TextBox* box, int start, int length)
@@ -92,6 +76,16 @@ QRect runRect(TextBox* box, int start, int length)
     cursor.setPosition(start + length);
     const QRect to = box->cursorRect(cursor);
     return QRect(QPoint(from.left() + 2, from.top() + 1), QPoint(to.left() - 2, to.bottom() - 1));
+}
+
+// The colour the page box draws behind its last highlighted run (a page
+// written with a find text selects the first hit, drawn as the selection).
+QColor drawnHighlight(TextBox* box)
+{
+    if (box->highlights().isEmpty())
+        return QColor();
+    const TextSpan last = box->highlights().constLast();
+    return MostDrawnColour(Drawn(box->viewport()), runRect(box, last.start, last.length));
 }
 
 // Long sections, so that a page runs far below the page box.
@@ -142,8 +136,8 @@ void HighlightDisplayTest::typedFindTextIsHighlighted()
     typeInto(QApplication::focusWidget(), QStringLiteral("RACE"));
     QCOMPARE(pairs(page->highlights()), (Spans{{3, 5}, {35, 5}}));
     QCOMPARE(drawnRuns(page), (Spans{{3, 5}, {35, 5}}));
-    QCOMPARE(drawnColour(page), HighlightColour(page->palette().color(QPalette::Base),
-                                                page->palette().color(QPalette::Text)));
+    // The colours of the display settings: white on blue.
+    QCOMPARE(drawnHighlight(page), HighlightColour(Qt::blue, Qt::white));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
@@ -223,17 +217,17 @@ void HighlightDisplayTest::selectionIsDrawnAboveTheHighlight()
     page->setSelStart(35);
     page->setSelLength(5);
     const QImage image = page->viewport()->grab().toImage();
-    const QColor soft = drawnColour(page);
+    const QColor soft = HighlightColour(Qt::blue, Qt::white);
     const QColor selection = page->palette().color(QPalette::Active, QPalette::Highlight);
     QVERIFY(soft.isValid() && soft != selection);
     const QRect first = runRect(page, 3, 5);
     const QRect selected = runRect(page, 35, 5);
     QVERIFY(!first.isEmpty() && !selected.isEmpty());
     // Between the letters lies the background each run is drawn on.
-    QVERIFY(pixelsOf(image, first, soft) > first.width() * first.height() / 3);
-    QCOMPARE(pixelsOf(image, first, selection), 0);
-    QVERIFY(pixelsOf(image, selected, selection) > selected.width() * selected.height() / 3);
-    QCOMPARE(pixelsOf(image, selected, soft), 0);
+    QVERIFY(PixelsOf(image, soft, first) > first.width() * first.height() / 3);
+    QCOMPARE(PixelsOf(image, selection, first), 0);
+    QVERIFY(PixelsOf(image, selection, selected) > selected.width() * selected.height() / 3);
+    QCOMPARE(PixelsOf(image, soft, selected), 0);
 }
 
 void HighlightDisplayTest::highlightsFollowPagingAndSectionsPerPage()
@@ -310,13 +304,13 @@ void HighlightDisplayTest::optionsGiveTheHighlightTheNewColours()
 {
     test::txtFind(m_window)->setText(QStringLiteral("grace"));
     TextBox* page = test::txtMain(m_window);
-    const QColor onBlue = drawnColour(page);
+    const QColor onBlue = drawnHighlight(page);
     QCOMPARE(onBlue, HighlightColour(Qt::blue, Qt::white));
 
     m_fixture.settings().Settings.ForeColor = 0x000000; // black
     m_fixture.settings().Settings.BackColor = 0xFFFFFF; // on white
     m_window->ApplyDisplaySettings();
-    const QColor onWhite = drawnColour(page);
+    const QColor onWhite = drawnHighlight(page);
     QCOMPARE(onWhite, HighlightColour(Qt::white, Qt::black));
     QVERIFY(onWhite != onBlue);
     QCOMPARE(pairs(page->highlights()), (Spans{{3, 5}, {35, 5}}));

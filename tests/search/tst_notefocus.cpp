@@ -65,11 +65,11 @@ void NoteFocusTest::leave(Leaving how)
     switch (how) {
     case Leaving::Tab:
         press(Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("txtFind"));
+        QCOMPARE(focusName(), QStringLiteral("cmdFind_1"));
         break;
     case Leaving::ShiftTab:
         press(Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(focusName(), QStringLiteral("txtMain"));
+        QCOMPARE(focusName(), QStringLiteral("cmdBar"));
         break;
     case Leaving::ClickOnFindBox:
         QTest::mouseClick(test::txtFind(m_window), Qt::LeftButton);
@@ -158,8 +158,7 @@ void NoteFocusTest::leavingTheNote()
     QFETCH(bool, blanked);
     // The reader reaches the empty note of section I by the keyboard.
     QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
-    press(Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(focusName(), QStringLiteral("txtNote"));
+    QVERIFY(tabTo(m_window, QStringLiteral("txtNote")));
     QCOMPARE(test::txtNote(m_window)->text(), QString());
 
     leave(how);

@@ -3,6 +3,7 @@
 #include "common/ui/ActivationWatcher.h"
 #include "common/ui/TextBox.h"
 #include "support/FocusKeys.h"
+#include "support/NullDialogs.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
@@ -23,8 +24,9 @@ namespace {
 const QString QueryCaption = QStringLiteral("Query to view only certain paragraphs");
 
 // Shows every message as a real message box, modal as the program's own are,
-// and presses its OK button once it is up.
-class RealMessageBoxes final : public Dialogs
+// and presses its OK button once it is up and active. A box that does not
+// become active within five seconds is closed all the same, unseen.
+class RealMessageBoxes final : public NullDialogs
 {
 public:
     MessageAnswer message(QWidget* parent, const QString& text, const QString& title, MessageIcon,
@@ -39,21 +41,14 @@ public:
             }
         });
         closer.start(20);
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, &box, [&box] { box.reject(); });
+        rescue.start(5000);
         box.exec();
         ++shown;
         return MessageAnswer::Ok;
     }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
-    void printPreview(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
-    std::optional<FontChoice> font(QWidget*, const FontChoice&) override { return {}; }
-    std::optional<QColor> colour(QWidget*, const QColor&) override { return {}; }
-    void beep() override {}
 
     int shown = 0;
     bool shownActive = false;
@@ -94,7 +89,7 @@ private Q_SLOTS:
     void comingBackFromAnotherApplicationKeepsTheCaret();
     void boxZeroHoldsTheFocusWhenShown();
     void boxZeroHoldsTheFocusAfterReturningToTheFront();
-    void tabWalksTheRowsThenTheButtons();
+    void tabWalksTheCheckBoxTheRowsThenTheButtons();
 };
 
 void QueryDialogTest::dialogHasItsBoxesConnectorsAndButtons()
@@ -202,7 +197,10 @@ void QueryDialogTest::itsOwnMessageBoxesDoNotRebuildIt()
     m_fixture.dialogs().handOver = nullptr;
     QCOMPARE(shown, 1);
     QVERIFY(wasActive);
-    QTest::qWait(0);
+    // The box's activation, which a rebuild would answer, came while it was
+    // up; what an answer posted (a close, a deletion, a new dialog) runs now.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(test::OpenWindow<frmQuery>(QStringLiteral("frmQuery")), dialog);
     QCOMPARE(dialog->cboAndOr(0)->currentText(), QStringLiteral("OR"));
     QCOMPARE(dialog->cboAndOr(1)->currentText(), QStringLiteral("OR"));
@@ -377,6 +375,7 @@ void QueryDialogTest::boxZeroHoldsTheFocusAfterReturningToTheFront()
     type(QStringLiteral("grace"));
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("txtQuery_1"));
     type(QStringLiteral("mercy"));
 
@@ -394,17 +393,17 @@ void QueryDialogTest::boxZeroHoldsTheFocusAfterReturningToTheFront()
     QCOMPARE(again->txtQuery(1)->text(), QStringLiteral("mercy"));
 }
 
-void QueryDialogTest::tabWalksTheRowsThenTheButtons()
+void QueryDialogTest::tabWalksTheCheckBoxTheRowsThenTheButtons()
 {
     QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
     QVERIFY(openByKeyboard());
-    QStringList expected;
+    // Box 0 first, then as on the screen: the check box above the boxes.
+    QStringList expected{QStringLiteral("chkHeader")};
     for (int row = 1; row < QueryBoxCount; ++row)
         expected << QStringLiteral("cboAndOr_%1").arg(row - 1)
                  << QStringLiteral("txtQuery_%1").arg(row);
-    expected << QStringLiteral("chkHeader") << QStringLiteral("cmdQuery_0")
-             << QStringLiteral("cmdQuery_1") << QStringLiteral("cmdQuery_2")
-             << QStringLiteral("txtQuery_0");
+    expected << QStringLiteral("cmdQuery_0") << QStringLiteral("cmdQuery_1")
+             << QStringLiteral("cmdQuery_2") << QStringLiteral("txtQuery_0");
     QStringList walked;
     for (int i = 0; i < expected.size(); ++i) {
         press(Qt::Key_Tab);

@@ -11,6 +11,7 @@
 #include "settings/ui/frmOptions.h"
 #include "support/FileContents.h"
 #include "support/MainWindowFixture.h"
+#include "support/RequiredCapability.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@ const QString MissingFamily = QStringLiteral("Orisande Missing Family");
 
 // Presses Enter in the modal window of type Form as soon as it is up, after
 // noting what it shows; gives up (rejects it) when Enter does not close it.
+// Until the form is seen, whatever modal window is up after five seconds is
+// rejected, so a form that never shows (or another window in its place)
+// fails the test, never hangs it.
 template <typename Form> class ModalPresser
 {
 public:
@@ -39,6 +43,12 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
         m_timer.start(20);
+        m_rescue.setSingleShot(true);
+        QObject::connect(&m_rescue, &QTimer::timeout, &m_rescue, [] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        m_rescue.start(5000);
     }
 
     bool seen = false;
@@ -53,6 +63,7 @@ private:
             return;
         if (!seen) {
             seen = true;
+            m_rescue.stop(); // from here the presses give up by themselves
             note(form);
         }
         if (++m_presses > 5) {
@@ -66,6 +77,7 @@ private:
     void note(QColorDialog* form) { colour = form->currentColor(); }
 
     QTimer m_timer;
+    QTimer m_rescue;
     int m_presses = 0;
 };
 
@@ -159,9 +171,10 @@ void FontFormTest::fontFormOpensOnTheFontInUse()
     QFETCH(QString, family);
     QFETCH(QString, style);
     const QStringList installed = QFontDatabase::families();
-    if (!family.isEmpty() && !installed.contains(family))
-        QSKIP(qPrintable(family + QStringLiteral(" is not installed (fonts-liberation2, "
-                                                 "fonts-dejavu-core)")));
+    ORISANDE_REQUIRE_CAPABILITY(family.isEmpty() || installed.contains(family),
+                                (family + QStringLiteral(" is not installed (fonts-liberation2, "
+                                                         "fonts-dejavu-core)"))
+                                    .toUtf8());
     QVERIFY(!installed.contains(MissingFamily));
     if (family.isEmpty())
         family = QFontInfo(QFont(stored)).family(); // what the system shows for the name

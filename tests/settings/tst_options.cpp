@@ -10,8 +10,10 @@
 #include "settings/ui/FontChoiceConversion.h"
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/frmMain.h"
+#include "support/DrawnColours.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
+#include "support/NullDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
@@ -19,8 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -65,24 +67,8 @@ struct DrawnColours
 DrawnColours ColoursDrawn(QWidget* widget, const QColor& colour)
 {
     QApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    QHash<QRgb, int> counts;
-    DrawnColours drawn;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y) & 0xFFFFFFu;
-            ++counts[pixel];
-            drawn.inColour += pixel == (colour.rgb() & 0xFFFFFFu) ? 1 : 0;
-        }
-    }
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            drawn.commonest = QColor(QRgb(it.key()));
-        }
-    }
-    return drawn;
+    const QImage image = test::Drawn(widget);
+    return {test::MostDrawnColour(image), test::PixelsOf(image, colour)};
 }
 
 QList<int> CheckedEntries(frmMain* window, const QString& stem, int first, int last)
@@ -110,22 +96,9 @@ QList<int> SectionsShown(frmMain* window)
 
 // Font and colour forms that are real modal windows: each takes the focus, and
 // while it holds it the test notes whether the options dialog is still open.
-class ModalFormDialogs final : public Dialogs
+class ModalFormDialogs final : public test::NullDialogs
 {
 public:
-    MessageAnswer message(QWidget*, const QString&, const QString&, MessageIcon,
-                          MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    int choose(QWidget*, const QString&, const QString&, MessageIcon, const QStringList&,
-               int escapeIndex) override
-    {
-        return escapeIndex;
-    }
-    std::optional<QString> saveFileName(QWidget*, const SaveFileOptions&) override { return {}; }
-    bool print(QWidget*, QPrinter&) override { return false; }
-    void printPreview(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
     std::optional<FontChoice> font(QWidget* parent, const FontChoice&) override
     {
         showForm(parent);
@@ -136,7 +109,6 @@ public:
         showForm(parent);
         return QColor(0, 0, 128);
     }
-    void beep() override {}
 
     int formsFocused = 0;
     int ownerOpenWhileShown = 0;
@@ -179,6 +151,9 @@ private Q_SLOTS:
     void okWithoutChangeRedrawsAndResetsMarks();
     void okPaintsPageAndNoteInTheChosenColours_data();
     void okPaintsPageAndNoteInTheChosenColours();
+    void sampleTakesNoFocusAndNoTyping();
+    void sampleShowsTheWholeWord_data();
+    void sampleShowsTheWholeWord();
     void readsFontSizeBackRounded_data();
     void readsFontSizeBackRounded();
     void failedFormsKeepWorkingSettings();
@@ -330,8 +305,9 @@ void OptionsTest::discardsChanges()
     frmOptions* options = openOptions();
     QVERIFY(options);
 
+    // (A size the sample shows as it is: a larger one it shows as large as fits.)
     test::ScriptedDialogs& dialogs = m_fixture.dialogs();
-    dialogs.fontAnswers.enqueue(FontChoice{QStringLiteral("Liberation Sans"), 20, true, true});
+    dialogs.fontAnswers.enqueue(FontChoice{QStringLiteral("Liberation Sans"), 14, true, true});
     dialogs.colourAnswers.enqueue(QColor(255, 0, 0));
     dialogs.colourAnswers.enqueue(QColor(0, 128, 0));
     options->cboParagraphsPerPage()->setCurrentIndex(8);
@@ -343,7 +319,7 @@ void OptionsTest::discardsChanges()
     QCOMPARE(options->WorkingSettings.FontName, QStringLiteral("Liberation Sans"));
     QCOMPARE(options->WorkingSettings.ForeColor, qint32(0x0000FF));
     QCOMPARE(options->WorkingSettings.BackColor, qint32(0x008000));
-    QCOMPARE(LookOf(options->txtSample()), (BoxLook{QStringLiteral("Liberation Sans"), 20, true,
+    QCOMPARE(LookOf(options->txtSample()), (BoxLook{QStringLiteral("Liberation Sans"), 14, true,
                                                     true, QColor(255, 0, 0), QColor(0, 128, 0)}));
 
     QPointer<frmOptions> closing(options);
@@ -415,6 +391,68 @@ void OptionsTest::okPaintsPageAndNoteInTheChosenColours()
                             drawn.commonest.name()));
         QVERIFY2(drawn.inColour > 0, qPrintable(box->objectName()));
     }
+}
+
+void OptionsTest::sampleTakesNoFocusAndNoTyping()
+{
+    QVERIFY(startWith(1));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    QWidget* sample = options->txtSample();
+    QWidget* start = QApplication::focusWidget();
+    QVERIFY(start && start->window() == options);
+    do {
+        test::press(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != sample);
+    } while (QApplication::focusWidget() != start);
+    QTest::mouseClick(sample, Qt::LeftButton);
+    QVERIFY(QApplication::focusWidget() != sample);
+    test::type(QStringLiteral("xyz"));
+    QCOMPARE(options->txtSample()->text(), QStringLiteral("Sample"));
+}
+
+void OptionsTest::sampleShowsTheWholeWord_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {12, 30, 48, 72})
+        QTest::newRow(qPrintable(QStringLiteral("%1 pt").arg(size))) << size;
+}
+
+// Around the word the sample's background shows on every side: no letter is
+// cut at the edge of the box.
+void OptionsTest::sampleShowsTheWholeWord()
+{
+    QFETCH(int, size);
+    QVERIFY(startWith(1));
+    frmOptions* options = openOptions();
+    QVERIFY(options);
+    m_fixture.dialogs().fontAnswers.enqueue(
+        FontChoice{QStringLiteral("Times New Roman"), double(size), true, false});
+    QTest::mouseClick(options->cmdChangeFont(), Qt::LeftButton);
+    QCOMPARE(options->WorkingSettings.FontSize, qint16(size));
+    QApplication::processEvents();
+    QLabel* sample = options->txtSample();
+    const QImage image = sample->grab().toImage();
+    const QRect inside = sample->contentsRect();
+    const QRgb back = sample->palette().color(QPalette::Base).rgb() & 0xFFFFFFu;
+    QRect drawn;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFFu) != back)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!drawn.isEmpty());
+    QVERIFY2(inside.adjusted(1, 1, -1, -1).contains(drawn),
+             qPrintable(QStringLiteral("letters drawn in %1,%2 %3x%4 of %5,%6 %7x%8")
+                            .arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(inside.x())
+                            .arg(inside.y())
+                            .arg(inside.width())
+                            .arg(inside.height())));
 }
 
 void OptionsTest::readsFontSizeBackRounded_data()

@@ -4,6 +4,7 @@
 #include "settings/SettingsStore.h"
 #include "support/FileContents.h"
 #include "support/FoundationPermissions.h"
+#include "support/RequiredCapability.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -512,8 +513,9 @@ void TestSettingsStore::anUnreadableFileLoadsDefaults()
     SettingsFileState state = SettingsFileState::Readable;
     {
         const test::EnforcedFilePermissions enforced;
-        if (!enforced.active())
-            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+        ORISANDE_REQUIRE_CAPABILITY(
+            enforced.active(),
+            "running as root without CAP_SETUID: permission bits cannot be enforced");
         SettingsStore store(m_path);
         state = store.fileState();
         LoadSettings(store, m_memory);

@@ -71,20 +71,51 @@ private Q_SLOTS:
         QCOMPARE(TwipsGeometry(window), QRect(480, 360, 8640, 6480));
     }
 
+    // Where the window is wide enough for them (9360 and a margin of 50),
+    // the frames along the bottom keep the places they were made with.
     void bottomFramesKeepTheirCreatedPlaces()
     {
-        frmMain* window = start(true);
+        frmMain* window = startWide();
+        QVERIFY(window);
         const int H = inside(window).height();
         QCOMPARE(TwipsGeometry(test::famTextToLookFor(window)), QRect(0, H - 1145, 3510, 1095));
         QCOMPARE(TwipsGeometry(test::famMove(window)), QRect(3570, H - 1145, 3390, 1095));
         QCOMPARE(TwipsGeometry(test::famQuery(window)), QRect(7035, H - 1145, 1110, 1095));
         QCOMPARE(TwipsGeometry(test::famGoTo(window)), QRect(8190, H - 1145, 1170, 1095));
-        // The last frame runs from 8190 to 9360 and is cut off at this width.
-        QVERIFY(inside(window).width() < 9360);
         QCOMPARE(TwipsGeometry(test::hsbMain(window)), QRect(120, 720, 3150, 255));
         QCOMPARE(TwipsGeometry(test::navigator(window)), QRect(120, 250, 3150, 300));
         QCOMPARE(TwipsGeometry(test::cmdGoTo(window)), QRect(90, 645, 975, 330));
         QCOMPARE(TwipsGeometry(test::cmdFind(window, 3)), QRect(2640, 600, 800, 375));
+    }
+
+    // At 90% of this screen the last frame (8190 to 9360) would be cut off:
+    // the row is narrowed to the window instead, every control in sight.
+    void bottomFramesFitANarrowerWindow()
+    {
+        frmMain* window = start(true);
+        const QSize area = inside(window);
+        QVERIFY(area.width() < 9410);
+        int lastRight = -1;
+        for (QWidget* frame : {static_cast<QWidget*>(test::famTextToLookFor(window)),
+                               static_cast<QWidget*>(test::famMove(window)),
+                               static_cast<QWidget*>(test::famQuery(window)),
+                               static_cast<QWidget*>(test::famGoTo(window))}) {
+            const QRect place = frame->geometry();
+            QVERIFY2(place.left() > lastRight, qPrintable(frame->objectName()));
+            QVERIFY2(window->centralWidget()->rect().contains(place),
+                     qPrintable(frame->objectName()));
+            for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (control->isVisible())
+                    QVERIFY2(frame->rect().contains(control->geometry()),
+                             qPrintable(control->objectName()));
+            }
+            lastRight = place.right();
+        }
+        // Narrowed alike, to within the rounding of pixels (per mille).
+        const int goToFit = TwipsWidth(test::famGoTo(window)) * 1000 / 1170;
+        const int findFit = TwipsWidth(test::famTextToLookFor(window)) * 1000 / 3510;
+        QVERIFY2(qAbs(goToFit - findFit) <= 10,
+                 qPrintable(QStringLiteral("%1 and %2 per mille").arg(goToFit).arg(findFit)));
     }
 
     void paneShownSharesTheFrame()
@@ -156,11 +187,20 @@ private Q_SLOTS:
 
     // Each numeral is drawn whole in the go-to list's text field, its twips
     // rectangle unchanged: a cut LXXXVIII would read as LXXXVI.
+    void gotoListShowsEveryNumeralWhole_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("as made") << true;
+        QTest::newRow("narrowed to the window") << false;
+    }
     void gotoListShowsEveryNumeralWhole()
     {
-        frmMain* window = start(true);
+        QFETCH(bool, wide);
+        frmMain* window = wide ? startWide() : start(true);
+        QVERIFY(window);
         QComboBox* list = test::cmbGoto(window);
-        QCOMPARE(TwipsGeometry(list), QRect(90, 255, 975, 315));
+        if (wide)
+            QCOMPARE(TwipsGeometry(list), QRect(90, 255, 975, 315));
         QCOMPARE(list->count(), 165);
         for (int i = 0; i < list->count(); ++i) {
             const QString numeral = list->itemText(i).trimmed();
@@ -252,6 +292,13 @@ private:
         if (!window)
             qFatal("the main window did not start");
         return window;
+    }
+    // A window wider than the bottom row, null if it never gets so wide.
+    frmMain* startWide()
+    {
+        frmMain* window = start(true);
+        SetTwipsWidth(window, 9800);
+        return QTest::qWaitFor([&] { return inside(window).width() >= 9410; }) ? window : nullptr;
     }
     static QSize inside(const frmMain* window) { return InsideTwips(window->centralWidget()); }
 

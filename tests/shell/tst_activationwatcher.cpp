@@ -9,6 +9,36 @@
 
 using namespace orisande;
 
+namespace {
+
+// A main window and a dialog of it with a watcher, and what the watcher said.
+struct WatchedDialog
+{
+    WatchedDialog() { main.setObjectName(QStringLiteral("main")); }
+
+    QWidget main;
+    QDialog watched{&main};
+    ActivationWatcher* watcher = new ActivationWatcher(&watched);
+    QSignalSpy others{watcher, &ActivationWatcher::otherWindowActivated};
+};
+
+// Shows the window (when hidden), makes it active and waits until it is.
+[[nodiscard]] bool activate(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return test::WaitForActiveWindow(window);
+}
+
+// Shows the main window, which activates itself, and waits until it is active.
+[[nodiscard]] bool showMain(WatchedDialog& pair)
+{
+    pair.main.show();
+    return test::WaitForActiveWindow(&pair.main);
+}
+
+} // namespace
+
 class ActivationWatcherTest final : public QObject
 {
     Q_OBJECT
@@ -22,45 +52,30 @@ private Q_SLOTS:
 
     void reportsAnotherWindowOfTheProgram()
     {
-        QWidget main;
-        main.setObjectName(QStringLiteral("main"));
-        QDialog watched(&main);
-        auto* watcher = new ActivationWatcher(&watched);
-        QSignalSpy others(watcher, &ActivationWatcher::otherWindowActivated);
-        main.show();
-        QVERIFY(test::WaitForActiveWindow(&main));
-        watched.show();
-        watched.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&watched));
-        QCOMPARE(others.count(), 0); // its own activation is none of its business
+        WatchedDialog pair;
+        QVERIFY(showMain(pair));
+        QVERIFY(activate(&pair.watched));
+        QCOMPARE(pair.others.count(), 0); // its own activation is none of its business
 
-        main.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&main));
-        QTRY_COMPARE(others.count(), 1);
-        QCOMPARE(others.at(0).at(0).value<QWidget*>(), &main);
+        QVERIFY(activate(&pair.main));
+        QTRY_COMPARE(pair.others.count(), 1);
+        QCOMPARE(pair.others.at(0).at(0).value<QWidget*>(), &pair.main);
     }
 
     void modalWaitsAreNoOtherWindow()
     {
-        QWidget main;
-        QDialog watched(&main);
-        auto* watcher = new ActivationWatcher(&watched);
-        QSignalSpy others(watcher, &ActivationWatcher::otherWindowActivated);
-        main.show();
-        QVERIFY(test::WaitForActiveWindow(&main));
-        watched.show();
-        watched.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&watched));
-        for (QWidget* parent : {static_cast<QWidget*>(&watched), &main}) {
+        WatchedDialog pair;
+        QVERIFY(showMain(pair));
+        QVERIFY(activate(&pair.watched));
+        for (QWidget* parent : {static_cast<QWidget*>(&pair.watched), &pair.main}) {
             QDialog box(parent);
             box.setModal(true);
             box.show();
             QVERIFY(test::WaitForActiveWindow(&box));
             box.close();
         }
-        watched.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&watched));
-        QCOMPARE(others.count(), 0);
+        QVERIFY(activate(&pair.watched));
+        QCOMPARE(pair.others.count(), 0);
     }
 
     void windowsKeepingThemselvesInFrontLetTheLatestKeepIt()
@@ -77,59 +92,40 @@ private Q_SLOTS:
         QVERIFY(!ActivationWatcher::keepsInFront(&main));
         main.show();
         QVERIFY(test::WaitForActiveWindow(&main));
-        first.show();
-        first.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&first));
-        second.show();
-        second.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&second));
+        QVERIFY(activate(&first));
+        QVERIFY(activate(&second));
         QCoreApplication::processEvents();
         QCOMPARE(firstHears.count(), 0); // would otherwise take the front back, and so on
 
-        main.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&main));
+        QVERIFY(activate(&main));
         QTRY_COMPARE(secondHears.count(), 1); // the main window still counts
         QTRY_COMPARE(firstHears.count(), 1);
     }
 
     void aWindowNotYetActiveHasLostNothing()
     {
-        QWidget main;
-        main.setObjectName(QStringLiteral("main"));
-        QDialog watched(&main);
-        auto* watcher = new ActivationWatcher(&watched);
-        QSignalSpy others(watcher, &ActivationWatcher::otherWindowActivated);
-        main.show();
-        QVERIFY(test::WaitForActiveWindow(&main));
+        WatchedDialog pair;
+        QVERIFY(showMain(pair));
         // As when a menu closes on X11: the activation goes back to the main
         // window after the window chosen in the menu is shown and before the
         // windowing system has made that window active.
-        watched.show();
-        Q_EMIT qGuiApp->focusWindowChanged(main.windowHandle());
-        QCOMPARE(others.count(), 0);
+        pair.watched.show();
+        Q_EMIT qGuiApp->focusWindowChanged(pair.main.windowHandle());
+        QCOMPARE(pair.others.count(), 0);
 
-        watched.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&watched));
-        main.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&main));
-        QTRY_COMPARE(others.count(), 1);
+        QVERIFY(activate(&pair.watched));
+        QVERIFY(activate(&pair.main));
+        QTRY_COMPARE(pair.others.count(), 1);
     }
 
     void aHiddenWindowHearsNothing()
     {
-        QWidget main;
-        QDialog watched(&main);
-        auto* watcher = new ActivationWatcher(&watched);
-        QSignalSpy others(watcher, &ActivationWatcher::otherWindowActivated);
-        main.show();
-        QVERIFY(test::WaitForActiveWindow(&main));
-        watched.show();
-        watched.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&watched));
-        watched.hide();
-        main.activateWindow();
-        QVERIFY(test::WaitForActiveWindow(&main));
-        QCOMPARE(others.count(), 0);
+        WatchedDialog pair;
+        QVERIFY(showMain(pair));
+        QVERIFY(activate(&pair.watched));
+        pair.watched.hide();
+        QVERIFY(activate(&pair.main));
+        QCOMPARE(pair.others.count(), 0);
     }
 };
 

@@ -37,14 +37,15 @@ namespace {
 
 // The main window's controls in the order Tab walks them.
 const QStringList TabOrder = {
-    QStringLiteral("txtFind"),         QStringLiteral("cmdFind_1"),
-    QStringLiteral("cmdFind_0"),       QStringLiteral("cmdFind_2"),
-    QStringLiteral("cmdFind_3"),       QStringLiteral("datMainFirst"),
-    QStringLiteral("datMainPrevious"), QStringLiteral("datMainNext"),
-    QStringLiteral("datMainLast"),     QStringLiteral("hsbMain"),
-    QStringLiteral("cmdQuery_0"),      QStringLiteral("cmdQuery_1"),
-    QStringLiteral("cmbGoto"),         QStringLiteral("cmdGoTo"),
-    QStringLiteral("txtMain"),         QStringLiteral("txtNote"),
+    QStringLiteral("txtFind"),      QStringLiteral("txtMain"),
+    QStringLiteral("cmdBar"),       QStringLiteral("txtNote"),
+    QStringLiteral("cmdFind_1"),    QStringLiteral("cmdFind_0"),
+    QStringLiteral("cmdFind_2"),    QStringLiteral("cmdFind_3"),
+    QStringLiteral("datMainFirst"), QStringLiteral("datMainPrevious"),
+    QStringLiteral("datMainNext"),  QStringLiteral("datMainLast"),
+    QStringLiteral("hsbMain"),      QStringLiteral("cmdQuery_0"),
+    QStringLiteral("cmdQuery_1"),   QStringLiteral("cmbGoto"),
+    QStringLiteral("cmdGoTo"),
 };
 
 // What a window manager does when the active window closes: it activates the
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void ctrlPageDownAndUpFromEveryControl();
     void spacePressesTheNavigatorButtons();
     void arrowKeysMoveTheScrollBar();
+    void arrowKeysOnTheBarResizeTheNote();
     void tabLeavesTheNoteWithoutATab_data();
     void tabLeavesTheNoteWithoutATab();
     void everyControlHasAnAccessibleName();
@@ -254,9 +256,11 @@ void KeyboardTest::tabSkipsTheHiddenNotePane()
     QTRY_COMPARE(focusName(), QStringLiteral("txtFind"));
     tabTo(QStringLiteral("txtMain"));
     press(Qt::Key_Tab);
-    QCOMPARE(focusName(), QStringLiteral("txtFind"));
+    QCOMPARE(focusName(), QStringLiteral("cmdFind_1"));
     press(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(focusName(), QStringLiteral("txtMain"));
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("txtFind"));
 }
 
 void KeyboardTest::ctrlPageDownAndUpFromEveryControl_data()
@@ -271,7 +275,6 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     QFETCH(QString, stop);
     QTRY_COMPARE(focusName(), TabOrder.first());
     tabTo(stop);
-    const QString noteBefore = test::txtNote(m_window)->text();
     press(Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(currentSection(m_window), 2);
     press(Qt::Key_PageDown, Qt::ControlModifier);
@@ -282,7 +285,9 @@ void KeyboardTest::ctrlPageDownAndUpFromEveryControl()
     // Nothing of the key reached the control itself.
     QCOMPARE(test::hsbMain(m_window)->value(), 1);
     QCOMPARE(test::txtFind(m_window)->text(), QString());
-    QCOMPARE(test::txtNote(m_window)->text(), noteBefore);
+    // (The notes are empty: the box shows none, or the blank it gives an
+    // empty note it is entered with.)
+    QCOMPARE(test::txtNote(m_window)->text().trimmed(), QString());
 }
 
 void KeyboardTest::spacePressesTheNavigatorButtons()
@@ -328,15 +333,49 @@ void KeyboardTest::arrowKeysMoveTheScrollBar()
     QVERIFY(!test::cmdLocate(m_window)->isVisible());
 }
 
+// At 30 points a keyboard reader gives the note more room, and back.
+void KeyboardTest::arrowKeysOnTheBarResizeTheNote()
+{
+    m_fixture.prepare(MainWindowFixture::SimpleRows());
+    m_fixture.store().setValue(QStringLiteral("FontSize"), QStringLiteral("30"));
+    m_fixture.reloadSettings();
+    m_window = m_fixture.show();
+    QVERIFY(m_window);
+    QTRY_COMPARE(focusName(), TabOrder.first());
+    tabTo(QStringLiteral("cmdBar"));
+    TextBox* note = test::txtNote(m_window);
+    TextBox* page = test::txtMain(m_window);
+    const int noteHeight = note->height();
+    const int pageHeight = page->height();
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Up);
+    QVERIFY(note->height() > noteHeight);
+    QCOMPARE(page->height() + note->height(), pageHeight + noteHeight);
+    QCOMPARE(note->y(),
+             test::NamedChild<QWidget>(m_window, QStringLiteral("cmdBar"))->geometry().bottom() +
+                 1);
+    QCOMPARE(focusName(), QStringLiteral("cmdBar"));
+    // Far enough down, the note keeps its least height.
+    for (int i = 0; i < 20; ++i)
+        press(Qt::Key_Down);
+    QVERIFY(note->height() < noteHeight);
+    const int least = note->height();
+    press(Qt::Key_Down);
+    QCOMPARE(note->height(), least);
+    QVERIFY(least > 0);
+    // Nothing was typed or moved elsewhere.
+    QCOMPARE(currentSection(m_window), 1);
+}
+
 void KeyboardTest::tabLeavesTheNoteWithoutATab_data()
 {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("next");
-    QTest::newRow("Tab") << int(Qt::NoModifier) << QStringLiteral("txtFind");
-    QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << QStringLiteral("txtMain");
-    QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << QStringLiteral("txtFind");
+    QTest::newRow("Tab") << int(Qt::NoModifier) << QStringLiteral("cmdFind_1");
+    QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << QStringLiteral("cmdBar");
+    QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << QStringLiteral("cmdFind_1");
     QTest::newRow("Ctrl+Shift+Tab")
-        << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringLiteral("txtMain");
+        << int(Qt::ControlModifier | Qt::ShiftModifier) << QStringLiteral("cmdBar");
 }
 
 void KeyboardTest::tabLeavesTheNoteWithoutATab()
@@ -344,8 +383,7 @@ void KeyboardTest::tabLeavesTheNoteWithoutATab()
     QFETCH(int, modifiers);
     QFETCH(QString, next);
     QTRY_COMPARE(focusName(), TabOrder.first());
-    press(Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(focusName(), QStringLiteral("txtNote"));
+    tabTo(QStringLiteral("txtNote"));
     type(QStringLiteral("kept"));
     press(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(focusName(), next);
@@ -377,6 +415,7 @@ void KeyboardTest::everyControlHasAnAccessibleName()
         {QStringLiteral("cmbGoto"), QStringLiteral("Go To...")},
         {QStringLiteral("cmdGoTo"), QStringLiteral("Headers")},
         {QStringLiteral("txtMain"), QStringLiteral("Page")},
+        {QStringLiteral("cmdBar"), QStringLiteral("Bar between page and note")},
         {QStringLiteral("txtNote"), QStringLiteral("Enter note here")},
     };
     QTRY_COMPARE(focusName(), TabOrder.first());

@@ -13,6 +13,7 @@
 #include "support/ShownWindows.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -306,34 +307,45 @@ private Q_SLOTS:
         // From section II, with "Section 7." to look for: "&First" and
         // "&Next" would both go to section VII, "&UnQuery" to section I.
         QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("menu"); // opened, or empty
-        QTest::addColumn<int>("section");  // current once the key has acted
+        QTest::addColumn<QString>("menu");        // opened, or empty
+        QTest::addColumn<int>("section");         // current once the key has acted
+        QTest::addColumn<QStringList>("pressed"); // the buttons the key pressed
         QTest::newRow("Alt+F opens File, not First")
-            << int(Qt::Key_F) << QStringLiteral("mnuFile") << 2;
+            << int(Qt::Key_F) << QStringLiteral("mnuFile") << 2 << QStringList{};
         QTest::newRow("Alt+H opens Help, not Headers")
-            << int(Qt::Key_H) << QStringLiteral("mnuHelp") << 2;
-        QTest::newRow("Alt+N presses Next") << int(Qt::Key_N) << QString() << 7;
-        QTest::newRow("Alt+U presses UnQuery") << int(Qt::Key_U) << QString() << 1;
+            << int(Qt::Key_H) << QStringLiteral("mnuHelp") << 2 << QStringList{};
+        QTest::newRow("Alt+N presses Next")
+            << int(Qt::Key_N) << QString() << 7 << QStringList{QStringLiteral("cmdFind_0")};
+        QTest::newRow("Alt+U presses UnQuery")
+            << int(Qt::Key_U) << QString() << 1 << QStringList{QStringLiteral("cmdQuery_1")};
     }
     void menuTitlesKeepTheirAccessKeys()
     {
         QFETCH(int, key);
         QFETCH(QString, menu);
         QFETCH(int, section);
+        QFETCH(QStringList, pressed);
         frmMain* window = start();
         QVERIFY(window->datMain().FindFirst(SectionCriteria(2)));
         test::txtFind(window)->setText(QStringLiteral("Section 7."));
         QVERIFY(test::clickInto(test::txtMain(window)));
+        // A button that takes its access key is pressed at once (and clicked
+        // a moment later): it says so before the key returns.
+        QStringList seen;
+        QObject noting;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            connect(button, &QAbstractButton::pressed, &noting,
+                    [&seen, button] { seen << button->objectName(); });
+        }
         test::press(key, Qt::AltModifier);
         if (!menu.isEmpty()) {
             auto* popup = window->findChild<QMenu*>(menu);
             QTRY_VERIFY(popup->isVisible());
+            QCOMPARE(seen, QStringList{});
             popup->close();
-            // An access key presses its button a moment later: long enough
-            // for a button that took the key to have acted.
-            QTest::qWait(300);
         }
         QTRY_COMPARE(currentSection(window), section);
+        QCOMPARE(seen, pressed);
         QCOMPARE(test::OtherOpenWindows(), QStringList{});
         QVERIFY(m_fixture.dialogs().messages.isEmpty());
         // The buttons keep their captions with the marked letter.

@@ -13,6 +13,7 @@
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmSplash.h"
+#include "support/DrawnColours.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -170,7 +171,9 @@ private Q_SLOTS:
 
     void givesTheBoxesTheDisplaySettings()
     {
-        m_fixture.prepare(MainWindowFixture::SimpleRows(3));
+        QVector<BookRow> rows = MainWindowFixture::SimpleRows(3);
+        rows[0].note = QStringLiteral("A note in the reader's colours.");
+        m_fixture.prepare(rows);
         m_fixture.store().setValue(QStringLiteral("FontBold"), QStringLiteral("-1"));
         m_fixture.store().setValue(QStringLiteral("FontSize"), QStringLiteral("17"));
         m_fixture.store().setValue(QStringLiteral("ForeColor"), QStringLiteral("255"));
@@ -182,8 +185,10 @@ private Q_SLOTS:
             QVERIFY(box->font().bold());
             QVERIFY(!box->font().italic());
             QCOMPARE(QFontInfo(box->font()).family(), QStringLiteral("Liberation Serif"));
-            QCOMPARE(box->palette().color(QPalette::Text), QColor(255, 0, 0));
-            QCOMPARE(box->palette().color(QPalette::Base), QColor(0, 0, 255));
+            // Red letters (their strokes hold pixels of the full colour) on blue.
+            const QImage drawn = test::Drawn(box);
+            QCOMPARE(test::MostDrawnColour(drawn), QColor(0, 0, 255));
+            QVERIFY(test::PixelsOf(drawn, QColor(255, 0, 0)) > 0);
         }
         // The windows' own text is 8-point MS Sans Serif, met by Liberation Sans.
         QCOMPARE(QFontInfo(test::famMove(window)->font()).family(),

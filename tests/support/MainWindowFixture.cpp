@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/ui/ProgramFonts.h"
 #include "shell/ui/frmMain.h"
+#include "support/LeftoverWindows.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -46,7 +47,7 @@ MainWindowFixture::MainWindowFixture() : m_dialogs(std::make_unique<ScriptedDial
 
 MainWindowFixture::~MainWindowFixture()
 {
-    tearDown();
+    closeEverything();
 }
 
 QString MainWindowFixture::settingsPath() const
@@ -121,23 +122,19 @@ frmMain* MainWindowFixture::start(const QVector<BookRow>& rows)
 
 void MainWindowFixture::tearDown()
 {
+    const QStringList leftOver = closeEverything();
+    if (!leftOver.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("windows outlived the main window: ") +
+                         leftOver.join(QStringLiteral(", "))));
+}
+
+QStringList MainWindowFixture::closeEverything()
+{
     if (m_window) {
         m_window->close();
         delete m_window.data();
     }
-    // The program's own windows (all named frm...) that outlived the main one.
-    QList<QPointer<QWidget>> leftOver;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->parentWidget() && widget->objectName().startsWith(QLatin1String("frm")))
-            leftOver.append(widget);
-    }
-    for (const QPointer<QWidget>& widget : leftOver) {
-        if (widget) {
-            widget->close();
-            delete widget.data();
-        }
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return DeleteLeftoverWindows();
 }
 
 QVector<BookRow> MainWindowFixture::SimpleRows(int count)

@@ -63,7 +63,8 @@ public:
     // Runs LoadSettings on the fixture's store.
     void reloadSettings();
     // Closes the main window (its unload writes the note and the settings)
-    // and every other window, and deletes them.
+    // and deletes it. Fails the test when a window of the program outlives
+    // it (it is deleted too, so the next test starts clean).
     void tearDown();
 
     frmMain* window() const { return m_window; }
@@ -81,6 +82,10 @@ public:
     static QVector<BookRow> SimpleRows(int count = 165);
 
 private:
+    // Closes and deletes the main window and deletes what outlived it;
+    // answers the names of those.
+    QStringList closeEverything();
+
     DatabaseFolders m_folders;
     std::unique_ptr<SettingsStore> m_store;
     ProgramSettings m_settings;

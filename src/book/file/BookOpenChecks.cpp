@@ -48,7 +48,7 @@ std::optional<QString> CheckBookHeader(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return CannotOpenBookMessage(path,
                                      QStringLiteral("the file does not exist or cannot be read."));
-    static const QByteArray magic("SQLite format 3\0", 16);
+    const QByteArray magic("SQLite format 3\0", 16);
     if (file.read(16) != magic)
         return CannotOpenBookMessage(path, QStringLiteral("it is not an SQLite database."));
     return std::nullopt;

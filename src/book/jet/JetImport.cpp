@@ -56,10 +56,11 @@ struct MdbFreeTable
 
 // A whole number as libmdb writes numbers: digits, perhaps a sign, perhaps a
 // fraction of zeros from a floating-point field.
+const QRegularExpression WholeNumberPattern(QStringLiteral("^\\s*([+-]?\\d+)(?:[.,]0*)?\\s*$"));
+
 std::optional<qint64> wholeNumber(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*([+-]?\\d+)(?:[.,]0*)?\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(text);
+    const QRegularExpressionMatch match = WholeNumberPattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
     bool ok = false;

@@ -18,16 +18,23 @@ namespace {
 // row costs little, one that crosses the whole book needs few statements.
 constexpr int FirstSearchBatch = 32;
 constexpr int LargestSearchBatch = 4096;
+// What a search through the index gives besides a position: no row meets the
+// criteria, the engine failed (error() says why), or the index could not be
+// read (the rows are then searched without it).
+constexpr int NoHit = -1;
+constexpr int EngineError = -2;
+constexpr int IndexUnusable = -3;
 // The rows after the start of a find that are read before the search index is asked.
 constexpr int NearRows = 16;
+
+const QRegularExpression IdEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
+                                  QRegularExpression::CaseInsensitiveOption);
 
 // The go-to commands find a section by its number, "ID = 12": its place in
 // the set is known without asking the engine.
 std::optional<qint64> soughtId(const QString& criteria)
 {
-    static const QRegularExpression idEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = idEquals.match(criteria);
+    const QRegularExpressionMatch match = IdEquals.match(criteria);
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1).toLongLong();
@@ -48,38 +55,51 @@ QString searchSql(const QString& criteria, int count)
 
 } // namespace
 
+std::optional<int> CriteriaSearch::failure()
+{
+    m_failed = true;
+    return std::nullopt;
+}
+
 CriteriaSearch::CriteriaSearch(BookDatabase& database, const RecordIds& rows)
     : m_database(database), m_rows(rows)
 {}
 
-int CriteriaSearch::findFirst(const QString& criteria)
+std::optional<int> CriteriaSearch::findFirst(const QString& criteria)
 {
-    if (const std::optional<qint64> id = soughtId(criteria))
-        return m_rows.positionOf(*id);
+    if (const std::optional<qint64> id = soughtId(criteria)) {
+        const int position = m_rows.positionOf(*id);
+        return position >= 0 ? std::optional<int>(position) : std::nullopt;
+    }
     return find(criteria, 0, 1);
 }
 
-int CriteriaSearch::find(const QString& criteria, int start, int step)
+std::optional<int> CriteriaSearch::find(const QString& criteria, int start, int step)
 {
     if (start >= 0 && start < m_rows.size()) {
         if (const std::optional<QString> match = m_database.searchIndex().matchFor(criteria)) {
-            if (const std::optional<int> found = searchCandidates(*match, criteria, start, step))
-                return *found;
+            const int found = searchCandidates(*match, criteria, start, step);
+            if (found >= 0)
+                return found;
+            if (found == NoHit)
+                return std::nullopt;
+            if (found == EngineError)
+                return failure();
         }
     }
     return m_rows.isWholeTableInIdOrder() ? searchInIdOrder(criteria, start, step)
                                           : searchInBatches(criteria, start, step);
 }
 
-std::optional<int> CriteriaSearch::searchCandidates(const QString& match, const QString& criteria,
-                                                    int start, int step)
+int CriteriaSearch::searchCandidates(const QString& match, const QString& criteria, int start,
+                                     int step)
 {
     if (m_rows.isWholeTableInIdOrder())
         return searchCandidatesInIdOrder(match, criteria, start, step);
     const std::optional<QVector<qint64>> candidates =
         m_database.searchIndex().candidates(match, std::numeric_limits<qint64>::min(), true, 0);
     if (!candidates)
-        return std::nullopt;
+        return IndexUnusable;
     QVector<int> positions;
     for (int position = start; position >= 0 && position < m_rows.size(); position += step) {
         if (std::binary_search(candidates->cbegin(), candidates->cend(), m_rows[position]))
@@ -90,9 +110,8 @@ std::optional<int> CriteriaSearch::searchCandidates(const QString& match, const 
 
 // The index gives the candidates in ID order from the start on, in growing
 // runs, so the nearest hit is found after reading few of them.
-std::optional<int> CriteriaSearch::searchCandidatesInIdOrder(const QString& match,
-                                                             const QString& criteria, int start,
-                                                             int step)
+int CriteriaSearch::searchCandidatesInIdOrder(const QString& match, const QString& criteria,
+                                              int start, int step)
 {
     // A hit among the next rows is found sooner by reading them up to it
     // than by asking the index.
@@ -106,25 +125,25 @@ std::optional<int> CriteriaSearch::searchCandidatesInIdOrder(const QString& matc
                                                  "?2 AND ?1 AND (%1) ORDER BY ID DESC LIMIT 1");
         SqliteStatement near = m_database.statement(sql.arg(criteria));
         if (!near.isValid())
-            return std::nullopt;
+            return IndexUnusable;
         near.bind(1, m_rows[start]);
         near.bind(2, m_rows[nearEnd]);
         const int rc = near.step();
         if (rc == SQLITE_ROW) {
             const int found = m_rows.positionOf(near.integer(0));
-            return found >= 0 ? std::optional<int>(found) : std::nullopt;
+            return found >= 0 ? found : IndexUnusable;
         }
         if (rc != SQLITE_DONE)
-            return std::nullopt;
+            return IndexUnusable;
     }
     if (nearEnd == (step > 0 ? m_rows.size() - 1 : 0))
-        return -1;
+        return NoHit;
     SearchIndex& index = m_database.searchIndex();
     qint64 from = m_rows[nearEnd + step];
     for (int batch = FirstSearchBatch;; batch = qMin(batch * 2, LargestSearchBatch)) {
         const std::optional<QVector<qint64>> ids = index.candidates(match, from, step > 0, batch);
         if (!ids)
-            return std::nullopt;
+            return IndexUnusable;
         QVector<int> positions;
         positions.reserve(ids->size());
         for (const qint64 id : *ids) {
@@ -133,7 +152,7 @@ std::optional<int> CriteriaSearch::searchCandidatesInIdOrder(const QString& matc
                 positions.append(position);
         }
         const int found = firstMeeting(criteria, positions);
-        if (found != -1 || ids->size() < batch)
+        if (found != NoHit || ids->size() < batch)
             return found;
         from = ids->last() + step;
     }
@@ -147,7 +166,7 @@ int CriteriaSearch::firstMeeting(const QString& criteria, const QVector<int>& po
         SqliteStatement statement = m_database.statement(searchSql(criteria, size));
         if (!statement.isValid()) {
             m_error = statement.error();
-            return -2;
+            return EngineError;
         }
         for (int i = 0; i < size; ++i)
             statement.bind(i + 1, m_rows[positions[first + i]]);
@@ -157,7 +176,7 @@ int CriteriaSearch::firstMeeting(const QString& criteria, const QVector<int>& po
             matching.insert(statement.integer(0));
         if (rc != SQLITE_DONE) {
             m_error = statement.error();
-            return -2;
+            return EngineError;
         }
         for (int i = 0; i < size && !matching.isEmpty(); ++i) {
             if (matching.contains(m_rows[positions[first + i]]))
@@ -166,12 +185,12 @@ int CriteriaSearch::firstMeeting(const QString& criteria, const QVector<int>& po
         first += size;
         batch = qMin(batch * 2, LargestSearchBatch);
     }
-    return -1;
+    return NoHit;
 }
 
 // One statement walks the IDs from the start on and stops at the first row
 // that meets the criteria, so the find reads just the rows up to its hit.
-int CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step)
+std::optional<int> CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step)
 {
     const QString sql =
         step > 0 ? QStringLiteral("SELECT ID FROM tblMain WHERE ID >= ?1 AND (%1) ORDER BY ID "
@@ -182,24 +201,24 @@ int CriteriaSearch::searchInIdOrder(const QString& criteria, int start, int step
     if (!statement.isValid() || statement.hasTrailingStatement()) {
         m_error = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
                                       : statement.error();
-        return -2;
+        return failure();
     }
     if (start < 0 || start >= m_rows.size())
-        return -1;
+        return std::nullopt;
     statement.bind(1, m_rows[start]);
     const int rc = statement.step();
     if (rc == SQLITE_DONE)
-        return -1;
+        return std::nullopt;
     if (rc != SQLITE_ROW) {
         m_error = statement.error();
-        return -2;
+        return failure();
     }
     const int found = m_rows.positionOf(statement.integer(0));
     // A row that another program added since the set was read is not one of its rows.
-    return found >= 0 ? found : searchInBatches(criteria, start, step);
+    return found >= 0 ? std::optional<int>(found) : searchInBatches(criteria, start, step);
 }
 
-int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step)
+std::optional<int> CriteriaSearch::searchInBatches(const QString& criteria, int start, int step)
 {
     {
         // Bad criteria are reported even when there are no rows left to test.
@@ -207,7 +226,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
         if (!check.isValid() || check.hasTrailingStatement()) {
             m_error = check.isValid() ? QStringLiteral("The criteria must be one condition.")
                                       : check.error();
-            return -2;
+            return failure();
         }
     }
     const int count = m_rows.size();
@@ -218,7 +237,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
         SqliteStatement statement = m_database.statement(searchSql(criteria, size));
         if (!statement.isValid()) {
             m_error = statement.error();
-            return -2;
+            return failure();
         }
         for (int i = 0; i < size; ++i)
             statement.bind(i + 1, m_rows[position + i * step]);
@@ -228,7 +247,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
             matching.insert(statement.integer(0));
         if (rc != SQLITE_DONE) {
             m_error = statement.error();
-            return -2;
+            return failure();
         }
         if (!matching.isEmpty()) {
             for (int i = 0; i < size; ++i) {
@@ -239,7 +258,7 @@ int CriteriaSearch::searchInBatches(const QString& criteria, int start, int step
         position += size * step;
         batch = qMin(batch * 2, LargestSearchBatch);
     }
-    return -1;
+    return std::nullopt;
 }
 
 } // namespace orisande

@@ -5,16 +5,9 @@
 #include "book/records/RecordRowReading.h"
 #include "book/records/RecordSourceIds.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace orisande {
-namespace {
-
-// The most rows a walk reads ahead in one statement.
-constexpr int MaxWalkRun = 64;
-
-} // namespace
 
 QString SectionCriteria(qint64 section)
 {
@@ -35,8 +28,7 @@ void RecordSet::copyRowsFrom(const RecordSet& other)
     m_position = other.m_position;
     m_noMatch = false;
     m_lastError.clear();
-    m_notedFrom.reset();
-    m_notedPlaces.clear();
+    m_noted.clear();
     forgetCurrentRow();
 }
 
@@ -72,19 +64,13 @@ bool RecordSet::Refresh()
         return false;
     }
     forgetCurrentRow();
-    m_walkAhead.clear();
-    m_walkStartKept = false;
-    m_walkStartRow.clear();
-    m_notedFrom.reset();
-    m_notedPlaces.clear();
+    m_walk.forgetRows();
+    m_noted.clear();
     m_openedSource = m_recordSource;
     m_rows = RecordIds(std::move(ids), IsWholeTableSource(m_recordSource));
     m_position = 0;
-    if (!m_rows.isEmpty()) {
-        m_row = std::move(first);
-        m_textLoaded = true;
-        m_noteLoaded = true;
-    }
+    if (!m_rows.isEmpty())
+        m_current.take(std::move(first));
     runAfterChange();
     return true;
 }
@@ -162,15 +148,16 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
     }
 
     CriteriaSearch search(*m_database, m_rows);
-    const int found = direction == FindDirection::First ? search.findFirst(criteria)
-                                                        : search.find(criteria, start, step);
-    if (found == -2) {
+    const std::optional<int> found = direction == FindDirection::First
+                                         ? search.findFirst(criteria)
+                                         : search.find(criteria, start, step);
+    if (search.failed()) {
         m_lastError = search.error();
         m_noMatch = true;
         return false;
     }
-    if (found >= 0)
-        return moveTo(found);
+    if (found)
+        return moveTo(*found);
     if (!runBeforeChange())
         return false;
     m_noMatch = true;
@@ -204,43 +191,17 @@ QVariant RecordSet::field(const QString& name) const
     const bool note = name.compare(QLatin1String("note"), Qt::CaseInsensitive) == 0;
     if (!loadCurrentRow(note ? RowFields::Note : RowFields::Text))
         return {};
-    // The row holds a handful of fields under lower-case names.
-    for (auto field = m_row.cbegin(); field != m_row.cend(); ++field) {
-        if (field.key().compare(name, Qt::CaseInsensitive) == 0)
-            return field.value();
-    }
-    return {};
+    return m_current.field(name);
 }
 
 void RecordSet::updateCachedNote(const QString& note)
 {
-    if (!m_noteLoaded)
-        return;
-    m_noteUpdated = true;
-    const auto it = m_row.find(QStringLiteral("note"));
-    if (it != m_row.end())
-        *it = note.isEmpty() ? QVariant() : QVariant(note);
+    m_current.updateNote(note);
 }
 
 const QVector<NotedPlace>* RecordSet::notedPlaces(QString& error) const
 {
-    const NotedRowsResult noted = m_database->notedRows();
-    if (!noted.rows) {
-        error = noted.error;
-        return nullptr;
-    }
-    if (noted.rows != m_notedFrom) {
-        m_notedPlaces.clear();
-        for (const NotedRow& row : *noted.rows) {
-            const int position = PositionOf(row.id);
-            if (position >= 0)
-                m_notedPlaces.append({position, row.note});
-        }
-        std::sort(m_notedPlaces.begin(), m_notedPlaces.end(),
-                  [](const NotedPlace& a, const NotedPlace& b) { return a.position < b.position; });
-        m_notedFrom = noted.rows;
-    }
-    return &m_notedPlaces;
+    return m_noted.of(*m_database, m_rows, error);
 }
 
 bool RecordSet::moveTo(int position)
@@ -249,11 +210,9 @@ bool RecordSet::moveTo(int position)
     if (!runBeforeChange())
         return false;
     const int previous = m_position;
-    const RecordRow previousRow = m_row;
-    const bool previousTextLoaded = m_textLoaded;
-    const bool previousNoteLoaded = m_noteLoaded;
-    const bool previousNoteUpdated = m_noteUpdated;
-    keepWalkStartRow();
+    const RecordRowCache previousRow = m_current;
+    if (hasCurrentRecord())
+        m_walk.leave(m_rows[m_position], m_current);
     m_position = qBound(-1, position, m_rows.size());
     forgetCurrentRow();
     // Read afresh even when it is the same row: another program may have
@@ -261,10 +220,7 @@ bool RecordSet::moveTo(int position)
     if (hasCurrentRecord() && !readCurrentRow()) {
         // The row of before stays current, its fields as they were read.
         m_position = previous;
-        m_row = previousRow;
-        m_textLoaded = previousTextLoaded;
-        m_noteLoaded = previousNoteLoaded;
-        m_noteUpdated = previousNoteUpdated;
+        m_current = previousRow;
         reportReadFailure(m_lastError);
         return false;
     }
@@ -294,79 +250,18 @@ void RecordSet::runAfterChange() const
 
 void RecordSet::beginWalk(int rows)
 {
-    if (m_walkDepth++ == 0) {
-        m_walkStarted = hasCurrentRecord();
-        m_walkStartId = m_walkStarted ? m_rows[m_position] : 0;
-    }
-    m_walkRows = std::max(m_walkRows, rows);
+    m_walk.begin(rows,
+                 hasCurrentRecord() ? std::optional<qint64>(m_rows[m_position]) : std::nullopt);
 }
 
 void RecordSet::endWalk()
 {
-    if (--m_walkDepth > 0)
-        return;
-    m_walkDepth = 0;
-    m_walkRows = 0;
-    m_walkAhead.clear();
-    m_walkStarted = false;
-    m_walkStartKept = false;
-    m_walkStartRow.clear();
-}
-
-// A walk ends where it began (the page composition, the headers index): the
-// row it began on is kept as it was read when it is left, unless the binding
-// wrote its note.
-void RecordSet::keepWalkStartRow()
-{
-    if (m_walkDepth == 0 || !m_walkStarted || !hasCurrentRecord() ||
-        m_rows[m_position] != m_walkStartId || !m_textLoaded || !m_noteLoaded || m_noteUpdated)
-        return;
-    m_walkStartRow = m_row;
-    m_walkStartKept = true;
-}
-
-bool RecordSet::takeWalkRow() const
-{
-    const qint64 id = m_rows[m_position];
-    if (m_walkStartKept && id == m_walkStartId) {
-        m_row = std::move(m_walkStartRow);
-        m_walkStartRow.clear();
-        m_walkStartKept = false;
-        m_textLoaded = true;
-        m_noteLoaded = true;
-        return true;
-    }
-    auto row = m_walkAhead.find(id);
-    if (row == m_walkAhead.end()) {
-        readWalkRun();
-        row = m_walkAhead.find(id);
-        if (row == m_walkAhead.end())
-            return false;
-    }
-    m_row = std::move(*row);
-    m_walkAhead.erase(row);
-    m_textLoaded = true;
-    m_noteLoaded = true;
-    return true;
-}
-
-// The rows from the current one on, as many as the walk expects (at most
-// MaxWalkRun).
-void RecordSet::readWalkRun() const
-{
-    const int wanted = std::clamp(m_walkRows, 1, MaxWalkRun);
-    const int last = std::min(m_rows.size(), m_position + wanted) - 1;
-    m_walkAhead = ReadRecordRun(*m_database, m_rows, m_position, last);
+    m_walk.end();
 }
 
 void RecordSet::forgetCurrentRow() const
 {
-    if (m_walkDepth == 0)
-        m_walkAhead.clear();
-    m_textLoaded = false;
-    m_noteLoaded = false;
-    m_noteUpdated = false;
-    m_row.clear();
+    m_current.clear();
 }
 
 void RecordSet::reportReadFailure(const QString& error)
@@ -379,28 +274,24 @@ bool RecordSet::readCurrentRow() const
 {
     if (!hasCurrentRecord())
         return false;
-    if (!m_textLoaded && !m_noteLoaded)
+    if (!m_current.holds(RowFields::Text) && !m_current.holds(RowFields::Note))
         return loadCurrentRow(RowFields::All);
     return loadCurrentRow(RowFields::Text) && loadCurrentRow(RowFields::Note);
 }
 
 // A read that fails leaves the fields read before as they were and names the
-// failure in lastError().
+// failure in lastError(). A walk takes its rows from the runs it read.
 bool RecordSet::loadCurrentRow(RowFields fields) const
 {
-    const bool note = fields == RowFields::Note;
-    const bool loaded = fields == RowFields::All ? m_textLoaded && m_noteLoaded
-                        : note                   ? m_noteLoaded
-                                                 : m_textLoaded;
-    if (loaded || (m_walkDepth > 0 && takeWalkRow()))
+    if (m_current.holds(fields))
         return true;
-    if (!ReadRecordRow(*m_database, m_rows[m_position], fields, m_row, m_lastError))
-        return false;
-    if (fields != RowFields::Note)
-        m_textLoaded = true;
-    if (fields != RowFields::Text)
-        m_noteLoaded = true;
-    return true;
+    if (m_walk.isWalking()) {
+        if (std::optional<RecordRow> row = m_walk.take(*m_database, m_rows, m_position)) {
+            m_current.take(std::move(*row));
+            return true;
+        }
+    }
+    return m_current.read(*m_database, m_rows[m_position], fields, m_lastError);
 }
 
 } // namespace orisande

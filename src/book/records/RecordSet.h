@@ -1,9 +1,10 @@
 #pragma once
 
 #include "book/file/BookSchema.h"
-#include "book/notes/BookNotes.h"
+#include "book/records/NotedPlaces.h"
 #include "book/records/RecordIds.h"
-#include "book/records/RecordRowReading.h"
+#include "book/records/RecordRowCache.h"
+#include "book/records/WalkReadAhead.h"
 
 #include <QHash>
 #include <QString>
@@ -21,14 +22,6 @@
 namespace orisande {
 
 class BookDatabase;
-
-// A row of a record set that has a note: its position in the set and its note
-// as committed (UTF-8, as SQLite hands it to LIKE).
-struct NotedPlace
-{
-    int position = 0;
-    QByteArray note;
-};
 
 // "ID = 12": the criteria that find section n.
 QString SectionCriteria(qint64 section);
@@ -173,9 +166,6 @@ private:
     bool runBeforeChange();
     void runAfterChange() const;
     bool loadCurrentRow(RowFields fields) const;
-    void keepWalkStartRow();
-    bool takeWalkRow() const;
-    void readWalkRun() const;
     void forgetCurrentRow() const;
     void reportReadFailure(const QString& error);
 
@@ -186,22 +176,12 @@ private:
     RecordIds m_rows;
     int m_position = -1;
     bool m_noMatch = false;
-    mutable bool m_textLoaded = false; // ID, page, roman, body
-    mutable bool m_noteLoaded = false;
-    mutable RecordRow m_row;
-    int m_walkDepth = 0;
-    int m_walkRows = 0;
-    mutable QHash<qint64, RecordRow> m_walkAhead; // ID -> its row
-    qint64 m_walkStartId = 0;
-    bool m_walkStarted = false; // a walk began on the row m_walkStartId
-    // The walk's first row as it was read, while it is left; only a row whose
-    // note the binding did not write meanwhile is kept.
-    mutable RecordRow m_walkStartRow;
-    mutable bool m_walkStartKept = false;
-    mutable bool m_noteUpdated = false; // the current row's note was written since it was read
-    mutable std::shared_ptr<const NotedRowList> m_notedFrom; // what m_notedPlaces were made from
-    mutable QVector<NotedPlace> m_notedPlaces;
     bool m_refused = false;
+    // What is kept of the book for the reads that follow: the current row's
+    // fields, a walk's rows read ahead, the noted rows by position.
+    mutable RecordRowCache m_current;
+    mutable WalkReadAhead m_walk;
+    mutable NotedPlaces m_noted;
     std::function<bool()> m_beforeChange;
     std::function<void()> m_afterChange;
     std::function<void(const QString&)> m_readFailed;

@@ -126,6 +126,7 @@ constexpr std::array<const char*, 10> MarkedSentences = {
 
 const QString UniqueWord = QStringLiteral("kingfisher");
 constexpr int UniqueWordSection = 77;
+const QRegularExpression ArticleBeforeVowel(QStringLiteral("\\b([Aa]) (?=[aeiou])"));
 
 QString capitalised(const QString& word)
 {
@@ -150,8 +151,7 @@ QString fillPattern(Generator& random, const char* pattern, const QString& theme
     replaceAll(QStringLiteral("{V}"), [&] { return QString::fromLatin1(random.pick(Verbs)); });
     replaceAll(QStringLiteral("{T}"), [&] { return theme; });
     replaceAll(QStringLiteral("{U}"), [&] { return capitalised(theme); });
-    static const QRegularExpression articleBeforeVowel(QStringLiteral("\\b([Aa]) (?=[aeiou])"));
-    sentence.replace(articleBeforeVowel, QStringLiteral("\\1n "));
+    sentence.replace(ArticleBeforeVowel, QStringLiteral("\\1n "));
     return capitalised(sentence);
 }
 

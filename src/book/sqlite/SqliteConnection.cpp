@@ -21,13 +21,6 @@ SqliteConnection::~SqliteConnection()
     sqlite3_close_v2(m_db);
 }
 
-sqlite3* SqliteConnection::release()
-{
-    sqlite3* db = m_db;
-    m_db = nullptr;
-    return db;
-}
-
 int SqliteConnection::close()
 {
     const int rc = sqlite3_close(m_db);

@@ -6,8 +6,8 @@ struct sqlite3;
 
 namespace orisande {
 
-// One SQLite connection, closed when it goes out of scope unless it is
-// released to a new owner.
+// One SQLite connection, closed when it goes out of scope; a move hands it
+// to a new owner.
 class SqliteConnection final
 {
 public:
@@ -27,8 +27,6 @@ public:
     // The handle, which after a failed open may still hold the error message
     // (or be null when SQLite had no memory for it).
     sqlite3* get() const { return m_db; }
-    // The handle, now the caller's to close.
-    sqlite3* release();
     // Closes it now: SQLITE_OK, or the error code (a copy not wholly written).
     int close();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -54,7 +55,11 @@ public:
     QString columnName(int column) const;
     QVariant value(int column) const;
     bool isNull(int column) const;
+    bool isText(int column) const;
     qint64 integer(int column) const;
+    // A text column's bytes as stored (UTF-8, not always valid), without
+    // decoding them; valid until the next step or reset.
+    QByteArrayView textBytes(int column) const;
 
 private:
     sqlite3* m_db;

@@ -12,4 +12,14 @@ namespace orisande {
 // one window, each able to take the focus.
 void SetTabOrder(const QList<QWidget*>& order);
 
+// The controls of window that take the focus by Tab, in the order of the
+// screen: row by row from the top, each row from the left (a control whose
+// middle lies beside the first of a row is in that row), and inside a frame
+// the frame's controls in the same way, where the frame stands. first, when
+// given, goes before them all.
+QList<QWidget*> ScreenOrder(QWidget* window, QWidget* first = nullptr);
+
+// SetTabOrder(ScreenOrder(window, first)).
+void SetScreenTabOrder(QWidget* window, QWidget* first = nullptr);
+
 } // namespace orisande

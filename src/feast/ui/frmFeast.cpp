@@ -8,6 +8,7 @@
 #include "common/Twips.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
+#include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
 #include "feast/FeastCalendar.h"
 #include "feast/FeastProgramme.h"
@@ -23,12 +24,14 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace orisande {
 namespace {
@@ -44,6 +47,35 @@ constexpr int ButtonHeight = 375;
 
 const QString NextCaption = QStringLiteral(">> &Next");
 const QString PreviousCaption = QStringLiteral("<< Previous");
+
+// Enter in a box of several lines presses a button instead of breaking the
+// line (a community's name is one line of the programme).
+class EnterPresses final : public QObject
+{
+public:
+    EnterPresses(QWidget* box, QPushButton* button) : QObject(box), m_button(button)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                modifiers == Qt::NoModifier) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPushButton* m_button;
+};
 
 } // namespace
 
@@ -114,6 +146,7 @@ void frmFeast::buildSteps()
                      QStringLiteral("Please choose the name of the Feast."));
     cmbFeastname = new QComboBox(frame);
     cmbFeastname->setObjectName(QStringLiteral("cmbFeastname"));
+    cmbFeastname->setAccessibleName(frame->title());
     cmbFeastname->setGeometry(TwipsRect(240, 1380, 3600, 315));
 
     frame = addFrame(2, QStringLiteral("How Many Writings to Use"),
@@ -121,6 +154,7 @@ void frmFeast::buildSteps()
                                     "change this later if you wish."));
     cmbNumber = new QComboBox(frame);
     cmbNumber->setObjectName(QStringLiteral("cmbNumber"));
+    cmbNumber->setAccessibleName(frame->title());
     cmbNumber->setGeometry(TwipsRect(240, 1380, 1200, 315));
 
     frame = addFrame(3, QStringLiteral("Topic for this Feast"),
@@ -152,6 +186,14 @@ void frmFeast::buildSteps()
     cmdcancel =
         addButton(frame, QStringLiteral("cmdcancel"), QStringLiteral("&Cancel"), 5145, 1215);
     connect(cmdcancel, &QPushButton::clicked, this, [this] { cmdcancelClick(); });
+
+    new EnterPresses(txtCommunityName, cmdNext[0]);
+    // Esc closes the wizard at every step, as Cancel does on the last.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("keyCloseWizard"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { cmdcancelClick(); });
+    SetScreenTabOrder(this);
 }
 
 void frmFeast::Load(const QDate& today)

@@ -29,6 +29,7 @@ frmFeastSelect::frmFeastSelect(frmFeast& wizard) : QDialog(&wizard), m_wizard(wi
     lstFeast->setObjectName(QStringLiteral("lstFeast"));
     lstFeast->setGeometry(TwipsRect(120, 300, 9120, 5040));
     lstFeast->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstFeast->setAccessibleName(frame->title());
 
     cmdFeastSelect[1] = new QPushButton(QStringLiteral("&Ok"), this);
     cmdFeastSelect[1]->setGeometry(TwipsRect(6840, 5745, 1215, 375));

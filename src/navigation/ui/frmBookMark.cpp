@@ -3,6 +3,7 @@
 #include "common/Titles.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
+#include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
 #include "navigation/ui/BookmarkHost.h"
 
@@ -79,6 +80,7 @@ frmBookMark::frmBookMark(BookmarkHost& reader, QWidget* parent) : QDialog(parent
                 [this, index] { cmdBookmark_Click(index); });
     }
     m_cmdBookmark[1]->setDefault(true);
+    SetScreenTabOrder(this);
 
     CenterForm(this);
     SetupScreen();
@@ -96,6 +98,7 @@ void frmBookMark::SetupScreen()
             controls.lblSection->setText(content.section);
             controls.Label1->setText(content.page);
             controls.txtID->setText(content.id);
+            nameRow(row);
             anyShown = true;
         }
         controls.txtBookmark->setVisible(content.shown);
@@ -105,6 +108,17 @@ void frmBookMark::SetupScreen()
     }
     if (!anyShown)
         m_reader.dialogs().ShowInformation(this, NoBookmarksToEditMessage, ApplicationTitle);
+}
+
+// A screen reader hears which bookmark a row's box and button belong to.
+void frmBookMark::nameRow(int row)
+{
+    const Row& controls = m_rows[row];
+    const QString bookmark = QStringLiteral("bookmark %1, section %2")
+                                 .arg(row + 1)
+                                 .arg(controls.lblSection->text().trimmed());
+    controls.txtBookmark->setAccessibleName(QLatin1Char('B') + bookmark.mid(1));
+    controls.cmdClear->setAccessibleName(QStringLiteral("Clear ") + bookmark);
 }
 
 void frmBookMark::cmdClear_Click(int row)

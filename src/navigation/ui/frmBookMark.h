@@ -44,6 +44,7 @@ private:
         QLabel* txtID = nullptr;
     };
     void cmdClear_Click(int row);
+    void nameRow(int row);
     void cmdBookmark_Click(int index);
 
     BookmarkHost& m_reader;

@@ -31,6 +31,8 @@ frmGoto::frmGoto(NavigationHost& reader) : QDialog(reader.asWidget()), m_reader(
     // What the reader types is what is read: no completion from the list
     // ("2" is not to become "20").
     m_cmbPage->setCompleter(nullptr);
+    m_cmbPage->setAccessibleName(QStringLiteral("Page number"));
+    m_cmbPage->lineEdit()->setAccessibleName(m_cmbPage->accessibleName());
     SetTwipsGeometry(m_cmbPage, 630, 210, 1275, 315);
     for (int page = FirstListedPage; page <= LastPage; ++page)
         m_cmbPage->addItem(QString::number(page));

@@ -50,6 +50,7 @@ frmHeaders::frmHeaders(NavigationHost& reader, QWidget* parent) : QDialog(parent
     m_lstAll->setObjectName(QStringLiteral("lstAll"));
     m_lstAll->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lstAll->setSortingEnabled(false);
+    m_lstAll->setAccessibleName(m_famList->title());
     m_lstAll->setFont(ListFont(m_lstAll->font()));
     SetTwipsGeometry(m_lstAll, 120, 240, 7560, 3960);
 

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <array>
 
 namespace orisande {
 frmTempWindow::frmTempWindow(const QString& pageText, const SettingsRecord& display,
@@ -93,11 +94,21 @@ QString frmTempWindow::selectedText() const
 
 void frmTempWindow::cmdTempClick(int index)
 {
-    switch (index) {
-    case 0:
+    // cmdTemp_0 to cmdTemp_2.
+    enum class Button
+    {
+        Close,
+        Copy,
+        SelectAll
+    };
+    constexpr std::array<Button, 3> Buttons{Button::Close, Button::Copy, Button::SelectAll};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    switch (Buttons[index]) {
+    case Button::Close:
         close();
         break;
-    case 1: {
+    case Button::Copy: {
         const QString selection = selectedText();
         if (selection.size() > 1) {
             QClipboard* clipboard = QGuiApplication::clipboard();
@@ -108,11 +119,9 @@ void frmTempWindow::cmdTempClick(int index)
         }
         break;
     }
-    case 2:
+    case Button::SelectAll:
         txtTempWindow->setFocus();
         txtTempWindow->selectAll();
-        break;
-    default:
         break;
     }
 }

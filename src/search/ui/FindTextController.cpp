@@ -12,6 +12,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <array>
 
 namespace orisande {
 
@@ -24,6 +25,16 @@ FindTextController::FindTextController(FindHost& reader, QLineEdit* txtFind, Tex
 
 void FindTextController::cmdFind_Click(int index)
 {
+    // cmdFind_0 to cmdFind_3: "&Next", "&Previous", "&First", "&Last".
+    constexpr std::array<SearchDirection, 4> Buttons{SearchDirection::Next,
+                                                     SearchDirection::Previous,
+                                                     SearchDirection::First, SearchDirection::Last};
+    if (index >= 0 && index < int(Buttons.size()))
+        find(Buttons[index]);
+}
+
+void FindTextController::find(SearchDirection direction)
+{
     const QString findText = m_txtFind->text();
     if (findText.isEmpty()) {
         m_reader.dialogs().ShowInformation(m_reader.asWidget(), EmptyFindTextMessage);
@@ -33,25 +44,9 @@ void FindTextController::cmdFind_Click(int index)
     const RecordBookmark saved = records.Bookmark();
     m_txtMain->setFocus();
 
-    SearchDirection direction = SearchDirection::Next;
-    switch (index) {
-    case 0:
-        if (SearchCurrentTxtBox(findText))
-            return;
-        direction = SearchDirection::Next;
-        break;
-    case 1:
-        direction = SearchDirection::Previous;
-        break;
-    case 2:
-        direction = SearchDirection::First;
-        break;
-    case 3:
-        direction = SearchDirection::Last;
-        break;
-    default:
+    // "&Next" looks on in the page shown before it looks in the sections after.
+    if (direction == SearchDirection::Next && SearchCurrentTxtBox(findText))
         return;
-    }
 
     RecordSearchResult result;
     {
@@ -102,7 +97,7 @@ bool FindTextController::SearchCurrentTxtBox(const QString& locate)
 void FindTextController::txtFind_KeyDown(int key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        cmdFind_Click(0);
+        find(SearchDirection::Next);
     m_txtMain->setSelLength(0);
 }
 

@@ -7,6 +7,8 @@ class QLineEdit;
 
 namespace orisande {
 
+enum class SearchDirection;
+
 class FindHost;
 class TextBox;
 
@@ -41,6 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void find(SearchDirection direction);
     void selectFirstHit(const QString& findText);
 
     FindHost& m_reader;

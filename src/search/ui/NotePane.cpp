@@ -10,6 +10,7 @@
 
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
@@ -62,16 +63,29 @@ void NotePane::cmdBar_MouseMove(Qt::MouseButtons buttons, int y)
 void NotePane::cmdBar_MouseUp(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
-        const int frameHeight = TwipsGeometry(m_controls.famPirsel).height();
-        qint16& noteHeight = m_reader.settings().Settings.NoteHeight;
-        if (noteHeight < MinimumNoteHeight)
-            noteHeight = MinimumNoteHeight;
-        if (noteHeight > frameHeight - MinimumNoteHeight)
-            noteHeight = qint16(frameHeight - MinimumNoteHeight);
+        keepNoteHeightInBounds();
         m_controls.cmdBar->unsetCursor();
         m_reader.relayout();
     }
     m_controls.txtNote->setFocus();
+}
+
+void NotePane::keepNoteHeightInBounds()
+{
+    const int frameHeight = TwipsGeometry(m_controls.famPirsel).height();
+    qint16& noteHeight = m_reader.settings().Settings.NoteHeight;
+    if (noteHeight < MinimumNoteHeight)
+        noteHeight = MinimumNoteHeight;
+    if (noteHeight > frameHeight - MinimumNoteHeight)
+        noteHeight = qint16(frameHeight - MinimumNoteHeight);
+}
+
+void NotePane::moveBarByKey(int change)
+{
+    qint16& noteHeight = m_reader.settings().Settings.NoteHeight;
+    noteHeight = qint16(std::clamp(noteHeight + change, -32768, 32767));
+    keepNoteHeightInBounds();
+    m_reader.relayout();
 }
 
 bool NotePane::eventFilter(QObject* watched, QEvent* event)
@@ -89,6 +103,12 @@ bool NotePane::eventFilter(QObject* watched, QEvent* event)
             cmdBar_MouseMove(mouse->buttons(), PixelsToTwips(qRound(mouse->position().y())));
         } else if (event->type() == QEvent::MouseButtonRelease) {
             cmdBar_MouseUp(static_cast<QMouseEvent*>(event)->button());
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                moveBarByKey(key == Qt::Key_Up ? KeyStep : -KeyStep);
+                return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);

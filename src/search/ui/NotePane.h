@@ -13,13 +13,17 @@ class TextBox;
 // The note pane's own rules: a note box is never left empty (an emptied note
 // becomes a single blank), and the bar between page and note is a splitter
 // that sets NoteHeight while it is dragged with the left button and lays the
-// window out again when it is let go.
+// window out again when it is let go. The bar takes the focus too: there Up
+// gives the note more room and Down less, a step at a time, within the same
+// bounds as a drag.
 class NotePane final : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int MinimumNoteHeight = 500;
+    // How far one arrow key moves the bar, in twips.
+    static constexpr int KeyStep = 150;
 
     // The controls of reader's window the pane works on; it goes before they do.
     struct Controls
@@ -40,11 +44,15 @@ public:
     void cmdBar_MouseMove(Qt::MouseButtons buttons, int y);
     // cmdBar MouseUp.
     void cmdBar_MouseUp(Qt::MouseButton button);
+    // An arrow key on the bar: the note grows by change twips (less if negative).
+    void moveBarByKey(int change);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepNoteHeightInBounds();
+
     NotePaneHost& m_reader;
     Controls m_controls;
 };

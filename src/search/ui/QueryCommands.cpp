@@ -25,12 +25,9 @@ void UnQuery(QueryHost& reader)
         ShowQueryError(reader.dialogs(), reader.asWidget(), records.lastError());
 }
 
-void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, const QString& choice,
-                     QWidget* parent)
+void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, QWidget* parent)
 {
     if (records.recordSource() == BookTableName)
-        return;
-    if (choice == QLatin1String("Clear"))
         return;
     const QString crlf2 = QStringLiteral("\r\n\r\n");
     dialogs.ShowInformation(

@@ -16,9 +16,8 @@ inline const QString QueryErrorPrefix = QStringLiteral("Error in Displaying Quer
 
 // The "&UnQuery" button: the whole book again, from its first page.
 void UnQuery(QueryHost& reader);
-// The count message of a query in force in records, unless choice is "Clear".
-void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, const QString& choice,
-                     QWidget* parent);
+// The count message of a query in force in records.
+void ShowNumberFound(Dialogs& dialogs, const RecordSet& records, QWidget* parent);
 // "Error in Displaying Query: ", two line feeds and the engine's text.
 void ShowQueryError(Dialogs& dialogs, QWidget* parent, const QString& error);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "search/PlaceScan.h"
-#include "search/ui/frmFindAll.h"
 
 #include <QHash>
 #include <QObject>

@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace orisande {
@@ -22,6 +22,9 @@ const QString CaptionStart = QStringLiteral("Find All");
 // its events through again.
 constexpr int RowsPerRun = 32;
 constexpr qint64 SliceNanoseconds = 8'000'000;
+// How often the list takes in what was found meanwhile: each time the view
+// lays out its rows again.
+constexpr qint64 ListUpdateMilliseconds = 100;
 
 } // namespace
 
@@ -47,12 +50,17 @@ frmFindAll::frmFindAll(BookDatabase& database, FindAllRows rows, const QString& 
     m_cmdFindAll->setAccessibleName(QStringLiteral("Find All"));
     m_lblPlaces = new QLabel(this);
     m_lblPlaces->setObjectName(QStringLiteral("lblPlaces"));
-    m_lstPlaces = new QListView(this);
+    m_lstPlaces = new QTreeView(this);
     m_lstPlaces->setObjectName(QStringLiteral("lstPlaces"));
     m_lstPlaces->setAccessibleName(QStringLiteral("Places"));
     m_lstPlaces->setModel(m_model);
     m_lstPlaces->setItemDelegate(new PlaceDelegate(m_lstPlaces));
-    m_lstPlaces->setUniformItemSizes(true);
+    // One column of one-line rows: the view then lays out only the rows it shows.
+    m_lstPlaces->setUniformRowHeights(true);
+    m_lstPlaces->setRootIsDecorated(false);
+    m_lstPlaces->setItemsExpandable(false);
+    m_lstPlaces->setHeaderHidden(true);
+    m_lstPlaces->setAllColumnsShowFocus(true);
     m_lstPlaces->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lstPlaces->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lstPlaces->setTextElideMode(Qt::ElideNone);
@@ -80,7 +88,7 @@ frmFindAll::frmFindAll(BookDatabase& database, FindAllRows rows, const QString& 
     connect(&m_next, &QTimer::timeout, this, &frmFindAll::scanSome);
     connect(m_cmdFindAll, &QPushButton::clicked, this, [this] { findAll(m_txtFindAll->text()); });
     connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_lstPlaces, &QListView::doubleClicked, this, &frmFindAll::goToCurrent);
+    connect(m_lstPlaces, &QTreeView::doubleClicked, this, &frmFindAll::goToCurrent);
 
     if (text.isEmpty()) {
         m_txtFindAll->setFocus();
@@ -104,6 +112,8 @@ void frmFindAll::findAll(const QString& text)
     }
     setWindowTitle(CaptionStart + QStringLiteral(" - ") + text);
     m_scan = std::make_unique<PlaceScan>(m_database, m_rows.ids, m_rows.wholeTable, text);
+    m_waiting.clear();
+    m_sinceListUpdate.start();
     scanSome();
 }
 
@@ -118,14 +128,18 @@ void frmFindAll::scanSome()
         return;
     QElapsedTimer slice;
     slice.start();
-    QVector<FoundPlace> found;
     while (!m_scan->atEnd() && slice.nsecsElapsed() < SliceNanoseconds)
-        m_scan->scan(RowsPerRun, found);
+        m_scan->scan(RowsPerRun, m_waiting);
     const bool first = m_model->rowCount() == 0;
-    m_model->append(found);
-    if (first && m_model->rowCount() > 0)
-        m_lstPlaces->setCurrentIndex(m_model->index(0));
-    showSummary();
+    if (m_scan->atEnd() || (first && !m_waiting.isEmpty()) ||
+        m_sinceListUpdate.elapsed() >= ListUpdateMilliseconds) {
+        m_model->append(m_waiting);
+        m_waiting.clear();
+        m_sinceListUpdate.restart();
+        if (first && m_model->rowCount() > 0)
+            m_lstPlaces->setCurrentIndex(m_model->index(0));
+        showSummary();
+    }
     if (!m_scan->atEnd()) {
         m_next.start();
         return;

@@ -2,6 +2,7 @@
 
 #include "search/PlaceScan.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -9,20 +10,13 @@
 
 class QLabel;
 class QLineEdit;
-class QListView;
+class QTreeView;
 class QPushButton;
 
 namespace orisande {
 
 class BookDatabase;
 class PlaceListModel;
-
-// The rows Find All looks through: the record set's, in its order.
-struct FindAllRows
-{
-    QVector<qint64> ids;
-    bool wholeTable = true; // the record source is the whole table
-};
 
 // Find All: every place of a text in the rows of the record set, in their
 // order, one line each with the numeral, the page and the text around the
@@ -47,7 +41,7 @@ public:
     void findAll(const QString& text);
     // The list has every place (or the rows could not be read).
     bool isComplete() const;
-    QListView* lstPlaces() const { return m_lstPlaces; }
+    QTreeView* lstPlaces() const { return m_lstPlaces; }
 
 Q_SIGNALS:
     void completed();
@@ -65,13 +59,15 @@ private:
     FindAllRows m_rows;
     GoThere m_goThere;
     std::unique_ptr<PlaceScan> m_scan;
-    QTimer m_next; // the next run of rows, once the events waiting are done
+    QTimer m_next;                 // the next run of rows, once the events waiting are done
+    QVector<FoundPlace> m_waiting; // found, not yet in the list
+    QElapsedTimer m_sinceListUpdate;
     PlaceListModel* m_model;
     QLabel* m_lblText;
     QLineEdit* m_txtFindAll;
     QPushButton* m_cmdFindAll;
     QLabel* m_lblPlaces;
-    QListView* m_lstPlaces;
+    QTreeView* m_lstPlaces;
     QPushButton* m_cmdClose;
 };
 

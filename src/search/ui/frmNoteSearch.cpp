@@ -5,6 +5,7 @@
 #include "common/BusyCursor.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/OpenWindows.h"
+#include "common/ui/TabOrder.h"
 #include "common/ui/TwipsGeometry.h"
 #include "search/FindText.h"
 #include "search/RecordSearch.h"
@@ -62,6 +63,8 @@ frmNoteSearch::frmNoteSearch(NoteSearchHost& reader) : m_reader(reader)
     m_lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
     m_lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
     SetTwipsGeometry(m_lblNoteSearch, 105, 630, 840, 255);
+    m_lblNoteSearch->setBuddy(m_txtNoteSearch);
+    m_txtNoteSearch->setAccessibleName(m_lblNoteSearch->text());
 
     for (int i = 0; i < 4; ++i) {
         const ButtonPlace& place = ButtonPlaces[i];
@@ -72,6 +75,7 @@ frmNoteSearch::frmNoteSearch(NoteSearchHost& reader) : m_reader(reader)
         m_cmdNoteSearch[i] = button;
     }
     m_cmdNoteSearch[0]->setDefault(true);
+    SetScreenTabOrder(this, m_txtNoteSearch);
     m_txtNoteSearch->setFocus();
 
     // Load: the top right corner of the screen.
@@ -108,12 +112,19 @@ void frmNoteSearch::reject()
 
 void frmNoteSearch::cmdNoteSearch_Click(int index)
 {
-    if (index == 1) {
+    // cmdNoteSearch_0 to cmdNoteSearch_3; button 1 closes the dialog.
+    constexpr std::array<std::optional<SearchDirection>, 4> Buttons{
+        SearchDirection::First, std::nullopt, SearchDirection::Next, SearchDirection::Previous};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    if (const std::optional<SearchDirection> direction = Buttons[index])
+        search(*direction);
+    else
         close();
-        return;
-    }
-    if (index != 0 && index != 2 && index != 3)
-        return;
+}
+
+void frmNoteSearch::search(SearchDirection direction)
+{
     const QString searchText = m_txtNoteSearch->text();
     if (searchText.isEmpty()) {
         m_reader.dialogs().ShowInformation(this, EmptyNoteSearchMessage);
@@ -127,9 +138,6 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
 
     const BusyCursor busy;
     const RecordBookmark saved = records.Bookmark();
-    const SearchDirection direction = index == 0   ? SearchDirection::First
-                                      : index == 2 ? SearchDirection::Next
-                                                   : SearchDirection::Previous;
     if (!m_pattern || m_pattern->searchText() != searchText)
         m_pattern.emplace(searchText);
     const RecordSearchResult result = SearchNotes(records, direction, *m_pattern);

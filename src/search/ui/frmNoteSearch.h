@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace orisande {
 
+enum class SearchDirection;
+
 class NoteSearchHost;
 
 inline const QString EmptyNoteSearchMessage = QStringLiteral("Please enter text to search for.");
@@ -42,6 +44,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void search(SearchDirection direction);
     NoteSearchHost& m_reader;
     QLabel* m_lblNoteSearch = nullptr;
     QLineEdit* m_txtNoteSearch = nullptr;

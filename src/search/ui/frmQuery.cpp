@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <array>
 #include <optional>
 
 namespace orisande {
@@ -87,11 +88,14 @@ frmQuery::frmQuery(QueryHost& reader) : m_reader(reader)
             connector->setObjectName(QStringLiteral("cboAndOr_%1").arg(i - 1));
             connector->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
             connector->setEditable(false);
+            connector->setAccessibleName(
+                QStringLiteral("Between text %1 and text %2").arg(i).arg(i + 1));
             SetTwipsGeometry(connector, 210, boxTop(i), 855, 315);
             m_cboAndOr[i - 1] = connector;
         }
         auto* box = new QLineEdit(m_frame);
         box->setObjectName(QStringLiteral("txtQuery_%1").arg(i));
+        box->setAccessibleName(QStringLiteral("Text %1").arg(i + 1));
         SetTwipsGeometry(box, BoxLeft, boxTop(i), BoxWidth, BoxHeight);
         box->installEventFilter(this);
         m_txtQuery[i] = box;
@@ -128,15 +132,11 @@ frmQuery::frmQuery(QueryHost& reader) : m_reader(reader)
 
 frmQuery::~frmQuery() = default;
 
-// Row by row, each box after its connector, then the check box and the
-// buttons; box 0 comes first.
+// Box 0 first, then as on the screen: the check box above the boxes, row by
+// row each box after its connector, and the buttons.
 void frmQuery::arrangeTabOrder()
 {
-    QList<QWidget*> order{m_txtQuery[0]};
-    for (int i = 1; i < QueryBoxCount; ++i)
-        order << m_cboAndOr[i - 1] << m_txtQuery[i];
-    order << m_chkHeader << m_cmdQuery[0] << m_cmdQuery[1] << m_cmdQuery[2];
-    SetTabOrder(order);
+    SetScreenTabOrder(this, m_txtQuery[0]);
 }
 
 QueryBoxTexts frmQuery::boxTexts() const
@@ -157,18 +157,26 @@ QueryConnectors frmQuery::connectors() const
 
 void frmQuery::cmdQuery_Click(int index)
 {
-    switch (index) {
-    case 0:
+    // cmdQuery_0 to cmdQuery_2.
+    enum class Button
+    {
+        Ok,
+        Clear,
+        Cancel
+    };
+    constexpr std::array<Button, 3> Buttons{Button::Ok, Button::Clear, Button::Cancel};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    switch (Buttons[index]) {
+    case Button::Ok:
         DisplaySQLResults();
         break;
-    case 1:
+    case Button::Clear:
         clearForm();
         break;
-    case 2:
+    case Button::Cancel:
         close();
         m_reader.asWidget()->activateWindow();
-        break;
-    default:
         break;
     }
 }
@@ -192,9 +200,9 @@ QString frmQuery::MakeSQLString()
     return QuerySql(texts, connectors());
 }
 
-void frmQuery::ShowNumberFound(const QString& choice)
+void frmQuery::ShowNumberFound()
 {
-    orisande::ShowNumberFound(m_reader.dialogs(), m_reader.datMain(), choice, this);
+    orisande::ShowNumberFound(m_reader.dialogs(), m_reader.datMain(), this);
 }
 
 void frmQuery::DisplaySQLResults()
@@ -225,12 +233,12 @@ void frmQuery::DisplaySQLResults()
     if (matchedNothing)
         queryActive = false;
 
+    // The headers index shows the rows found itself.
     if (m_chkHeader->isChecked()) {
-        ShowNumberFound(QStringLiteral("Clear"));
         m_reader.showHeadersIndex();
     } else {
         records.MoveLast();
-        ShowNumberFound(QString());
+        ShowNumberFound();
     }
 
     if (matchedNothing) {

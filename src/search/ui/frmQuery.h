@@ -35,8 +35,8 @@ public:
     void DisplaySQLResults();
     // The query's SQL text; empty, after telling the reader, when box 0 is empty.
     QString MakeSQLString();
-    // Reports the number of rows found unless choice is "Clear".
-    void ShowNumberFound(const QString& choice);
+    // Reports the number of rows found by the query in force.
+    void ShowNumberFound();
 
     QLineEdit* txtQuery(int index) const { return m_txtQuery.at(index); }
     QComboBox* cboAndOr(int index) const { return m_cboAndOr.at(index); }

@@ -12,10 +12,11 @@
 #include "settings/ui/FontChoiceConversion.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace orisande {
 namespace {
@@ -58,6 +59,7 @@ frmOptions::frmOptions(DisplayHost& reader, QWidget* parent) : QDialog(parent), 
     m_cboParagraphsPerPage =
         Named(new QComboBox(m_famGeneral), QStringLiteral("cboParagraphsPerPage"));
     m_cboParagraphsPerPage->setEditable(false);
+    m_cboParagraphsPerPage->setAccessibleName(m_lblParagraphs->text());
     for (int sections = 1; sections <= SectionsPerPageEntries; ++sections)
         m_cboParagraphsPerPage->addItem(QString::number(sections));
     SetTwipsGeometry(m_cboParagraphsPerPage, 120, 840, 1695, 315);
@@ -65,9 +67,14 @@ frmOptions::frmOptions(DisplayHost& reader, QWidget* parent) : QDialog(parent), 
     m_famFont =
         Named(new QGroupBox(QStringLiteral("Display font"), this), QStringLiteral("famFont"));
     SetTwipsGeometry(m_famFont, 2160, 60, 3195, 1575);
+    // The sample shows the font and the colours; nothing is typed into it.
     m_txtSample =
-        Named(new QLineEdit(QStringLiteral("Sample"), m_famFont), QStringLiteral("txtSample"));
+        Named(new QLabel(QStringLiteral("Sample"), m_famFont), QStringLiteral("txtSample"));
     m_txtSample->setAlignment(Qt::AlignCenter);
+    m_txtSample->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_txtSample->setAutoFillBackground(true);
+    m_txtSample->setBackgroundRole(QPalette::Base);
+    m_txtSample->setForegroundRole(QPalette::Text);
     SetTwipsGeometry(m_txtSample, 120, 180, 1575, 1335);
     m_cmdChangeFont =
         Named(new QPushButton(QStringLiteral("&Font"), m_famFont), QStringLiteral("cmdChangeFont"));
@@ -114,6 +121,25 @@ void frmOptions::SetControls()
 void frmOptions::FormatSample()
 {
     ApplyDisplayFont(m_txtSample, WorkingSettings);
+    fitSampleText();
+}
+
+// A size too large for the box is shown as large as the whole word fits.
+void frmOptions::fitSampleText()
+{
+    constexpr int Margin = 4;
+    const QString text = m_txtSample->text();
+    const QRect room = m_txtSample->contentsRect().adjusted(Margin, Margin, -Margin, -Margin);
+    QFont font = m_txtSample->font();
+    for (;;) {
+        const QFontMetrics metrics(font);
+        const int width =
+            std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
+        if ((width <= room.width() && metrics.height() <= room.height()) || font.pointSizeF() <= 1)
+            break;
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() - 1));
+    }
+    m_txtSample->setFont(font);
 }
 
 void frmOptions::cboParagraphsPerPage_Click(int index)

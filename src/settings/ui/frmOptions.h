@@ -7,7 +7,6 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace orisande {
@@ -34,13 +33,14 @@ public:
     SettingsRecord WorkingSettings;
 
     QComboBox* cboParagraphsPerPage() const { return m_cboParagraphsPerPage; }
-    QLineEdit* txtSample() const { return m_txtSample; }
+    QLabel* txtSample() const { return m_txtSample; }
     QPushButton* cmdChangeFont() const { return m_cmdChangeFont; }
     QPushButton* cmdColor() const { return m_cmdColor; }
     QPushButton* cmdBackColor() const { return m_cmdBackColor; }
     QPushButton* cmdOptions(int index) const { return m_cmdOptions[index]; }
 
 private:
+    void fitSampleText();
     void cboParagraphsPerPage_Click(int index);
     void cmdChangeFont_Click();
     void cmdColor_Click();
@@ -52,7 +52,7 @@ private:
     QLabel* m_lblParagraphs;
     QComboBox* m_cboParagraphsPerPage;
     QGroupBox* m_famFont;
-    QLineEdit* m_txtSample;
+    QLabel* m_txtSample;
     QPushButton* m_cmdChangeFont;
     QPushButton* m_cmdColor;
     QPushButton* m_cmdBackColor;

@@ -61,6 +61,8 @@ protected:
 };
 
 constexpr int OutOfSight = -20000;
+// Room kept right of the last frame along the bottom, in twips.
+constexpr int BottomRowMargin = 50;
 
 QChar accessKey(const QString& caption)
 {
@@ -91,7 +93,11 @@ MainControls::MainControls(QMainWindow& window)
     SetTwipsGeometry(txtMain, 210, 240, 2850, 645);
     cmdBar = button(famPirsel, QStringLiteral("cmdBar"), QStringLiteral("Enter note here"), 210,
                     1050, 2850, 195);
-    cmdBar->setFocusPolicy(Qt::NoFocus);
+    // A stop of the tab order: the arrow keys move it (see NotePane).
+    cmdBar->setFocusPolicy(Qt::StrongFocus);
+    cmdBar->setAccessibleName(QStringLiteral("Bar between page and note"));
+    cmdBar->setAccessibleDescription(
+        QStringLiteral("Up gives the note more room, Down gives the page more"));
     txtNote = new TextBox(famPirsel);
     txtNote->setObjectName(QStringLiteral("txtNote"));
     txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
@@ -149,6 +155,7 @@ MainControls::MainControls(QMainWindow& window)
     cmdLocate->hide();
     cmdLocate->raise();
 
+    rememberBottomRow();
     arrangeTabOrder();
 }
 
@@ -163,16 +170,32 @@ void MainControls::yieldAccessKeys(const QStringList& menuTitles)
     }
 }
 
-// Tab walks the controls in this order, and the window opens with the focus
-// on the first, the find box, so a word typed at once is found.
+void MainControls::rememberBottomRow()
+{
+    for (QGroupBox* frame : {famTextToLookFor, famMove, famQuery, famGoTo}) {
+        m_bottomRow.insert(frame, TwipsGeometry(frame));
+        for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            m_bottomRow.insert(control, TwipsGeometry(control));
+    }
+}
+
+void MainControls::fitBottomRow(int insideWidth)
+{
+    const QRect last = m_bottomRow.value(famGoTo);
+    const int rowWidth = last.left() + last.width() + BottomRowMargin;
+    const double fit = insideWidth < rowWidth ? std::max(0.0, double(insideWidth) / rowWidth) : 1.0;
+    for (auto it = m_bottomRow.cbegin(); it != m_bottomRow.cend(); ++it) {
+        SetTwipsLeft(it.key(), int(std::lround(it.value().left() * fit)));
+        SetTwipsWidth(it.key(), int(std::lround(it.value().width() * fit)));
+    }
+}
+
+// The window opens with the focus on the find box, so a word typed at once is
+// found; from there Tab walks the controls as they stand on the screen: the
+// page, the bar, the note, then the frames along the bottom from the left.
 void MainControls::arrangeTabOrder()
 {
-    QList<QWidget*> order{txtFind, cmdFind[1], cmdFind[0], cmdFind[2], cmdFind[3]};
-    for (const NavigatorMove move :
-         {NavigatorMove::First, NavigatorMove::Previous, NavigatorMove::Next, NavigatorMove::Last})
-        order << navigator->button(move);
-    order << hsbMain << cmdQuery[0] << cmdQuery[1] << cmbGoto << cmdGoTo << txtMain << txtNote;
-    SetTabOrder(order);
+    SetScreenTabOrder(inside, txtFind);
 }
 
 void MainControls::layOut(bool viewNote, int noteHeight)
@@ -191,6 +214,7 @@ void MainControls::layOut(bool viewNote, int noteHeight)
     SetTwipsHeight(famPirsel, H - TwipsHeight(famTextToLookFor) - 100);
     SetTwipsTop(famQuery, TwipsTop(famMove));
     SetTwipsTop(famGoTo, TwipsTop(famMove));
+    fitBottomRow(W);
 
     SetTwipsLeft(txtMain, 50);
     SetTwipsWidth(txtMain, TwipsWidth(famPirsel) - 100);
@@ -218,6 +242,8 @@ void MainControls::layOut(bool viewNote, int noteHeight)
         txtNote->hide();
         cmdBar->hide();
     }
+    // Tab follows the screen as laid out: the bar between page and note.
+    arrangeTabOrder();
 }
 
 } // namespace orisande

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QRect>
 #include <QStringList>
 
 class QGroupBox;
@@ -30,7 +32,10 @@ public:
     // the menu has it; the button keeps its caption and its click.
     void yieldAccessKeys(const QStringList& menuTitles);
     // The layout in twips: frames, page, splitter bar and note (shown with
-    // noteHeight, or hidden and out of sight).
+    // noteHeight, or hidden and out of sight). The frames along the bottom
+    // keep the places and widths they were made with where the window is
+    // wide enough for them; in a narrower window they are narrowed in
+    // proportion, so that every control stays in sight.
     void layOut(bool viewNote, int noteHeight);
 
     QWidget* inside = nullptr;
@@ -53,6 +58,12 @@ public:
 
 private:
     void arrangeTabOrder();
+    void rememberBottomRow();
+    void fitBottomRow(int insideWidth);
+
+    // The frames along the bottom and their controls, with the rectangles
+    // (in twips) they were made with.
+    QHash<QWidget*, QRect> m_bottomRow;
 };
 
 } // namespace orisande

@@ -13,6 +13,7 @@
 #include "common/FileExists.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
+#include "common/ui/AccessibleInterfaces.h"
 #include "common/ui/Dialogs.h"
 #include "common/ui/FocusReturn.h"
 #include "common/ui/TextBox.h"
@@ -56,6 +57,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
+    InstallAccessibleInterfaces();
     qApp->installEventFilter(new FocusReturn(this));
     buildControls();
     connectControls();

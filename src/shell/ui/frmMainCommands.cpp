@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <array>
 
 namespace orisande {
 namespace {
@@ -197,10 +198,23 @@ void frmMain::txtFind_Enter()
 
 void frmMain::cmdQuery_Click(int index)
 {
-    if (index == 0)
+    // cmdQuery_0 "&Query" and cmdQuery_1 "&UnQuery".
+    enum class Button
+    {
+        Query,
+        UnQuery
+    };
+    constexpr std::array<Button, 2> Buttons{Button::Query, Button::UnQuery};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    switch (Buttons[index]) {
+    case Button::Query:
         frmQuery::Show(*this);
-    else if (index == 1)
+        break;
+    case Button::UnQuery:
         UnQuery(*this);
+        break;
+    }
 }
 
 void frmMain::cmdGoTo_Click()

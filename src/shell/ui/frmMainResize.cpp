@@ -4,6 +4,7 @@
 #include "shell/ui/MainControls.h"
 #include "shell/ui/frmMain.h"
 
+#include <QAccessible>
 #include <QResizeEvent>
 
 namespace orisande {
@@ -24,6 +25,11 @@ void frmMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !isMinimized())
         relayout();
+    // The caption names the page: a screen reader is told when it changes.
+    if (event->type() == QEvent::WindowTitleChange) {
+        QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChanged);
+    }
 }
 
 void frmMain::relayout()

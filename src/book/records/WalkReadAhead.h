@@ -1,0 +1,43 @@
+#pragma once
+
+#include "book/records/RecordRowCache.h"
+
+#include <QHash>
+#include <optional>
+
+namespace orisande {
+
+class BookDatabase;
+class RecordIds;
+
+// What a walk over a record set (the page composition, the headers index)
+// reads ahead: the rows from the current one on, in runs of one statement,
+// and the row the walk began on, kept as it was read, since the walk comes
+// back to it. Walks nest; the outermost one begins and ends it.
+class WalkReadAhead final
+{
+public:
+    // A walk of about rows rows begins, from the row with this ID (none when
+    // the set has no current row).
+    void begin(int rows, std::optional<qint64> startId);
+    void end();
+    bool isWalking() const { return m_depth > 0; }
+    // The row with this ID is left as current row: the row the walk began on
+    // is kept while it is whole as it was read.
+    void leave(qint64 id, const RecordRowCache& current);
+    // The row at this position of rows, taken from what the walk read (a run
+    // from there is read when it holds none); no value when it cannot be read
+    // so.
+    std::optional<RecordRow> take(BookDatabase& database, const RecordIds& rows, int position);
+    // The rows read ahead go (the record source is read again).
+    void forgetRows();
+
+private:
+    int m_depth = 0;
+    int m_rows = 0;
+    QHash<qint64, RecordRow> m_ahead; // ID -> its row
+    std::optional<qint64> m_startId;
+    std::optional<RecordRow> m_startRow;
+};
+
+} // namespace orisande
