@@ -32,13 +32,15 @@ chmod u+w "$XDG_DATA_HOME/orisande/Veldrona/Veldrona.mdb"
 # display from the bus's environment (the registry types keys through it).
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -rf "$work" || true' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
 dbus-run-session -- bash -c '
   set -eu
-  trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
+  # The program ends as at a logout, writing its settings: wait for it, so
+  # that nothing writes into the work folder while it is removed.
+  trap "kill \$(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true" EXIT
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   "$1/bin/orisande" >"$0/program.log" 2>&1 &

@@ -70,12 +70,17 @@ private Q_SLOTS:
         entry("mnuFile_4", "E&xit", "Ctrl+X");
         entry("mnuFile_5", "Print Pre&view...");
         entry("mnuEdit_0", "&Copy", "Ctrl+C");
+        entry("mnuEdit_1", "Copy with &Reference", "Ctrl+Shift+C");
         entry("mnuView_0", "&This text in new window...", "Ctrl+N");
         entry("mnuView_1", "&Headers Index...", "Ctrl+H");
         entry("mnuView_2", "&Note Window");
         entry("mnuView_3", "-");
         entry("mnuView_4", "&Sections per page");
         entry("mnuView_5", "&Font Size");
+        entry("mnuView_6", "-");
+        entry("mnuView_7", "&Back", "Alt+Left");
+        entry("mnuView_8", "For&ward", "Alt+Right");
+        entry("mnuView_9", "H&istory...");
         for (int n = 1; n <= 9; ++n) {
             const QByteArray name = "mnuPara_" + QByteArray::number(n);
             const QByteArray key = "Shift+F" + QByteArray::number(n);
@@ -94,6 +99,8 @@ private Q_SLOTS:
         entry("mnuTools_5", "-");
         entry("mnuTools_6", "&Feast Preparation Wizard...");
         entry("mnuTools_7", "Find &All...", "Ctrl+Shift+F");
+        entry("mnuTools_8", "-");
+        entry("mnuTools_9", "All &Notes...");
         entry("mnuBookMark_0", "&Add Bookmark", "Ctrl+A");
         entry("mnuBookMark_1", "&Edit/Remove BookMarks");
         entry("mnuBookMark_2", "-");
@@ -141,12 +148,23 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("mnuFile_0"), QStringLiteral("mnuFile_5"),
                            QStringLiteral("mnuFile_1"), QStringLiteral("mnuFile_2"),
                            QStringLiteral("mnuFile_3"), QStringLiteral("mnuFile_4")};
-        QTest::newRow("Tools: Find All last")
+        QTest::newRow("Tools: Find All, then All Notes last")
             << QStringLiteral("mnuTools")
             << QStringList{QStringLiteral("mnuTools_1"), QStringLiteral("mnuTools_2"),
                            QStringLiteral("mnuTools_3"), QStringLiteral("mnuTools_4"),
                            QStringLiteral("mnuTools_5"), QStringLiteral("mnuTools_6"),
-                           QStringLiteral("mnuTools_7")};
+                           QStringLiteral("mnuTools_7"), QStringLiteral("mnuTools_8"),
+                           QStringLiteral("mnuTools_9")};
+        QTest::newRow("View: Back, Forward and History after Font Size")
+            << QStringLiteral("mnuView")
+            << QStringList{QStringLiteral("mnuView_0"), QStringLiteral("mnuView_1"),
+                           QStringLiteral("mnuView_2"), QStringLiteral("mnuView_3"),
+                           QStringLiteral("mnuView_4"), QStringLiteral("mnuView_5"),
+                           QStringLiteral("mnuView_6"), QStringLiteral("mnuView_7"),
+                           QStringLiteral("mnuView_8"), QStringLiteral("mnuView_9")};
+        QTest::newRow("Edit: Copy with Reference after Copy")
+            << QStringLiteral("mnuEdit")
+            << QStringList{QStringLiteral("mnuEdit_0"), QStringLiteral("mnuEdit_1")};
     }
     void entriesStandInTheirOrder()
     {
@@ -163,9 +181,10 @@ private Q_SLOTS:
             if (amp >= 0 && amp + 1 < action->text().size())
                 keys << action->text().at(amp + 1).toLower();
         }
-        // The added entry's access key is its own in its menu.
+        // The added entry's access key is its own in its menu (File's is
+        // second, the others' last).
         const QString& added =
-            order.constLast() == QLatin1String("mnuTools_7") ? order.constLast() : order.at(1);
+            order.constFirst() == QLatin1String("mnuFile_0") ? order.at(1) : order.constLast();
         const QString caption = test::menuEntry(window, added)->text();
         const QChar key = caption.at(caption.indexOf(QLatin1Char('&')) + 1).toLower();
         QCOMPARE(keys.count(key), 1);

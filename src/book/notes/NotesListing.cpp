@@ -38,7 +38,57 @@ QVector<BookRow> readSqliteRows(BookDatabase& book, QString& error)
     return rows;
 }
 
+// The rows that have a note, with the fields a listing shows: the notes as
+// the book's held notes have them, the numeral and page looked up row by row
+// (they come before the body in the row, so no body is read).
+QVector<BookRow> readNotedRows(BookDatabase& book, QString& error)
+{
+    const NotedRowsResult held = book.notedRows();
+    if (!held.rows) {
+        error = held.error;
+        return {};
+    }
+    SqliteStatement select =
+        book.statement(QStringLiteral("SELECT page, roman FROM tblMain WHERE ID = ?"));
+    if (!select.isValid()) {
+        error = book.lastReadFailure();
+        return {};
+    }
+    QVector<BookRow> rows;
+    rows.reserve(held.rows->size());
+    for (const NotedRow& noted : *held.rows) {
+        select.reset();
+        select.bind(1, noted.id);
+        const int rc = select.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            error = book.readFailure(rc);
+            return {};
+        }
+        BookRow row;
+        row.id = noted.id;
+        row.note = QString::fromUtf8(noted.note);
+        if (rc == SQLITE_ROW) {
+            row.page = select.value(0);
+            row.roman = select.value(1);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
 } // namespace
+
+NotesListing ListNotesOfOpenBook(BookDatabase& book)
+{
+    QString error;
+    QVector<BookRow> rows = readNotedRows(book, error);
+    if (!error.isEmpty()) {
+        NotesListing failed;
+        failed.error = error;
+        return failed;
+    }
+    return ListNotes(std::move(rows));
+}
 
 NotesListing ListNotes(QVector<BookRow> rows)
 {
@@ -49,10 +99,13 @@ NotesListing ListNotes(QVector<BookRow> rows)
         const QString note = row.note.isNull() ? QString() : row.note.toString();
         if (note.isEmpty() || note == QStringLiteral(" "))
             continue;
-        const QString numeral = row.roman.isNull() ? QString() : row.roman.toString().trimmed();
-        listing.text += QStringLiteral("Section %1, page %2\r\n")
-                            .arg(numeral.isEmpty() ? QString::number(row.id) : numeral,
-                                 PageNumberText(row.page));
+        QString numeral = row.roman.isNull() ? QString() : row.roman.toString().trimmed();
+        if (numeral.isEmpty())
+            numeral = QString::number(row.id);
+        const QString page = PageNumberText(row.page);
+        listing.text += QStringLiteral("Section %1, page %2\r\n").arg(numeral, page);
+        const QString firstLine = note.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+        listing.entries.append(NoteEntry{row.id, numeral, page, firstLine});
         listing.text += ToCrLf(note) + QStringLiteral("\r\n\r\n");
         ++listing.notes;
     }

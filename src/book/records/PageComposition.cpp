@@ -72,6 +72,11 @@ ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage, ProgramFlags
         const QVariant body = records.field(QStringLiteral("body"));
         const QString paragraph = ComposeSection(records.field(QStringLiteral("roman")), body);
         PageSection section;
+        section.id = records.field(QStringLiteral("ID")).toLongLong();
+        const QVariant roman = records.field(QStringLiteral("roman"));
+        section.numeral = roman.isNull() ? QString() : roman.toString().trimmed();
+        section.page = records.field(QStringLiteral("page"));
+        section.paragraphStart = int(text.size());
         section.body = body.isNull() ? QString() : body.toString();
         // The paragraph ends with the body and two line breaks.
         section.bodyStart =

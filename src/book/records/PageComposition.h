@@ -22,6 +22,10 @@ struct PageSection
     QString body;
     int bodyStart = 0;   // offset of the body in the page text
     int shownLength = 0; // how much of the body the page text holds from there
+    qint64 id = 0;
+    QString numeral{}; // trimmed
+    QVariant page{};
+    int paragraphStart = 0; // offset of its paragraph (the numeral) in the page text
 };
 
 struct ComposedPage

@@ -64,9 +64,9 @@ void NavigatorBar::click(NavigatorMove which)
 {
     if (!m_records)
         return;
-    Q_EMIT moveStarted();
+    Q_EMIT moveStarted(which);
     MoveByNavigator(*m_records, which);
-    Q_EMIT moveFinished();
+    Q_EMIT moveFinished(which);
 }
 
 void NavigatorBar::resizeEvent(QResizeEvent* event)

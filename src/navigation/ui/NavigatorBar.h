@@ -32,9 +32,10 @@ public:
 
 Q_SIGNALS:
     // Around every move the bar makes (its buttons, click()): the page shown
-    // meanwhile leaves the focus with the control the reader is using.
-    void moveStarted();
-    void moveFinished();
+    // meanwhile leaves the focus with the control the reader is using, and
+    // the reading trail tells paging from a jump.
+    void moveStarted(NavigatorMove which);
+    void moveFinished(NavigatorMove which);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

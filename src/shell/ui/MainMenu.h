@@ -34,6 +34,11 @@ enum class MenuCommand
     OtherTitles, // kept out of sight
     About,
     FindAll,
+    CopyWithReference,
+    Back,
+    Forward,
+    History,
+    AllNotes,
 };
 
 // The menu bar of the main window. Every menu is a control array: entry k of

@@ -33,6 +33,7 @@
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramArtwork.h"
+#include "shell/ui/ReadingTrail.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -68,6 +69,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
                                   m_controls->famPirsel});
     m_highlighter =
         std::make_unique<PageHighlighter>(*this, m_controls->txtFind, m_controls->txtMain);
+    setUpZoom();
 }
 
 frmMain::~frmMain()
@@ -81,6 +83,7 @@ frmMain::~frmMain()
     // The binding goes before the record set it hooks into; the lock goes
     // once the book is closed.
     m_noteBinding.reset();
+    m_trail.reset();
     m_datMain.reset();
     m_backups.reset();
     m_database.reset();
@@ -171,6 +174,7 @@ bool frmMain::LoadDataBase()
     guardNotes();
     m_datMain->setAfterChange([this] { afterRecordChange(); });
     m_controls->navigator->setRecordSet(m_datMain.get());
+    setUpTrail();
     return true;
 }
 
@@ -197,11 +201,14 @@ void frmMain::Start()
     // handling writes the first page (a row that cannot be read is reported
     // by the record set's read-failure hook) before the window is shown.
     m_datMain->MoveFirst();
+    m_trail->start();
     show();
     raise();
     activateWindow();
     // The full copy of the book is made in small steps between the reader's actions.
     m_backups->start();
+    if (!m_historyNotice.isEmpty())
+        m_dialogs.ShowInformation(this, m_historyNotice);
 }
 
 void frmMain::afterRecordChange()
@@ -209,8 +216,10 @@ void frmMain::afterRecordChange()
     m_noteBinding->reload();
     // A walk through the book (WritingText) comes back to the row it started
     // from, whose note the box shows already.
-    if (!m_flags.WritingText)
+    if (!m_flags.WritingText) {
         showCurrentNote();
+        m_trail->recordChanged();
+    }
     HandleRecordChange(*m_datMain, *this, m_flags);
 }
 
@@ -273,6 +282,7 @@ void frmMain::WriteTextToScreen()
         }
     }
     m_highlighter->showPage(page.sections);
+    m_pageSections = page.sections;
     Q_EMIT pageShown();
 }
 
@@ -290,6 +300,8 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     m_unloaded = true;
     writePendingNote();
+    if (m_trail)
+        m_trail->save();
     if (!SaveSettings(m_store, m_settings) && !m_quiet) {
         m_dialogs.message(this, SettingsNotSavedMessage + m_store.fileName() + QLatin1Char('.'),
                           ProductTitle, MessageIcon::Exclamation, MessageButtons::Ok);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/file/DatabaseLocator.h"
+#include "book/records/PageComposition.h"
 #include "book/records/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/FrontReturnGuard.h"
@@ -42,6 +43,8 @@ struct NoteConflict;
 enum class NoteConflictChoice;
 class NotePane;
 class PageHighlighter;
+class PageZoom;
+class ReadingTrail;
 class SectionMarkFinder;
 struct ProgramSettings;
 class UnsavedNotes;
@@ -149,6 +152,14 @@ public:
     void showInformation(const QString& text) override;
     void selectGotoEntry(int index) override;
 
+    // The reader's trail of visits (Back, Forward, History); valid after a
+    // successful Load().
+    ReadingTrail& readingTrail() { return *m_trail; }
+    // Begins a visit at wherever the command that calls it leaves the record
+    // set: for a jump that may land on the section already shown. (Every move
+    // of datMain but the navigator's next and previous is a jump already.)
+    void beginVisit();
+
     // What choosing a menu entry does: its command, with its index in its
     // array for the commands of several entries (the number of sections per
     // page, the font size entry, the bookmark position).
@@ -187,6 +198,13 @@ private:
     void showCurrentNote();
     void showCurrentSectionInGotoList();
     void copyPage();
+    void copyWithReference();
+    void setUpTrail();
+    void updateTrailEntries();
+    void showHistory();
+    void showAllNotes();
+    void setUpZoom();
+    void zoomTo(qint16 size);
     void goToBookmark(int slot);
     void reportNoteNotSaved(const QString& error);
     NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
@@ -239,6 +257,10 @@ private:
     std::unique_ptr<NotePane> m_notePane;
     std::unique_ptr<PageHighlighter> m_highlighter;
     std::unique_ptr<SectionMarkFinder> m_markFinder;
+    std::unique_ptr<ReadingTrail> m_trail;
+    QString m_historyNotice; // for the reader once the window is shown
+    PageZoom* m_zoom = nullptr;
+    QList<PageSection> m_pageSections; // of the page shown
 
     QHash<QString, QAction*> m_menuEntries;
     std::unique_ptr<MainControls> m_controls;

@@ -27,6 +27,7 @@
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/ReadingTrail.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmMain.h"
 
@@ -123,6 +124,21 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
     case MenuCommand::About:
         m_windows.show<frmAbout>(OpenWindows::Policy::Recreate,
                                  [this] { return new frmAbout(this); });
+        break;
+    case MenuCommand::CopyWithReference:
+        copyWithReference();
+        break;
+    case MenuCommand::Back:
+        m_trail->back();
+        break;
+    case MenuCommand::Forward:
+        m_trail->forward();
+        break;
+    case MenuCommand::History:
+        showHistory();
+        break;
+    case MenuCommand::AllNotes:
+        showAllNotes();
         break;
     }
 }
