@@ -159,6 +159,7 @@ bool frmMain::Load()
     SetTwipsLeft(this, int(std::lround(0.05 * screen.width())));
     SetTwipsTop(this, int(std::lround(0.05 * screen.height())));
     SetTwipsHeight(this, int(std::lround(0.9 * screen.height())));
+    fitToScreen();
 
     ApplyDisplayFont(m_controls->txtMain, m_settings.Settings);
     ApplyDisplayFont(m_controls->txtNote, m_settings.Settings);
@@ -248,6 +249,8 @@ void frmMain::Start()
     m_datMain->MoveFirst();
     m_trail->start();
     show();
+    // The decorations are known now: the frame is fitted again with them.
+    fitToScreen();
     raise();
     activateWindow();
     // The full copy of the book is made in small steps between the reader's actions.

@@ -192,6 +192,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Where the window's frame would not lie whole inside the screen's
+    // available area (decorations, panels, a scaled screen), it is made
+    // smaller and moved so that it does.
+    void fitToScreen();
     void buildControls();
     void connectControls();
     void afterRecordChange();

@@ -1,4 +1,5 @@
 // The main window's resize handling.
+#include "common/FitToArea.h"
 #include "common/ui/TwipsGeometry.h"
 #include "settings/ProgramSettings.h"
 #include "shell/ui/MainControls.h"
@@ -6,6 +7,7 @@
 
 #include <QAccessible>
 #include <QResizeEvent>
+#include <QScreen>
 
 namespace orisande {
 namespace {
@@ -41,6 +43,22 @@ void frmMain::relayout()
     if (TwipsHeight(this) < MinimumWindowTwips)
         SetTwipsHeight(this, MinimumWindowTwips);
     MainFormResize();
+}
+
+void frmMain::fitToScreen()
+{
+    const QScreen* shownOn = screen();
+    if (!shownOn || isMinimized() || isMaximized() || isFullScreen())
+        return;
+    const QRect inside = geometry();
+    const QRect frame = frameGeometry();
+    const QMargins decorations(inside.left() - frame.left(), inside.top() - frame.top(),
+                               frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    const QRect fitted = FitToArea(inside, decorations, shownOn->availableGeometry());
+    if (fitted == inside)
+        return; // the window keeps its twips as set
+    move(fitted.left() - decorations.left(), fitted.top() - decorations.top());
+    resize(fitted.size());
 }
 
 void frmMain::MainFormResize()
