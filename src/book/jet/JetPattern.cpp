@@ -76,7 +76,7 @@ JetPattern::JetPattern(QStringView pattern, std::optional<char32_t> escape)
         }
     }
 
-    prepareRuns();
+    m_spans = JetPatternSpans(*this);
     if (m_literalsOnly) {
         m_leadingStar = !m_tokens.isEmpty() && m_tokens.first().kind == Kind::Star;
         m_trailingStar = !m_tokens.isEmpty() && m_tokens.last().kind == Kind::Star;

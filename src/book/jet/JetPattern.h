@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/jet/JetPatternSpans.h"
 #include "common/TextSpan.h"
 
 #include <QByteArrayView>
@@ -36,16 +37,36 @@ public:
     // either end of the pattern are left out, as a run needs nothing around
     // it; a pattern of stars alone has no runs. So a text that has a run
     // matches "*" + pattern + "*", and every run is part of why.
-    TextSpans spans(QStringView text) const;
+    TextSpans spans(QStringView text) const { return m_spans.in(*this, text); }
     // Whether the pattern is stars alone (or sets that take nothing, "[]"):
     // then every text matches "*" + pattern + "*" and has no runs.
-    bool takesNoCharacter() const { return m_runs.isEmpty(); }
+    bool takesNoCharacter() const { return m_spans.isEmpty(); }
     // The stretches of literal characters in the pattern, between its
     // wildcards, sets and ends: each matches exactly as many characters of a
     // matching text, one by one, letter case ignored.
     QList<QList<char32_t>> literalRuns() const;
     const QString& source() const { return m_source; }
     std::optional<char32_t> escape() const { return m_escape; }
+
+    // The compiled pattern as a row of tokens, for JetPatternSpans: every
+    // token takes exactly one character but a star, and a star never
+    // follows a star.
+    qsizetype tokenCount() const { return m_tokens.size(); }
+    bool isStar(qsizetype token) const { return m_tokens[token].kind == Kind::Star; }
+    // Whether the token matches the character c (never true for a star).
+    bool tokenMatches(qsizetype token, char32_t c) const
+    {
+        return matchesToken(m_tokens[token], c);
+    }
+    // The token's character when it is a literal that is one UTF-16 unit
+    // below the surrogates, so it can be searched for as it stands.
+    std::optional<QChar> plainLiteral(qsizetype token) const
+    {
+        const Token& t = m_tokens[token];
+        if (t.kind != Kind::Literal || t.character >= 0xD800)
+            return std::nullopt;
+        return QChar(char16_t(t.character));
+    }
 
 private:
     enum class Kind
@@ -75,22 +96,6 @@ private:
     bool matchesToken(const Token& token, char32_t c) const;
     bool matchesTokens(QStringView text) const;
     bool matchesSegments(QStringView text) const;
-    // The tokens between two stars (or an end of the pattern), one character
-    // each: [first, last). The anchor, its longest stretch of literals, is
-    // searched for fast; anchorOffset tokens come before it.
-    struct Run
-    {
-        qsizetype first;
-        qsizetype last;
-        QString anchor;
-        qsizetype anchorOffset = 0;
-    };
-    void prepareRuns();
-    // Where the tokens [first, last) end when they match text from `at`; -1
-    // when they do not.
-    qsizetype runEndAt(QStringView text, qsizetype at, qsizetype first, qsizetype last) const;
-    // The first place from `from` on where the run matches.
-    std::optional<TextSpan> findRun(QStringView text, qsizetype from, const Run& run) const;
     void prepareUtf8Search();
 
     // A literal run in small ASCII letters with its Horspool skip table. Two
@@ -117,7 +122,7 @@ private:
     QString m_source;
     std::optional<char32_t> m_escape;
     QList<Token> m_tokens;
-    QList<Run> m_runs; // the pattern without its end stars, cut at its stars
+    JetPatternSpans m_spans; // the pattern without its end stars, cut at its stars
     // When the pattern is only literals and stars: the literal runs between
     // the stars, matched with case-insensitive searches.
     bool m_literalsOnly = true;

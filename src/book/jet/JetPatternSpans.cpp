@@ -1,4 +1,6 @@
 // The runs of text a Jet pattern matches, for showing what made a text match.
+#include "book/jet/JetPatternSpans.h"
+
 #include "book/jet/JetPattern.h"
 
 namespace orisande {
@@ -32,21 +34,22 @@ qsizetype stepBack(QStringView text, qsizetype at, qsizetype count)
 
 } // namespace
 
-qsizetype JetPattern::runEndAt(QStringView text, qsizetype at, qsizetype first,
-                               qsizetype last) const
+qsizetype JetPatternSpans::runEndAt(const JetPattern& pattern, QStringView text, qsizetype at,
+                                    qsizetype first, qsizetype last)
 {
     for (qsizetype k = first; k < last; ++k) {
         if (at >= text.size())
             return -1;
         qsizetype width = 1;
-        if (!matchesToken(m_tokens[k], characterAt(text, at, width)))
+        if (!pattern.tokenMatches(k, characterAt(text, at, width)))
             return -1;
         at += width;
     }
     return at;
 }
 
-std::optional<TextSpan> JetPattern::findRun(QStringView text, qsizetype from, const Run& run) const
+std::optional<TextSpan> JetPatternSpans::findRun(const JetPattern& pattern, QStringView text,
+                                                 qsizetype from, const Run& run)
 {
     if (!run.anchor.isEmpty()) {
         // Every match holds the anchor at the same place; the search ignores
@@ -56,7 +59,7 @@ std::optional<TextSpan> JetPattern::findRun(QStringView text, qsizetype from, co
             const qsizetype start = stepBack(text, at, run.anchorOffset);
             if (start < from)
                 continue;
-            const qsizetype end = runEndAt(text, start, run.first, run.last);
+            const qsizetype end = runEndAt(pattern, text, start, run.first, run.last);
             if (end >= 0)
                 return TextSpan{int(start), int(end - start)};
         }
@@ -65,37 +68,34 @@ std::optional<TextSpan> JetPattern::findRun(QStringView text, qsizetype from, co
     qsizetype width = 1;
     for (qsizetype at = from; at < text.size(); at += width) {
         characterAt(text, at, width);
-        const qsizetype end = runEndAt(text, at, run.first, run.last);
+        const qsizetype end = runEndAt(pattern, text, at, run.first, run.last);
         if (end >= 0)
             return TextSpan{int(at), int(end - at)};
     }
     return std::nullopt;
 }
 
-void JetPattern::prepareRuns()
+JetPatternSpans::JetPatternSpans(const JetPattern& pattern)
 {
     qsizetype first = 0;
-    qsizetype last = m_tokens.size();
-    while (first < last && m_tokens[first].kind == Kind::Star)
+    qsizetype last = pattern.tokenCount();
+    while (first < last && pattern.isStar(first))
         ++first;
-    while (last > first && m_tokens[last - 1].kind == Kind::Star)
+    while (last > first && pattern.isStar(last - 1))
         --last;
-    const auto plainLiteral = [](const Token& token) {
-        return token.kind == Kind::Literal && token.character < 0xD800;
-    };
     // A star never follows a star, so every run holds a token.
     for (qsizetype k = first; k < last;) {
         Run run{k, k, {}};
-        while (run.last < last && m_tokens[run.last].kind != Kind::Star)
+        while (run.last < last && !pattern.isStar(run.last))
             ++run.last;
         for (qsizetype t = run.first; t < run.last;) {
             qsizetype stretchEnd = t;
-            while (stretchEnd < run.last && plainLiteral(m_tokens[stretchEnd]))
+            while (stretchEnd < run.last && pattern.plainLiteral(stretchEnd))
                 ++stretchEnd;
             if (stretchEnd - t > run.anchor.size()) {
                 run.anchor.clear();
                 for (qsizetype i = t; i < stretchEnd; ++i)
-                    run.anchor.append(QChar(char16_t(m_tokens[i].character)));
+                    run.anchor.append(*pattern.plainLiteral(i));
                 run.anchorOffset = t - run.first;
             }
             t = stretchEnd + 1;
@@ -105,19 +105,19 @@ void JetPattern::prepareRuns()
     }
 }
 
-TextSpans JetPattern::spans(QStringView text) const
+TextSpans JetPatternSpans::in(const JetPattern& pattern, QStringView text) const
 {
     TextSpans found;
     qsizetype from = 0;
     while (!m_runs.isEmpty() && from < text.size()) {
-        const std::optional<TextSpan> head = findRun(text, from, m_runs.first());
+        const std::optional<TextSpan> head = findRun(pattern, text, from, m_runs.first());
         if (!head)
             break;
         // Each later run as early as it goes gives the shortest match from
         // this start. When one cannot be placed, no later start can place it.
         qsizetype end = head->end();
         for (qsizetype r = 1; r < m_runs.size(); ++r) {
-            const std::optional<TextSpan> next = findRun(text, end, m_runs[r]);
+            const std::optional<TextSpan> next = findRun(pattern, text, end, m_runs[r]);
             if (!next)
                 return found;
             end = next->end();

@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
+#include <array>
 
 namespace orisande {
 namespace {
@@ -259,11 +260,26 @@ void frmFeast::saveCommunityName()
 
 void frmFeast::cmdNextClick(int index)
 {
-    switch (index) {
-    case 0:
+    // cmdNext_0 to cmdNext_3, on the steps before the programme.
+    enum class Step
+    {
+        CommunityName,
+        FeastName,
+        Number,
+        Concept
+    };
+    constexpr std::array<Step, 4> Steps{Step::CommunityName, Step::FeastName, Step::Number,
+                                        Step::Concept};
+    if (index < 0 || index >= int(Steps.size()))
+        return;
+    switch (Steps[index]) {
+    case Step::CommunityName:
         saveCommunityName();
         break;
-    case 3:
+    case Step::FeastName:
+    case Step::Number:
+        break;
+    case Step::Concept:
         if (txtConcept->text().trimmed().isEmpty()) {
             m_context.dialogs.ShowInformation(
                 this, QStringLiteral("Please enter a concept or theme for this Feast."));
@@ -273,8 +289,6 @@ void frmFeast::cmdNextClick(int index)
         if (FindFeastWrittings())
             openSelection();
         return;
-    default:
-        break;
     }
     m_currentStep = index + 2;
     SetStep();
@@ -338,7 +352,16 @@ bool frmFeast::FindFeastWrittings()
 
 void frmFeast::cmdOutputClick(int index)
 {
-    if (index == 1) {
+    // cmdOutput_0 and cmdOutput_1.
+    enum class Button
+    {
+        Print,
+        SaveToDisk
+    };
+    constexpr std::array<Button, 2> Buttons{Button::Print, Button::SaveToDisk};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    if (Buttons[index] == Button::SaveToDisk) {
         savetofile();
         close();
         return;

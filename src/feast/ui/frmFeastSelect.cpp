@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <array>
 
 namespace orisande {
 
@@ -80,9 +81,18 @@ void frmFeastSelect::keyPressEvent(QKeyEvent* event)
 
 void frmFeastSelect::cmdFeastSelectClick(int index)
 {
+    // cmdFeastSelect_0 and cmdFeastSelect_1.
+    enum class Button
+    {
+        Cancel,
+        Ok
+    };
+    constexpr std::array<Button, 2> Buttons{Button::Cancel, Button::Ok};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
     FeastSelection& selection = m_wizard.selection();
     selection.clear();
-    if (index == 0) {
+    if (Buttons[index] == Button::Cancel) {
         reject();
         return;
     }

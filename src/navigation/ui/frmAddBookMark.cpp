@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 #include <limits>
 
 namespace orisande {
@@ -52,7 +53,16 @@ frmAddBookMark::frmAddBookMark(BookmarkHost& reader, QWidget* parent)
 
 void frmAddBookMark::cmdAddBookMark_Click(int index)
 {
-    if (index != 0) {
+    // cmdAddBookMark_0 and cmdAddBookMark_1.
+    enum class Button
+    {
+        Ok,
+        Cancel
+    };
+    constexpr std::array<Button, 2> Buttons{Button::Ok, Button::Cancel};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    if (Buttons[index] == Button::Cancel) {
         close();
         return;
     }

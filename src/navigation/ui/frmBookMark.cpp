@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 namespace orisande {
 namespace {
@@ -134,7 +135,16 @@ void frmBookMark::cmdClear_Click(int row)
 
 void frmBookMark::cmdBookmark_Click(int index)
 {
-    if (index == 1) {
+    // cmdBookmark_0 and cmdBookmark_1.
+    enum class Button
+    {
+        Cancel,
+        Ok
+    };
+    constexpr std::array<Button, 2> Buttons{Button::Cancel, Button::Ok};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    if (Buttons[index] == Button::Ok) {
         BookmarkEditorRows rows{};
         for (int row = 0; row < UsableBookmarkSlots; ++row) {
             const Row& controls = m_rows[row];

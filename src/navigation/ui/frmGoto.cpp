@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 namespace orisande {
 
@@ -70,7 +71,16 @@ void frmGoto::reject()
 
 void frmGoto::cmdGoto_Click(int index)
 {
-    if (index == 1) {
+    // cmdGoto_0 and cmdGoto_1.
+    enum class Button
+    {
+        Goto,
+        Cancel
+    };
+    constexpr std::array<Button, 2> Buttons{Button::Goto, Button::Cancel};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    if (Buttons[index] == Button::Cancel) {
         reject();
         return;
     }

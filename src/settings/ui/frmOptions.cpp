@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <array>
 
 namespace orisande {
 namespace {
@@ -180,7 +181,16 @@ void frmOptions::cmdBackColor_Click()
 
 void frmOptions::cmdOptions_Click(int index)
 {
-    if (index == 0) {
+    // cmdOptions_0 and cmdOptions_1.
+    enum class Button
+    {
+        Ok,
+        Cancel
+    };
+    constexpr std::array<Button, 2> Buttons{Button::Ok, Button::Cancel};
+    if (index < 0 || index >= int(Buttons.size()))
+        return;
+    if (Buttons[index] == Button::Ok) {
         m_reader.settings().Settings = WorkingSettings;
         m_reader.ApplyDisplaySettings();
     }
