@@ -28,8 +28,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <csignal>
 
 using namespace orisande;
