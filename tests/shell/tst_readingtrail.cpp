@@ -260,6 +260,8 @@ private Q_SLOTS:
         QCOMPARE(findAll->lstPlaces()->model()->rowCount(), 3); // X, XX, XXV
         QVERIFY(tabTo(findAll, QStringLiteral("lstPlaces")));
 
+        // No event runs between the choices, as when the presses arrive in
+        // one batch: each is still a jump of its own.
         QVERIFY(choosePlace(findAll, 0, choice));
         QTRY_COMPARE(sectionShown(window), QStringLiteral("X"));
         QVERIFY(choosePlace(findAll, 1, choice));
