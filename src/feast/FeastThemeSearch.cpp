@@ -21,7 +21,7 @@ ThemeSearchResult FindThemeSections(const BookDatabase& database, const QString&
     while ((step = statement.next()) == SqliteStatement::Step::Row)
         result.ids.append(statement.integer(0));
     if (step == SqliteStatement::Step::Failed) {
-        result.error = statement.error();
+        result.error = database.lastReadError(statement.error());
         result.ids.clear();
     }
     return result;

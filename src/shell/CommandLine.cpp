@@ -8,6 +8,7 @@
 #include "book/notes/NotesListing.h"
 #include "common/FileExists.h"
 #include "output/SafeFileWriter.h"
+#include "shell/BackupTarget.h"
 #include "shell/ToolkitOptions.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ QString helpText()
 
 CommandLineOutcome refuse(const QString& line)
 {
-    return {CommandLineAction::Refuse, line, 2, {}, {}};
+    return {CommandLineAction::Refuse, line, CommandLineExit::UsageError, {}, {}};
 }
 
 // Takes the start-up options out of arguments.
@@ -101,24 +102,27 @@ int BackUpNotes(const QString& file, QString& line)
     const QString book = ChooseDatabaseName(CurrentDatabaseFolders());
     if (!FileExists(book)) {
         line = QStringLiteral("orisande: Unable to find: Veldrona.mdb");
-        return 1;
+        return CommandLineExit::BookUnreadable;
     }
     const NotesListing listing = ListNotesOfBook(book);
     if (!listing.error.isEmpty()) {
         line = QStringLiteral("orisande: ") + listing.error.simplified();
-        return 1;
+        return CommandLineExit::BookUnreadable;
     }
-    const QString error = WriteFileWhole(file, listing.text.toUtf8());
+    const bool toOutput = file == QLatin1String("-");
+    const QString shownTarget = toOutput
+                                    ? QStringLiteral("the standard output")
+                                    : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    const QString error = WriteBackupTarget(file, listing.text.toUtf8());
     if (!error.isEmpty()) {
-        line = QStringLiteral("orisande: the file %1 cannot be written: %2")
-                   .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), error);
-        return 1;
+        line = QStringLiteral("orisande: %1 cannot be written: %2")
+                   .arg(toOutput ? shownTarget : QStringLiteral("the file ") + shownTarget, error);
+        return CommandLineExit::TargetNotWritable;
     }
     line = QStringLiteral("orisande: %1 notes of %2 written to %3")
                .arg(listing.notes)
-               .arg(QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath()),
-                    QDir::toNativeSeparators(file));
-    return 0;
+               .arg(QDir::toNativeSeparators(QFileInfo(book).absoluteFilePath()), shownTarget);
+    return CommandLineExit::Written;
 }
 
 int RestoreBackupOfBook(const QString& choice, QString& line)

@@ -32,11 +32,19 @@ struct CommandLineOutcome
 // arguments excludes the program's name.
 CommandLineOutcome ReadCommandLine(const QStringList& arguments);
 
+// The exit codes of the command line.
+namespace CommandLineExit {
+inline constexpr int Written = 0;
+inline constexpr int BookUnreadable = 1;
+inline constexpr int UsageError = 2;
+inline constexpr int TargetNotWritable = 3;
+} // namespace CommandLineExit
+
 // Writes every note of the book the program would open to file (UTF-8, CR LF
-// line breaks, one block per section in book order), without a window and
-// without changing the book, which may be open in another copy of the
-// program. line gets the one line to print; the result is the exit code
-// (0 when the file is written).
+// line breaks, one block per section in book order; "-" is the standard
+// output, see WriteBackupTarget), without a window and without changing the
+// book, which may be open in another copy of the program. line gets the one
+// line to print on the standard error output; the result is the exit code.
 int BackUpNotes(const QString& file, QString& line);
 
 // Puts the chosen backup (empty: the newest healthy one) in the place of the

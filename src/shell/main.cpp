@@ -40,7 +40,8 @@ int backUpNotes(const QString& file)
 {
     QString line;
     const int exitCode = orisande::BackUpNotes(file, line);
-    printLine(exitCode == 0 ? stdout : stderr, line);
+    // The standard output may be the notes themselves ("-").
+    printLine(stderr, line);
     return exitCode;
 }
 
@@ -127,5 +128,9 @@ int main(int argc, char* argv[])
     window->ReportSettingsProblems(badSettings);
     if (options.openFeastWizard)
         window->RunMenuCommand(MenuCommand::FeastWizard);
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // A run ended without closing the window (the first-page report) still
+    // lets go of the book and its lock file.
+    delete mainWindow.data();
+    return exitCode;
 }

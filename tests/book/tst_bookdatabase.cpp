@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void quickCheckTellsDamageFromSoundness();
     void opensReadOnly();
     void opensAWriteProtectedFileReadOnly();
+    void aFolderThatCannotBeWrittenIsNamed();
     void reportsABookInUse();
     void writeNoteCommitsAtOnce();
     void writeNoteKeepsEveryCharacter();
@@ -288,6 +290,37 @@ void tst_BookDatabase::opensAWriteProtectedFileReadOnly()
         QVERIFY(!opened.database->writeNote(1, QStringLiteral("x")).isEmpty());
     }
     QCOMPARE(ReadFileBytes(path), before);
+}
+
+void tst_BookDatabase::aFolderThatCannotBeWrittenIsNamed()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/Veldrona.mdb");
+    QCOMPARE(WriteBook(path, RowsOnPages({3})), QString());
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const auto write = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QVERIFY(QFile::setPermissions(path, everyone | write));
+    QVERIFY(QFile::setPermissions(folder, everyone | enter));
+    QVERIFY(test::EnforcedFilePermissions::AllowOthersIn(dir.path()));
+    const auto reopen =
+        qScopeGuard([&] { QFile::setPermissions(folder, everyone | enter | write); });
+    QString error;
+    {
+        const test::EnforcedFilePermissions enforced;
+        if (!enforced.active())
+            QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
+        const BookOpenResult opened = BookDatabase::open(path);
+        QVERIFY2(opened.database, qPrintable(opened.error));
+        error = opened.database->writeNote(1, QStringLiteral("x"));
+    }
+    // The file itself could be written: the message names the folder.
+    QCOMPARE(error, QStringLiteral("The note could not be saved: the folder \"%1\" of the book "
+                                   "cannot be written (it must take the book's journal while a "
+                                   "note is written).")
+                        .arg(folder));
 }
 
 void tst_BookDatabase::reportsABookInUse()

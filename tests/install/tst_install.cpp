@@ -300,31 +300,46 @@ private Q_SLOTS:
         QCOMPARE(NoteCount(installed(BookPath)), 0);
     }
 
-    // With the prefix ~/.local the installed book is the reader's own copy,
-    // notes and all: installing again keeps it. Elsewhere an installed book
-    // is replaced by the new one.
+    // A book at the install place that holds notes is kept and left out of
+    // the manifest, whatever the prefix and XDG_DATA_HOME; one without notes
+    // (an earlier install's sample book) is replaced.
     void reinstallKeepsReadersBook_data()
     {
         QTest::addColumn<bool>("prefixIsDataHome");
-        QTest::newRow("prefix is the reader's data home") << true;
-        QTest::newRow("prefix elsewhere") << false;
+        QTest::addColumn<QString>("there"); // what lies at the install place
+        QTest::newRow("prefix is the reader's data home") << true << "notes";
+        QTest::newRow("prefix elsewhere, a book with notes") << false << "notes";
+        QTest::newRow("prefix elsewhere, a file that is no book") << false << "other";
+        QTest::newRow("prefix elsewhere, a book without notes") << false << "no notes";
     }
 
     void reinstallKeepsReadersBook()
     {
         QFETCH(bool, prefixIsDataHome);
+        QFETCH(QString, there);
         QTemporaryDir home;
         const QString prefix = home.filePath(QStringLiteral(".local"));
         const QString book = prefix + QLatin1Char('/') + BookPath;
         QVERIFY(QDir().mkpath(QFileInfo(book).path()));
-        const QByteArray readersBook("a book with the reader's notes");
-        {
+        if (there == QLatin1String("other")) {
             QFile file(book);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(readersBook), qint64(readersBook.size()));
-            QVERIFY(file.flush());
+            QVERIFY(file.write("a book with the reader's notes") > 0);
+        } else {
+            QVERIFY(QFile::copy(staged(BookToInstallPath), book));
+            QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+            QCOMPARE(WriteNote(book, there == QLatin1String("notes")
+                                         ? QStringLiteral("the reader's own note")
+                                         : QString()),
+                     QString());
+        }
+        const bool kept = there != QLatin1String("no notes");
+        const QByteArray before = FileSha256(book);
+        {
             // cmake --install keeps a file whose time is that of the new one
             // to the second; the reader's book was written long before.
+            QFile file(book);
+            QVERIFY(file.open(QIODevice::ReadWrite));
             const QDateTime written =
                 QFileInfo(staged(BookToInstallPath)).lastModified().addSecs(-3600);
             QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
@@ -339,12 +354,12 @@ private Q_SLOTS:
         const ProcessRun run = install(prefix, env);
         QVERIFY2(run.succeeded(), qPrintable(run.describe(QStringLiteral("cmake --install"))));
 
-        QFile file(book);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        if (prefixIsDataHome)
-            QCOMPARE(file.readAll(), readersBook);
-        else
-            QCOMPARE(FileSha256(book), FileSha256(staged(BookToInstallPath)));
+        QCOMPARE(FileSha256(book), kept ? before : FileSha256(staged(BookToInstallPath)));
+        QFile manifestFile(m_staging->filePath(QStringLiteral("install_manifest.txt")));
+        QVERIFY(manifestFile.open(QIODevice::ReadOnly));
+        const QByteArray manifest = manifestFile.readAll();
+        QVERIFY2(manifest.contains("bin/orisande"), manifest.constData());
+        QCOMPARE(manifest.contains(QFile::encodeName(book)), !kept);
     }
 
     void desktopEntryValidates()

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using orisande::test::FileSha256;
 using orisande::test::WriteFileBytes;
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void renamesJetFileAtTheReadersPlace();
     void unreadableJetFileLeavesNothing_data();
     void unreadableJetFileLeavesNothing();
+    void copiesBookFromPlaceWithoutWriteAccess_data();
     void copiesBookFromPlaceWithoutWriteAccess();
     void decidesWriteAccessFromFileAndFolder();
     void opensWritableBookWhereItIs();
@@ -118,6 +120,8 @@ void BookPreparationTest::importsDeliveredBookAndOpensItNextTime()
     QVERIFY(!first.copied);
     QCOMPARE(first.originalPath, QString());
     QCOMPARE(first.database->path(), readerBook());
+    QCOMPARE(FileMode(readerBook()), 0600);
+    QCOMPARE(FileMode(QFileInfo(readerBook()).absolutePath()), 0700);
     QVERIFY(!first.database->isReadOnly());
     QVERIFY(!QGuiApplication::overrideCursor()); // the busy pointer has gone again
     const QString difference =
@@ -152,6 +156,7 @@ void BookPreparationTest::renamesJetFileAtTheReadersPlace()
     const QVector<BookRow> rows = JetFixtureRows();
     QVERIFY(QDir().mkpath(QFileInfo(readerBook()).absolutePath()));
     QCOMPARE(WriteJetFile(readerBook(), JetVersion::Jet3, {BookJetTable(rows)}), QString());
+    QCOMPARE(::chmod(QFile::encodeName(readerBook()).constData(), 0644), 0);
     const QByteArray delivered = FileSha256(readerBook());
     const QString original =
         m_folders.userDataFolder + QStringLiteral("/Veldrona/Veldrona.original.mdb");
@@ -162,6 +167,9 @@ void BookPreparationTest::renamesJetFileAtTheReadersPlace()
     QCOMPARE(book.originalPath, original);
     QCOMPARE(book.database->path(), readerBook());
     QCOMPARE(FileSha256(original), delivered);
+    // The delivered file keeps its mode; the book with the notes is private.
+    QCOMPARE(FileMode(original), 0644);
+    QCOMPARE(FileMode(readerBook()), 0600);
     QCOMPARE(DetectBookFileKind(readerBook()), BookFileKind::Sqlite);
     const QString difference =
         RowDifference(ImportedRows(rows), rowsThroughRecordSet(*book.database));
@@ -228,28 +236,37 @@ void BookPreparationTest::unreadableJetFileLeavesNothing()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
+void BookPreparationTest::copiesBookFromPlaceWithoutWriteAccess_data()
+{
+    QTest::addColumn<bool>("installed"); // else a book in the working folder
+    QTest::newRow("the installed book, though it can be written") << true;
+    QTest::newRow("a book the reader cannot write to") << false;
+}
+
 void BookPreparationTest::copiesBookFromPlaceWithoutWriteAccess()
 {
-    QVERIFY(QDir().mkpath(QFileInfo(installedBook()).absolutePath()));
-    QCOMPARE(WriteBook(installedBook(), SmallFixtureRows()), QString());
-    const QByteArray installed = FileSha256(installedBook());
-    const QString appFolder = m_folders.appDataFolder;
+    QFETCH(bool, installed);
+    const QString place =
+        installed ? installedBook() : m_folders.workingDirectory + QStringLiteral("/Veldrona.mdb");
+    QVERIFY(QDir().mkpath(QFileInfo(place).absolutePath()));
+    QCOMPARE(WriteBook(place, SmallFixtureRows()), QString());
+    const QByteArray installedBytes = FileSha256(place);
     QStringList asked;
     const WritableCheck installedIsClosed = [&](const QString& path) {
         asked.append(path);
-        return !QFileInfo(path).absoluteFilePath().startsWith(appFolder + QLatin1Char('/'));
+        return installed;
     };
-
     PreparedBook book = PrepareBook(ChooseDatabaseName(m_folders), m_folders, installedIsClosed);
     QCOMPARE(book.error, QString());
     QVERIFY(book.copied);
     QVERIFY(!book.imported);
-    QCOMPARE(asked, QStringList{installedBook()});
+    QCOMPARE(asked, installed ? QStringList() : QStringList{place});
     QCOMPARE(book.database->path(), readerBook());
-    QCOMPARE(FileSha256(readerBook()), installed);
+    QCOMPARE(FileSha256(readerBook()), installedBytes);
+    QCOMPARE(FileMode(readerBook()), 0600);
     QCOMPARE(book.database->writeNote(5, QStringLiteral("Kept in my copy.")), QString());
     book.database.reset();
-    QCOMPARE(FileSha256(installedBook()), installed);
+    QCOMPARE(FileSha256(place), installedBytes);
 
     PreparedBook again = PrepareBook(ChooseDatabaseName(m_folders), m_folders, installedIsClosed);
     QCOMPARE(again.error, QString());

@@ -4,13 +4,17 @@
 #include "book/file/BookDatabase.h"
 #include "book/file/DatabaseLocator.h"
 #include "common/Titles.h"
+#include "common/ui/TextBox.h"
 #include "support/FileContents.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -59,9 +63,11 @@ private Q_SLOTS:
 
     void aDamagedBookIsNamedDamaged_data();
     void aDamagedBookIsNamedDamaged();
+    void aDamagedPageInTheMiddleIsNamedAtTheRead();
     void anEmptyBookHoldsNoSections();
     void aBookWhoseIdsRepeatIsRefused();
-    void aNamedPipeIsNoBook();
+    void whatIsNoBookIsNamed_data();
+    void whatIsNoBookIsNamed();
 
 private:
     // The one message of a start that failed.
@@ -124,6 +130,50 @@ void BadBooksTest::aDamagedBookIsNamedDamaged()
     QCOMPARE(ReadFileBytes(book), damaged);
 }
 
+void BadBooksTest::aDamagedPageInTheMiddleIsNamedAtTheRead()
+{
+    m_fixture.prepare(LongRows());
+    const QString book = m_fixture.bookPath();
+    // The page of the table that holds its last rows.
+    qint64 lastPage = 0;
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(book).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* select = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "SELECT max(pageno) FROM dbstat WHERE name = 'tblMain' AND "
+                                    "pagetype = 'leaf'",
+                                    -1, &select, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(select), SQLITE_ROW);
+        lastPage = sqlite3_column_int64(select, 0);
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+    }
+    QVERIFY(lastPage > 2);
+    QVERIFY(overwrite(book, (lastPage - 1) * 4096, QByteArray(64, '\xff')));
+    const QString backups = m_fixture.folders().userDataFolder + QStringLiteral("/backups");
+
+    // The book opens: its first page is sound.
+    frmMain* window = m_fixture.show();
+    QVERIFY(window);
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    // A find that reads the damaged page says so, in its own message.
+    QTest::mouseClick(test::txtFind(window), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nowhere in the book"));
+    QTest::mouseClick(test::cmdFind(window, 0), Qt::LeftButton);
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(
+        messages[0].text.startsWith(
+            QStringLiteral("Error in Finding Text: \n\nThe book \"%1\" is damaged: ").arg(book)),
+        qPrintable(messages[0].text));
+    QVERIFY2(
+        messages[0].text.endsWith(
+            QStringLiteral("\r\n\r\nThere is no healthy backup of it in \"%1\".").arg(backups)),
+        qPrintable(messages[0].text));
+}
+
 void BadBooksTest::anEmptyBookHoldsNoSections()
 {
     m_fixture.prepare(LongRows());
@@ -154,16 +204,43 @@ void BadBooksTest::aBookWhoseIdsRepeatIsRefused()
     QCOMPARE(message.icon, MessageIcon::Stop);
 }
 
-void BadBooksTest::aNamedPipeIsNoBook()
+void BadBooksTest::whatIsNoBookIsNamed_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a named pipe") << "pipe"
+                                  << "it is a named pipe, not a file.";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder, not a file.";
+    QTest::newRow("a link to nothing") << "link"
+                                       << "it is a link to \"%1\", which is not there.";
+}
+
+void BadBooksTest::whatIsNoBookIsNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
     m_fixture.prepare({});
     const QString place = m_fixture.bookPath();
     QVERIFY(QDir().mkpath(QFileInfo(place).absolutePath()));
-    QCOMPARE(::mkfifo(QFile::encodeName(place).constData(), 0600), 0);
-    // Alone, the pipe is passed over as a folder would be: no book is found.
-    QCOMPARE(refusedStart().text, MissingDatabaseMessage);
+    const QString gone = m_fixture.folders().userDataFolder + QStringLiteral("/gone.mdb");
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(place).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(place));
+    else
+        QVERIFY(QFile::link(gone, place));
+    const QString notice = QStringLiteral("These places hold something named Veldrona.mdb that "
+                                          "is not a book, so it was passed over:\r\n\r\n\"%1\": ")
+                               .arg(place) +
+                           (why.contains(QLatin1String("%1")) ? why.arg(gone) : why);
+    const auto& messages = m_fixture.dialogs().messages;
+    // Alone: it is named, then no book is found.
+    QVERIFY(!m_fixture.show());
+    QCOMPARE(m_fixture.dialogs().messageTexts(), QStringList({notice, MissingDatabaseMessage}));
+    QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
 
-    // With a book in a later place, that book opens.
+    // With a book in a later place: it is named, and that book opens.
     m_fixture.dialogs().clear();
     const QString later = m_fixture.folders().workingDirectory + QStringLiteral("/Veldrona.mdb");
     QCOMPARE(WriteBook(later, MainWindowFixture::SimpleRows(3)), QString());
@@ -171,7 +248,7 @@ void BadBooksTest::aNamedPipeIsNoBook()
     QVERIFY(window);
     QCOMPARE(QFileInfo(window->database().path()).canonicalFilePath(),
              QFileInfo(later).canonicalFilePath());
-    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    QCOMPARE(m_fixture.dialogs().messageTexts(), QStringList({notice}));
 }
 
 QTEST_MAIN(BadBooksTest)

@@ -7,6 +7,7 @@
 #include "book/notes/BackupRecords.h"
 #include "book/notes/BookBackup.h"
 #include "book/notes/NoteBinding.h"
+#include "book/notes/UnsavedNotes.h"
 #include "book/records/RecordSet.h"
 #include "common/Titles.h"
 #include "common/ui/QtDialogs.h"
@@ -23,8 +24,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -61,7 +64,8 @@ private Q_SLOTS:
     void aBookInUseKeepsThePageAndTheNote();
     void aNoteThatCannotBeSavedStaysInTheBox();
     void aLongNoteIsQuotedByItsFirstCharacters();
-    void noCopyFileIsSaidSo();
+    void whereTheCopyGoes_data();
+    void whereTheCopyGoes();
     void aNoteChangedByAnotherProgramIsNotOverwritten_data();
     void aNoteChangedByAnotherProgramIsNotOverwritten();
     void theQuestionIsAMessageBoxOfItsOwn_data();
@@ -176,6 +180,8 @@ void NoteSafetyTest::aNoteThatCannotBeSavedStaysInTheBox()
     const QString copy =
         m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes/") + files[0];
     QCOMPARE(ReadFileBytes(copy), note.toUtf8());
+    QCOMPARE(FileMode(copy), 0600);
+    QCOMPARE(FileMode(QFileInfo(copy).absolutePath()), 0700);
 
     const auto& messages = m_fixture.dialogs().messages;
     QCOMPARE(messages.size(), 2);
@@ -227,11 +233,28 @@ void NoteSafetyTest::aLongNoteIsQuotedByItsFirstCharacters()
     QCOMPARE(test::txtNote(m_window)->text(), note);
 }
 
-void NoteSafetyTest::noCopyFileIsSaidSo()
+void NoteSafetyTest::whereTheCopyGoes_data()
 {
+    QTest::addColumn<bool>("temporaryBlocked"); // the temporary folder is in the way too
+    QTest::addColumn<int>("answer");            // to the offer of the clipboard
+    QTest::newRow("to the temporary folder") << false << -1;
+    QTest::newRow("nowhere, copied to the clipboard") << true << 0;
+    QTest::newRow("nowhere, not copied") << true << 1;
+}
+
+void NoteSafetyTest::whereTheCopyGoes()
+{
+    QFETCH(bool, temporaryBlocked);
+    QFETCH(int, answer);
     // Where the folder of unsaved notes would go lies a file.
     QVERIFY(WriteFileBytes(m_fixture.folders().userDataFolder + QStringLiteral("/unsaved-notes"),
                            "in the way"));
+    if (temporaryBlocked)
+        QVERIFY(WriteFileBytes(TemporaryUnsavedNotesFolder(), "in the way"));
+    const auto unblock = qScopeGuard([] { QFile::remove(TemporaryUnsavedNotesFolder()); });
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    if (answer >= 0)
+        m_fixture.dialogs().choiceAnswers.enqueue(answer);
     typeNote(QStringLiteral("nowhere to go"));
     {
         LockingProgram other(m_fixture.bookPath());
@@ -239,29 +262,54 @@ void NoteSafetyTest::noCopyFileIsSaidSo()
         pressNext();
         QVERIFY(other.release());
     }
-    const auto& messages = m_fixture.dialogs().messages;
-    QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].text.contains(
-                 QStringLiteral("A copy of your note could not be written to a file either: ")),
-             qPrintable(messages[0].text));
     QCOMPARE(test::txtNote(m_window)->text(), QStringLiteral("nowhere to go"));
     QCOMPARE(currentId(m_window), 1);
+    const auto& messages = m_fixture.dialogs().messages;
+    const auto& choices = m_fixture.dialogs().choices;
+    if (!temporaryBlocked) {
+        const QStringList files = QDir(TemporaryUnsavedNotesFolder()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString copy = QDir(TemporaryUnsavedNotesFolder()).filePath(files[0]);
+        QCOMPARE(ReadFileBytes(copy), QByteArray("nowhere to go"));
+        QCOMPARE(FileMode(copy), 0600);
+        QCOMPARE(FileMode(TemporaryUnsavedNotesFolder()), 0700);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].text.contains(
+                     QStringLiteral("A copy of your note is in the file \"%1\".").arg(copy)),
+                 qPrintable(messages[0].text));
+        QVERIFY(choices.isEmpty());
+        return;
+    }
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(choices.size(), 1);
+    QVERIFY2(choices[0].text.contains(
+                 QStringLiteral("A copy of your note could not be written to a file either: ")),
+             qPrintable(choices[0].text));
+    QVERIFY(choices[0].text.contains(QStringLiteral("You can copy the note to the clipboard")));
+    QVERIFY(!choices[0].text.contains(QStringLiteral("A copy of your note is in")));
+    QCOMPARE(choices[0].buttons,
+             QStringList({QStringLiteral("&Copy Note to Clipboard"), QStringLiteral("OK")}));
+    QCOMPARE(choices[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             answer == 0 ? QStringLiteral("nowhere to go") : QStringLiteral("before"));
 }
 
 void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten_data()
 {
     QTest::addColumn<int>("answer"); // the button pressed; -1: the box closed
     QTest::addColumn<QString>("stored");
-    QTest::newRow("keep mine") << 0 << QStringLiteral("mine");
-    QTest::newRow("keep the stored note") << 1 << QStringLiteral("theirs");
-    QTest::newRow("keep both") << 2 << QStringLiteral("mine\r\n\r\ntheirs");
-    QTest::newRow("closed: both kept") << -1 << QStringLiteral("mine\r\n\r\ntheirs");
+    QTest::addColumn<bool>("mineKept"); // the reader's text kept in a file, to offer back
+    QTest::newRow("keep mine") << 0 << QStringLiteral("mine") << false;
+    QTest::newRow("keep the stored note") << 1 << QStringLiteral("theirs") << true;
+    QTest::newRow("keep both") << 2 << QStringLiteral("mine\r\n\r\ntheirs") << false;
+    QTest::newRow("closed: both kept") << -1 << QStringLiteral("mine\r\n\r\ntheirs") << false;
 }
 
 void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
 {
     QFETCH(int, answer);
     QFETCH(QString, stored);
+    QFETCH(bool, mineKept);
     typeNote(QStringLiteral("mine"));
     {
         LockingProgram other(m_fixture.bookPath(),
@@ -289,6 +337,12 @@ void NoteSafetyTest::aNoteChangedByAnotherProgramIsNotOverwritten()
     QVERIFY(m_fixture.dialogs().messages.isEmpty());
     m_window->datMain().MovePrevious();
     QCOMPARE(test::txtNote(m_window)->text(), stored);
+    const QStringList files = unsavedNoteFiles();
+    QCOMPARE(files.size(), mineKept ? 1 : 0);
+    if (mineKept)
+        QCOMPARE(ReadFileBytes(m_fixture.folders().userDataFolder +
+                               QStringLiteral("/unsaved-notes/") + files[0]),
+                 QByteArray("mine"));
 }
 
 void NoteSafetyTest::theQuestionIsAMessageBoxOfItsOwn_data()

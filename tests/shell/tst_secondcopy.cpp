@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -35,11 +38,11 @@ QVector<BookRow> NotedRows()
 }
 
 // A home of its own for a copy of the program, whose book (candidate 1, in
-// its data folder) is a link to the given book.
+// its data folder) is a link to the given book: a symbolic one, or a hard one.
 class ProgramHome final
 {
 public:
-    explicit ProgramHome(const QString& book)
+    explicit ProgramHome(const QString& book, bool hardLink = false)
     {
         const QString folder = m_home.filePath(QStringLiteral("data/orisande/Veldrona"));
         QDir().mkpath(folder);
@@ -47,7 +50,11 @@ public:
         QDir().mkpath(runtime());
         QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner);
-        QFile::link(book, folder + QStringLiteral("/Veldrona.mdb"));
+        const QString name = folder + QStringLiteral("/Veldrona.mdb");
+        if (hardLink)
+            ::link(QFile::encodeName(book).constData(), QFile::encodeName(name).constData());
+        else
+            QFile::link(book, name);
     }
 
     QProcessEnvironment environment() const
@@ -84,12 +91,15 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void aSecondCopyOnTheBookIsRefused_data();
     void aSecondCopyOnTheBookIsRefused();
     void aKilledCopysLockIsTakenOver();
     void aSignalEndsTheProgramAsExitDoes_data();
     void aSignalEndsTheProgramAsExitDoes();
     void notesAreBackedUpWhileACopyHasTheBookOpen();
     void aBackupOfNotesThatCannotBeMadeSaysWhy();
+    void notesGoToEveryKindOfTarget_data();
+    void notesGoToEveryKindOfTarget();
 
 private:
     // Starts the program on the fixture's book and waits until it holds the book.
@@ -147,8 +157,17 @@ QByteArray SecondCopyTest::runBackupNotes(const QString& file, int& exitCode)
     return backup.readAllStandardOutput() + backup.readAllStandardError();
 }
 
+void SecondCopyTest::aSecondCopyOnTheBookIsRefused_data()
+{
+    QTest::addColumn<bool>("hardLink"); // the first copy's name of the book
+    QTest::newRow("symbolic link") << false;
+    QTest::newRow("hard link") << true;
+}
+
 void SecondCopyTest::aSecondCopyOnTheBookIsRefused()
 {
+    QFETCH(bool, hardLink);
+    m_home = std::make_unique<ProgramHome>(m_fixture.bookPath(), hardLink);
     QVERIFY2(startFirstCopy(), qPrintable(m_first.readAllStandardError()));
     QVERIFY(!m_fixture.show());
     const auto& messages = m_fixture.dialogs().messages;
@@ -232,8 +251,95 @@ void SecondCopyTest::aBackupOfNotesThatCannotBeMadeSaysWhy()
     QVERIFY(!QFile::exists(file));
     const QByteArray output =
         runBackupNotes(m_home->folder() + QStringLiteral("/no such folder/notes.txt"), exitCode);
-    QCOMPARE(exitCode, 1);
+    QCOMPARE(exitCode, 3);
     QVERIFY2(output.startsWith("orisande: the file "), output.constData());
+}
+
+void SecondCopyTest::notesGoToEveryKindOfTarget_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("standard output") << "-" << 0;
+    QTest::newRow("a named pipe, written through") << "fifo" << 0;
+    QTest::newRow("a file of the reader's, keeping its mode") << "file 0640" << 0;
+    QTest::newRow("a link to a file, which stays a link") << "link" << 0;
+    QTest::newRow("a new file, private") << "new" << 0;
+    QTest::newRow("a folder") << "folder" << 3;
+    QTest::newRow("a full device, not replaced") << "/dev/full" << 3;
+}
+
+void SecondCopyTest::notesGoToEveryKindOfTarget()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, exitCode);
+    const QByteArray notes =
+        QString::fromUtf8("Section I, page 3\r\nthe first note\r\nof two lines\r\n\r\n"
+                          "Section III, page 7\r\ncaf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac\r\n\r\n")
+            .toUtf8();
+    const QString folder = m_home->folder();
+    QString target = folder + QStringLiteral("/notes.txt");
+    int reader = -1;
+    if (kind == QLatin1String("-")) {
+        target = kind;
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        reader = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+    } else if (kind == QLatin1String("file 0640")) {
+        QVERIFY(WriteFileBytes(target, "older notes"));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(WriteFileBytes(folder + QStringLiteral("/real.txt"), "older notes"));
+        QVERIFY(QFile::link(folder + QStringLiteral("/real.txt"), target));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(target));
+    } else if (kind == QLatin1String("/dev/full")) {
+        if (!QFileInfo::exists(kind))
+            QSKIP("this system has no /dev/full");
+        target = kind;
+    }
+    QProcess backup;
+    backup.setProcessEnvironment(m_home->environment());
+    backup.setWorkingDirectory(folder);
+    backup.start(OrisandeProgram(), {QStringLiteral("--backup-notes"), target});
+    QVERIFY(backup.waitForFinished(StartMs));
+    const QByteArray out = backup.readAllStandardOutput();
+    const QByteArray error = backup.readAllStandardError();
+    QCOMPARE(backup.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(backup.exitCode() == exitCode, error.constData());
+    // One line on the error output, whatever came of it.
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.startsWith("orisande: "), error.constData());
+    if (kind == QLatin1String("-")) {
+        QCOMPARE(out, notes);
+        QVERIFY2(error.contains("written to the standard output"), error.constData());
+        return;
+    }
+    QCOMPARE(out, QByteArray());
+    struct stat info = {};
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &info), 0);
+    if (kind == QLatin1String("fifo")) {
+        QByteArray got(4096, '\0');
+        const ssize_t n = ::read(reader, got.data(), got.size());
+        ::close(reader);
+        got.truncate(n > 0 ? n : 0);
+        QCOMPARE(got, notes);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    } else if (kind == QLatin1String("file 0640")) {
+        QCOMPARE(ReadFileBytes(target), notes);
+        QCOMPARE(FileMode(target), 0640);
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(S_ISLNK(info.st_mode));
+        QCOMPARE(ReadFileBytes(folder + QStringLiteral("/real.txt")), notes);
+    } else if (kind == QLatin1String("new")) {
+        QCOMPARE(ReadFileBytes(target), notes);
+        QCOMPARE(FileMode(target), 0600);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(S_ISDIR(info.st_mode));
+        QVERIFY2(error.contains("it is a folder"), error.constData());
+    } else if (kind == QLatin1String("/dev/full")) {
+        QVERIFY(S_ISCHR(info.st_mode));
+    }
 }
 
 QTEST_MAIN(SecondCopyTest)

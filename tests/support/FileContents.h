@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QString>
+#include <sys/stat.h>
 
 namespace orisande::test {
 
@@ -34,6 +35,16 @@ inline QByteArray FileSha256(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The permission bits of the file or folder (0600, 0755), as ls shows them; -1
+// when it is not there.
+inline int FileMode(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
 }
 
 } // namespace orisande::test

@@ -1,5 +1,6 @@
 #include "support/MainWindowFixture.h"
 
+#include "book/notes/UnsavedNotes.h"
 #include "book/reference/ReferenceTables.h"
 #include "common/ProgramFlags.h"
 #include "settings/LoadSaveSettings.h"
@@ -66,6 +67,7 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
     QDir(m_folders.userDataFolder).removeRecursively();
     QDir(m_folders.appDataFolder).removeRecursively();
     QDir(m_folders.workingDirectory).removeRecursively();
+    QDir(TemporaryUnsavedNotesFolder()).removeRecursively();
     QDir().mkpath(m_folders.appDataFolder);
     QDir().mkpath(m_folders.workingDirectory);
     QDir::setCurrent(m_folders.workingDirectory);

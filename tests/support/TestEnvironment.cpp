@@ -1,9 +1,11 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <sys/stat.h>
 
 namespace orisande::test {
 namespace {
@@ -40,6 +42,14 @@ void PrepareTestEnvironment()
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
     QDir().mkpath(root + QStringLiteral("/config"));
     QDir().mkpath(root + QStringLiteral("/data"));
+    // The system's temporary folder is the test's own too: the program keeps
+    // notes there when it can keep them nowhere else.
+    // Tests that check permissions as another user make their folders in it:
+    // the way there is open to others (though not its listing).
+    qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toUtf8());
+    QDir().mkpath(root + QStringLiteral("/tmp"));
+    for (const QString& folder : {root, root + QStringLiteral("/tmp")})
+        ::chmod(QFile::encodeName(folder).constData(), 0711);
     QStandardPaths::setTestModeEnabled(true);
     if (!previousHandler)
         previousHandler = qInstallMessageHandler(filterOffscreenWarnings);

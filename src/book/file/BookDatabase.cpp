@@ -12,8 +12,11 @@
 #include "book/sqlite/SqliteTransaction.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace orisande {
 namespace {
@@ -138,7 +141,19 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
 {
     const auto failure = [this](int rc) {
         NoteWriteResult result;
-        if (rc == SQLITE_READONLY)
+        const QFileInfo book(m_path);
+        // Asked with the ids the writing itself uses.
+        const auto mayWrite = [](const QString& path) {
+            return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) ==
+                   0;
+        };
+        if ((rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_IOERR) &&
+            mayWrite(book.absoluteFilePath()) && !mayWrite(book.absolutePath()))
+            result.error = QStringLiteral("The note could not be saved: the folder \"%1\" of the "
+                                          "book cannot be written (it must take the book's "
+                                          "journal while a note is written).")
+                               .arg(QDir::toNativeSeparators(book.absolutePath()));
+        else if (rc == SQLITE_READONLY)
             result.error =
                 QStringLiteral("The note could not be saved: the book \"%1\" is read-only.")
                     .arg(QDir::toNativeSeparators(m_path));
@@ -250,6 +265,24 @@ SqliteBackup::Step BookDatabase::copyStep(SqliteBackup& copy, int pages) const
 QString BookDatabase::readFailure(int resultCode) const
 {
     return ReadFailureMessage(m_path, m_db, resultCode, m_backupFolder);
+}
+
+NotedRowsResult BookDatabase::notedRows()
+{
+    NotedRowsResult result = m_notes.current();
+    if (!result.rows)
+        result.error = readError(result.resultCode, result.error);
+    return result;
+}
+
+QString BookDatabase::readError(int resultCode, const QString& words) const
+{
+    return ReadErrorText(m_path, m_db, resultCode, words, m_backupFolder);
+}
+
+QString BookDatabase::lastReadError(const QString& words) const
+{
+    return readError(sqlite3_errcode(m_db), words);
 }
 
 QString BookDatabase::lastReadFailure() const

@@ -101,6 +101,11 @@ public:
     // by another program, damaged (with the hint to restore a backup), or the
     // engine's words.
     QString readFailure(int resultCode) const;
+    // What a read that failed says: readFailure() for a damaged or busy book,
+    // else the engine's words as they are.
+    QString readError(int resultCode, const QString& words) const;
+    // The same for the last call on the book's connection that failed.
+    QString lastReadError(const QString& words) const;
     // The same for the last call on the book's connection that failed.
     QString lastReadFailure() const;
     // What SQLite's integrity check finds wrong with the book, in its words.
@@ -115,7 +120,8 @@ public:
     // it when done, so that no read stays open.
     SqliteStatement* preparedStatement(const QString& sql);
     // The book's rows that have a note, as committed now (BookNotes).
-    NotedRowsResult notedRows() { return m_notes.current(); }
+    // A read that fails says so as readError() does.
+    NotedRowsResult notedRows();
     // Whether the book has the index of IDs and notes (BookSchema.h).
     bool hasNoteIndex() const { return m_hasNoteIndex; }
     // Whether ID is the table's row number (INTEGER PRIMARY KEY): every ID is

@@ -1,10 +1,12 @@
 #include "book/file/BookLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,18 +50,42 @@ void writeAll(int descriptor, const QByteArray& bytes)
 
 QString BookLockPath(const QString& bookPath)
 {
-    const QFileInfo book(bookPath);
-    const QString real = book.canonicalFilePath();
-    return (real.isEmpty() ? book.absoluteFilePath() : real) + QStringLiteral(".lock");
+    struct stat book = {};
+    if (bookPath.isEmpty() || ::stat(QFile::encodeName(bookPath).constData(), &book) != 0)
+        return {};
+    QString folder = QStringLiteral("/tmp");
+    for (const QString& candidate : {QStringLiteral("/run/lock"), QStringLiteral("/var/lock")}) {
+        if (QFileInfo(candidate).isDir()) {
+            folder = candidate;
+            break;
+        }
+    }
+    return QStringLiteral("%1/orisande-book-%2-%3.lock")
+        .arg(folder)
+        .arg(quint64(book.st_dev), 0, 16)
+        .arg(quint64(book.st_ino));
+}
+
+QString LockUnavailableMessage(const QString& bookPath, const QString& error)
+{
+    return QStringLiteral("Orisande cannot make sure that no other copy of it has the book "
+                          "\"%1\" open: %2\r\n\r\nSo that no note is lost, it does not open "
+                          "the book.")
+        .arg(QDir::toNativeSeparators(bookPath), error);
 }
 
 BookLock::BookLock(const QString& bookPath) : m_path(BookLockPath(bookPath))
 {
+    if (m_path.isEmpty()) {
+        m_error = QStringLiteral("the book file cannot be found.");
+        return;
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (tryToHold())
             return;
     }
     m_state = State::Unavailable;
+    m_error = QStringLiteral("the lock \"%1\" keeps changing.").arg(m_path);
 }
 
 BookLock::~BookLock()
@@ -74,15 +100,35 @@ BookLock::~BookLock()
 bool BookLock::tryToHold()
 {
     const QByteArray path = QFile::encodeName(m_path);
-    bool created = true;
-    int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno == EEXIST) {
-        created = false;
-        descriptor = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-        if (descriptor < 0 && errno == ENOENT)
-            return false; // removed meanwhile
+    // Another user's lock file is opened as it is (a shared folder refuses
+    // O_CREAT on it); flock needs no more than reading.
+    bool created = false;
+    bool writable = true;
+    int descriptor = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0 && errno == EACCES) {
+        writable = false;
+        descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (descriptor < 0 && errno == ENOENT) {
+        descriptor =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (descriptor < 0 && errno == EEXIST)
+            return false; // made meanwhile
+        created = descriptor >= 0;
+        writable = created;
+        if (created)
+            ::fchmod(descriptor, 0644); // whatever the umask, others can read it to lock it
     }
     if (descriptor < 0) {
+        m_error = QStringLiteral("the lock \"%1\" cannot be opened (%2).")
+                      .arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        m_state = State::Unavailable;
+        return true;
+    }
+    struct stat info = {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        m_error = QStringLiteral("\"%1\" is not a lock file.").arg(m_path);
         m_state = State::Unavailable;
         return true;
     }
@@ -104,7 +150,7 @@ bool BookLock::tryToHold()
         ::close(descriptor);
         return false;
     }
-    if (::ftruncate(descriptor, 0) == 0)
+    if (writable && ::ftruncate(descriptor, 0) == 0)
         writeAll(descriptor, lockContents());
     m_descriptor = descriptor;
     m_state = State::Held;
@@ -125,6 +171,8 @@ void BookLock::holdWithLockFile()
     }
     m_state =
         m_fallback->error() == QLockFile::LockFailedError ? State::HeldByOther : State::Unavailable;
+    if (m_state == State::Unavailable)
+        m_error = QStringLiteral("the lock \"%1\" cannot be taken.").arg(m_path);
 }
 
 } // namespace orisande

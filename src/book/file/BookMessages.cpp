@@ -61,4 +61,13 @@ QString DamagedBookMessage(const QString& path, const QString& words, const QStr
                                  "orisande --restore-backup");
 }
 
+QString ReadErrorText(const QString& path, sqlite3* db, int resultCode, const QString& words,
+                      const QString& backupFolder)
+{
+    if (resultCode == SQLITE_CORRUPT || resultCode == SQLITE_NOTADB || resultCode == SQLITE_BUSY ||
+        resultCode == SQLITE_LOCKED)
+        return ReadFailureMessage(path, db, resultCode, backupFolder);
+    return words;
+}
+
 } // namespace orisande

@@ -18,8 +18,12 @@ QString OpenFailureMessage(const QString& path, sqlite3* db, int resultCode);
 // engine's words.
 QString ReadFailureMessage(const QString& path, sqlite3* db, int resultCode,
                            const QString& backupFolder);
-// The message for a damaged book: SQLite's words and where to find the
-// backup to restore (backupFolder may be empty).
+// The message for a damaged book: SQLite's words, the newest healthy backup
+// and the command that restores it (backupFolder may be empty).
 QString DamagedBookMessage(const QString& path, const QString& words, const QString& backupFolder);
+// What a failed read says: for a damaged or busy book, the message that
+// names it so; otherwise SQLite's own words.
+QString ReadErrorText(const QString& path, sqlite3* db, int resultCode, const QString& words,
+                      const QString& backupFolder);
 
 } // namespace orisande

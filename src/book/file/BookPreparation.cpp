@@ -113,6 +113,13 @@ QString ReaderBookPath(const DatabaseFolders& folders)
     return DatabaseCandidates(folders).constFirst();
 }
 
+bool IsInstalledBook(const QString& path, const DatabaseFolders& folders)
+{
+    const QString book = QFileInfo(path).canonicalFilePath();
+    const QString installed = QFileInfo(folders.appDataFolder).canonicalFilePath();
+    return !book.isEmpty() && !installed.isEmpty() && book.startsWith(installed + QLatin1Char('/'));
+}
+
 bool BookPlaceIsWritable(const QString& path)
 {
     const QFileInfo file(path);
@@ -132,7 +139,11 @@ PreparedBook PrepareBook(const QString& chosenName, const DatabaseFolders& folde
     case BookFileKind::Jet:
         return importJet(chosenName, target);
     case BookFileKind::Sqlite:
-        if (!samePlace(chosenName, target) && !isWritable(chosenName))
+        // The installed book is the program's, which a reinstall may
+        // replace: the reader's notes go to a copy of the reader's own, as
+        // for a book the reader cannot write to.
+        if (!samePlace(chosenName, target) &&
+            (IsInstalledBook(chosenName, folders) || !isWritable(chosenName)))
             return copyToReaderPlace(chosenName, target);
         return openBook(chosenName);
     case BookFileKind::Unreadable:

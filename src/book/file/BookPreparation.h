@@ -26,12 +26,17 @@ QString ReaderBookPath(const DatabaseFolders& folders);
 // (where SQLite keeps its journal) are writable.
 bool BookPlaceIsWritable(const QString& path);
 
+// Whether the book at path lies in the program's installed data folder.
+bool IsInstalledBook(const QString& path, const DatabaseFolders& folders);
+
 using WritableCheck = std::function<bool(const QString& path)>;
 
 // Turns the chosen candidate into an open book. A Jet file is imported into
 // the reader's own place, which then opens; an SQLite book where the reader
 // cannot write is copied there once and the copy opens, so notes are kept;
-// any other book opens where it is.
+// so does the installed book (in the program's own data folder, which an
+// install may replace), unless it is the reader's own place; any other book
+// opens where it is.
 PreparedBook PrepareBook(const QString& chosenName, const DatabaseFolders& folders);
 PreparedBook PrepareBook(const QString& chosenName, const DatabaseFolders& folders,
                          const WritableCheck& isWritable);

@@ -5,7 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace orisande {
 namespace {
@@ -39,6 +43,29 @@ QString trimBlanks(const QString& text)
     while (end > begin && text.at(end - 1) == QLatin1Char(' '))
         --end;
     return text.mid(begin, end - begin);
+}
+
+// Why what lies at path is no book; empty when nothing is there.
+QString whyNoBook(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat link = {};
+    if (::lstat(native.constData(), &link) != 0)
+        return {};
+    struct stat target = {};
+    if (::stat(native.constData(), &target) != 0) {
+        if (S_ISLNK(link.st_mode))
+            return QStringLiteral("it is a link to \"%1\", which is not there")
+                .arg(QFile::symLinkTarget(path));
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (S_ISDIR(target.st_mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(target.st_mode))
+        return QStringLiteral("it is a named pipe, not a file");
+    if (!S_ISREG(target.st_mode))
+        return QStringLiteral("it is not a regular file");
+    return QStringLiteral("it cannot be opened");
 }
 
 } // namespace
@@ -88,6 +115,37 @@ QString ChooseDatabaseName(const DatabaseFolders& folders)
             return candidate;
     }
     return DefaultDatabaseName(folders);
+}
+
+QStringList PassedOverCandidates(const DatabaseFolders& folders, const QString& chosenName)
+{
+    QStringList lines;
+    QStringList seen;
+    const QStringList candidates = DatabaseCandidates(folders);
+    for (const QString& candidate : candidates) {
+        if (candidate == chosenName)
+            break;
+        const QString place =
+            QDir::cleanPath(QDir(folders.workingDirectory).absoluteFilePath(candidate));
+        if (seen.contains(place))
+            continue;
+        seen << place;
+        if (FileExists(candidate))
+            continue;
+        const QString why = whyNoBook(candidate);
+        if (!why.isEmpty())
+            lines << QStringLiteral("\"%1\": %2.").arg(QDir::toNativeSeparators(place), why);
+    }
+    return lines;
+}
+
+QString PassedOverMessage(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("These places hold something named Veldrona.mdb that is not a book, "
+                          "so it was passed over:\r\n\r\n") +
+           lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace orisande

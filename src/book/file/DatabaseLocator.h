@@ -31,6 +31,14 @@ QString DefaultDatabaseName(const DatabaseFolders& folders);
 // The first candidate that FileExists, exactly as tested, or the default name.
 QString ChooseDatabaseName(const DatabaseFolders& folders);
 
+// The candidates tried before chosenName (all of them when none was found)
+// where something named Veldrona.mdb is that is no book (a folder, a named
+// pipe, a link to nothing, ...), one line each: the path and why it was passed
+// over. Each path once, however many candidates name it.
+QStringList PassedOverCandidates(const DatabaseFolders& folders, const QString& chosenName);
+// The notice about them, empty when there are none.
+QString PassedOverMessage(const QStringList& lines);
+
 inline const QString MissingDatabaseMessage = QStringLiteral(
     "Unable to find: Veldrona.mdb\r\n\r\nPlease make sure it is in the same directory as this "
     "program.");

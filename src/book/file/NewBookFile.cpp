@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <sys/stat.h>
 
 namespace orisande {
 
@@ -33,6 +34,9 @@ QString NewBookFile::prepare()
     }
     if (!QDir().mkpath(target.absolutePath()))
         return QStringLiteral("its folder cannot be created.");
+    // The folders made for the book (and its notes) are the reader's alone.
+    for (const QString& folder : std::as_const(m_createdFolders))
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
     QTemporaryFile reserved(target.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
     reserved.setAutoRemove(false);
     if (!reserved.open())
@@ -47,6 +51,9 @@ QString NewBookFile::commit()
     if (QFileInfo::exists(m_targetPath))
         return QStringLiteral("a file of that name is there already.");
     QFile temporary(m_temporaryPath);
+    // The book holds the reader's notes: readable by the reader alone.
+    if (::chmod(QFile::encodeName(m_temporaryPath).constData(), 0600) != 0)
+        return QStringLiteral("the finished file cannot be made private.");
     if (!temporary.rename(m_targetPath))
         return QStringLiteral("the finished file cannot be put in its place (%1).")
             .arg(temporary.errorString());

@@ -66,6 +66,7 @@ NotedRowsResult BookNotes::readRows()
     const bool ownTransaction = transaction && transaction->beginResult() == SQLITE_OK;
     auto rows = std::make_shared<NotedRowList>();
     QString error;
+    int resultCode = SQLITE_OK;
     {
         SqliteStatement select(
             m_db, QStringLiteral("SELECT ID, note FROM tblMain WHERE note IS NOT NULL"));
@@ -75,8 +76,10 @@ NotedRowsResult BookNotes::readRows()
             rows->append({sqlite3_column_int64(select.get(), 0),
                           QByteArray(note, sqlite3_column_bytes(select.get(), 1))});
         }
-        if (!select.isValid() || rc != SQLITE_DONE)
+        if (!select.isValid() || rc != SQLITE_DONE) {
             error = select.error();
+            resultCode = select.isValid() ? rc : sqlite3_errcode(m_db);
+        }
     }
     Header header{};
     const bool trusted = ownTransaction && error.isEmpty() && readHeader(header);
@@ -84,7 +87,7 @@ NotedRowsResult BookNotes::readRows()
     if (ownTransaction && error.isEmpty())
         transaction->commit();
     if (!error.isEmpty())
-        return {nullptr, error};
+        return {nullptr, error, resultCode};
     if (trusted) {
         m_rows = rows;
         m_header = header;

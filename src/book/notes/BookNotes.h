@@ -23,7 +23,8 @@ struct NotedRowsResult
 {
     // The rows as committed in the book now; null when they cannot be read.
     std::shared_ptr<const NotedRowList> rows;
-    QString error; // SQLite's words, when rows is null
+    QString error;      // SQLite's words, when rows is null
+    int resultCode = 0; // SQLite's result code, when rows is null
 };
 
 // The book's noted rows held in memory for the note searches, so that a

@@ -91,7 +91,7 @@ std::optional<int> CriteriaSearch::searchInIdOrder(const QString& criteria, int 
     if (rc == SQLITE_DONE)
         return std::nullopt;
     if (rc != SQLITE_ROW) {
-        m_error = statement.error();
+        m_error = m_database.readError(rc, statement.error());
         return failure();
     }
     const int found = m_rows.positionOf(statement.integer(0));
@@ -127,7 +127,7 @@ std::optional<int> CriteriaSearch::searchInBatches(const QString& criteria, int 
         while ((rc = statement.step()) == SQLITE_ROW)
             matching.insert(statement.integer(0));
         if (rc != SQLITE_DONE) {
-            m_error = statement.error();
+            m_error = m_database.readError(rc, statement.error());
             return failure();
         }
         if (!matching.isEmpty()) {

@@ -1,11 +1,13 @@
 #include "shell/ui/frmMain.h"
 
+#include "book/file/BookDamage.h"
 #include "book/file/BookDatabase.h"
 #include "book/file/BookLock.h"
+#include "book/file/BookMessages.h"
 #include "book/file/BookPreparation.h"
+#include "book/jet/JetImport.h"
 #include "book/notes/BookBackup.h"
 #include "book/notes/NoteBinding.h"
-#include "book/notes/UnsavedNotes.h"
 #include "book/records/PageComposition.h"
 #include "book/records/RecordSet.h"
 #include "book/reference/ReferenceTables.h"
@@ -32,12 +34,14 @@
 #include "shell/StartupNotices.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/NoteGuard.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/ReadingTrail.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -47,6 +51,7 @@ namespace orisande {
 namespace {
 
 const QString SettingsNotSavedMessage = QStringLiteral("Your settings could not be saved in ");
+const QString EmptyBookMessage = QStringLiteral("The book %1 holds no sections.");
 
 } // namespace
 
@@ -82,10 +87,9 @@ frmMain::~frmMain()
     m_findText.reset();
     // The binding goes before the record set it hooks into; the lock goes
     // once the book is closed.
-    m_noteBinding.reset();
+    m_noteGuard.reset();
     m_trail.reset();
     m_datMain.reset();
-    m_backups.reset();
     m_database.reset();
     m_bookLock.reset();
 }
@@ -95,9 +99,19 @@ RecordSet& frmMain::datMain()
     return *m_datMain;
 }
 
+bool frmMain::writePendingNote()
+{
+    return !m_noteGuard || m_noteGuard->writePendingNote();
+}
+
+BookBackups* frmMain::backups() const
+{
+    return m_noteGuard ? m_noteGuard->backups() : nullptr;
+}
+
 NoteBinding& frmMain::noteBinding()
 {
-    return *m_noteBinding;
+    return m_noteGuard->binding();
 }
 
 BookDatabase& frmMain::database()
@@ -155,6 +169,10 @@ bool frmMain::Load()
 bool frmMain::LoadDataBase()
 {
     m_databaseName = ChooseDatabaseName(m_folders);
+    const QString passedOver = PassedOverMessage(PassedOverCandidates(m_folders, m_databaseName));
+    if (!passedOver.isEmpty())
+        m_dialogs.message(nullptr, passedOver, ProductTitle, MessageIcon::Exclamation,
+                          MessageButtons::Ok);
     if (!FileExists(m_databaseName))
         return refuseLoad(MissingDatabaseMessage, MessageIcon::Stop);
     PreparedBook opened = PrepareBook(m_databaseName, m_folders);
@@ -165,13 +183,18 @@ bool frmMain::LoadDataBase()
     m_bookLock = std::make_unique<BookLock>(m_database->path());
     if (m_bookLock->state() == BookLock::State::HeldByOther)
         return refuseLoad(AlreadyOpenMessage, MessageIcon::Information);
+    if (m_bookLock->state() == BookLock::State::Unavailable)
+        return refuseLoad(LockUnavailableMessage(m_database->path(), m_bookLock->error()),
+                          MessageIcon::Exclamation);
 
     m_datMain = std::make_unique<RecordSet>(*m_database);
     // A book without a single section has no page to show.
     m_datMain->setRecordSource(BookTableName);
     if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0)
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
-    guardNotes();
+    m_noteGuard =
+        std::make_unique<NoteGuard>(this, m_dialogs, *m_database, *m_datMain,
+                                    m_folders.userDataFolder, [this] { showCurrentNote(); });
     m_datMain->setAfterChange([this] { afterRecordChange(); });
     m_controls->navigator->setRecordSet(m_datMain.get());
     setUpTrail();
@@ -192,6 +215,28 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
     return false;
 }
 
+QString frmMain::openFailure(const QString& error) const
+{
+    if (DetectBookFileKind(m_databaseName) != BookFileKind::Sqlite)
+        return error;
+    if (const std::optional<QString> damage = BookDamage(m_databaseName))
+        return DamagedBookMessage(m_databaseName, *damage, BackupFolder(m_folders.userDataFolder));
+    return error;
+}
+
+QString frmMain::refreshFailure(const QString& error) const
+{
+    const QString& path = m_database->path();
+    if (const std::optional<QString> damage = m_database->damage())
+        return DamagedBookMessage(path, *damage, m_database->backupFolder());
+    if (error.isEmpty())
+        return EmptyBookMessage.arg(path);
+    if (error.startsWith(QLatin1String("The book ")))
+        return error;
+    return QStringLiteral("The book \"%1\" cannot be read: %2")
+        .arg(QDir::toNativeSeparators(path), error);
+}
+
 void frmMain::Start()
 {
     m_started = true;
@@ -206,14 +251,33 @@ void frmMain::Start()
     raise();
     activateWindow();
     // The full copy of the book is made in small steps between the reader's actions.
-    m_backups->start();
+    m_noteGuard->startBackups();
     if (!m_historyNotice.isEmpty())
         m_dialogs.ShowInformation(this, m_historyNotice);
+    m_noteGuard->offerKeptNotes();
+}
+
+void frmMain::EndQuietly()
+{
+    m_quiet = true;
+    if (m_noteGuard)
+        m_noteGuard->setQuiet(true);
+    close();
+}
+
+void frmMain::CommitData()
+{
+    if (m_noteGuard) {
+        m_noteGuard->commitPendingNote();
+        if (!m_noteGuard->binding().isDirty())
+            showCurrentNote();
+    }
+    SaveSettings(m_store, m_settings);
 }
 
 void frmMain::afterRecordChange()
 {
-    m_noteBinding->reload();
+    m_noteGuard->binding().reload();
     // A walk through the book (WritingText) comes back to the row it started
     // from, whose note the box shows already.
     if (!m_flags.WritingText) {
@@ -225,7 +289,7 @@ void frmMain::afterRecordChange()
 
 void frmMain::showCurrentNote()
 {
-    const QString& note = m_noteBinding->text();
+    const QString& note = m_noteGuard->binding().text();
     if (m_controls->txtNote->text() != note)
         m_controls->txtNote->setText(note);
 }
@@ -298,8 +362,12 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    if (m_noteGuard && !m_noteGuard->writeBeforeEnd()) {
+        // The note could be kept nowhere: it stays in the box (the reader has been told).
+        event->ignore();
+        return;
+    }
     m_unloaded = true;
-    writePendingNote();
     if (m_trail)
         m_trail->save();
     if (!SaveSettings(m_store, m_settings) && !m_quiet) {

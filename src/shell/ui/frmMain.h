@@ -28,9 +28,9 @@ class QAction;
 
 namespace orisande {
 
+class BookBackups;
 class BookDatabase;
 class BookLock;
-class BookBackups;
 enum class MenuCommand;
 class Dialogs;
 class MainControls;
@@ -39,15 +39,13 @@ struct FindAllRows;
 struct FoundPlace;
 enum class MessageIcon;
 class NoteBinding;
-struct NoteConflict;
-enum class NoteConflictChoice;
+class NoteGuard;
 class NotePane;
 class PageHighlighter;
 class PageZoom;
 class ReadingTrail;
 class SectionMarkFinder;
 struct ProgramSettings;
-class UnsavedNotes;
 class RecordSet;
 class SettingsStore;
 
@@ -62,7 +60,8 @@ class SettingsStore;
 // copy of the program has it open; the reader has been told and the window
 // must not be shown), Start() (shows the window and draws the first page).
 // Closing it (or File, Exit) writes the pending note and the settings, closes
-// every other window and emits unloaded().
+// every other window and emits unloaded(); a note that can be neither saved
+// nor kept in a file keeps the window open.
 //
 // Each of the program's other windows sees it through the narrow view of
 // what that kind of window uses (NavigationHost, QueryHost, ...); tests find
@@ -95,7 +94,8 @@ public:
     bool isStarted() const { return m_started; }
     // Ends the run as File, Exit does, without asking or telling the reader
     // anything (a signal, a logout): a note that cannot be saved goes to a
-    // file of unsaved notes, a changed stored note is kept beside the edit.
+    // file of unsaved notes (or, when none can be written, to the standard
+    // error output), a changed stored note is kept beside the edit.
     void EndQuietly();
     // The session manager's commit request: writes the pending note and the
     // settings now, without a message, and goes on running.
@@ -105,7 +105,7 @@ public:
     RecordSet& datMain() override;
     NoteBinding& noteBinding() override;
     // The book's backups (null until the book is loaded).
-    BookBackups* backups() const { return m_backups.get(); }
+    BookBackups* backups() const;
     ProgramFlags& flags() override { return m_flags; }
     QueryState& queryState() override { return m_queryState; }
     ProgramSettings& settings() override { return m_settings; }
@@ -206,15 +206,12 @@ private:
     void setUpZoom();
     void zoomTo(qint16 size);
     void goToBookmark(int slot);
-    void reportNoteNotSaved(const QString& error);
-    NoteConflictChoice askAboutChangedNote(const NoteConflict& conflict);
-    void reportReadFailure(const QString& error);
-    void reportBackupProblem(const QString& message);
+    // Writes the note being typed now; false when it could not be saved (the
+    // reader has been told).
+    bool writePendingNote();
     bool refuseLoad(const QString& message, MessageIcon icon);
     QString openFailure(const QString& error) const;
     QString refreshFailure(const QString& error) const;
-    void guardNotes();
-    bool writePendingNote();
     void closeSplash();
     void startMarks();
     // The rows of datMain in its order, as Find All and the marks look through them.
@@ -234,10 +231,8 @@ private:
     QPointer<QWidget> m_splash;
     std::unique_ptr<BookLock> m_bookLock;
     std::unique_ptr<BookDatabase> m_database;
-    std::unique_ptr<BookBackups> m_backups;
-    std::unique_ptr<UnsavedNotes> m_unsavedNotes;
     std::unique_ptr<RecordSet> m_datMain;
-    std::unique_ptr<NoteBinding> m_noteBinding;
+    std::unique_ptr<NoteGuard> m_noteGuard; // the note binding, its backups and its refusals
     QString m_databaseName;
     bool m_unloaded = false;
     bool m_started = false;

@@ -7,6 +7,7 @@
 #include "navigation/ui/SectionScrollBar.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/NoteGuard.h"
 #include "shell/ui/frmMain.h"
 
 #include <QAction>
@@ -33,8 +34,8 @@ void frmMain::buildControls()
 void frmMain::connectControls()
 {
     connect(m_controls->txtNote, &TextBox::textEdited, this, [this] {
-        if (m_noteBinding)
-            m_noteBinding->setEditedText(m_controls->txtNote->text());
+        if (m_noteGuard)
+            m_noteGuard->binding().setEditedText(m_controls->txtNote->text());
     });
     for (int i = 0; i < 4; ++i)
         connect(m_controls->cmdFind[i], &QPushButton::clicked, this,
