@@ -1,10 +1,16 @@
 // Times every search and every walk through the book on the sample book and
-// on generated books ten and a hundred times larger, each beside its floor: a
-// plain case-insensitive QString::contains scan, in memory, of the texts of
-// the rows that the operation has to look at. Each row prints the program's
-// time, the floor and their ratio, for 1x, 10x and 100x side by side, so the
-// growth with the book shows. Times are medians of repeated runs (at least
-// five, and at least 30 ms of runs in all).
+// on generated books ten and a hundred times larger (BENCH_SCALES=1,10,100,1000
+// for more), each beside its floor: the same work done the plain fast way on
+// the same rows held in memory. For a search that is the program's own
+// matcher over the UTF-8 texts of the rows the operation has to look at (a
+// plain case-insensitive QString::contains over the same texts is shown as a
+// column of its own); for the headers index and a page, the same formatting
+// calls over the rows in memory; for a note search, the noted rows. Searches
+// run twice: reading the bodies ("scan") and through the trigram index
+// beside the book ("index"). Each row prints the program's time, the floor
+// and their ratio, for every scale side by side, so the growth with the book
+// shows. Times are medians of repeated runs (at least five, and at least
+// 30 ms of runs in all).
 //
 //     bench_search              (BENCH_ONLY=text: only the rows whose name holds it)
 //
@@ -14,6 +20,8 @@
 #include "book/file/BookDatabase.h"
 #include "book/file/BookWriter.h"
 #include "book/file/DatabaseLocator.h"
+#include "book/index/SearchIndex.h"
+#include "book/jet/JetPattern.h"
 #include "book/records/PageComposition.h"
 #include "book/records/RecordSet.h"
 #include "book/reference/ReferenceTables.h"
@@ -80,6 +88,7 @@ struct Figure
 {
     double programMs = -1;
     double floorMs = -1; // < 0: no floor (an absolute goal)
+    double qtMs = -1;    // the same rows through QString::contains; < 0: none
     bool agrees = true;
 };
 
@@ -98,11 +107,20 @@ struct Table
 };
 
 Table Results;
-constexpr int Scales[] = {1, 10, 100};
+
+QList<int> Scales()
+{
+    QList<int> scales;
+    const QByteArray wanted = qgetenv("BENCH_SCALES");
+    for (const QByteArray& scale : (wanted.isEmpty() ? QByteArray("1,10,100") : wanted).split(','))
+        scales << scale.toInt();
+    return scales;
+}
 
 // `setup`, when given, runs before each run of the program, untimed.
 void measure(const std::string& row, int scale, const std::function<qint64()>& program,
-             const std::function<qint64()>& floor, const std::function<void()>& setup = nullptr)
+             const std::function<qint64()>& floor, const std::function<void()>& setup = nullptr,
+             const std::function<qint64()>& qtFloor = nullptr)
 {
     // BENCH_ONLY=text measures only the rows whose name holds the text (for a profiler).
     const QByteArray only = qgetenv("BENCH_ONLY");
@@ -116,18 +134,40 @@ void measure(const std::string& row, int scale, const std::function<qint64()>& p
         figure.floorMs = medianMs(floor, floorAnswer);
         figure.agrees = programAnswer == floorAnswer;
     }
+    if (qtFloor) {
+        qint64 qtAnswer = 0;
+        figure.qtMs = medianMs(qtFloor, qtAnswer);
+        figure.agrees = figure.agrees && qtAnswer == programAnswer;
+    }
     Results.add(row, scale, figure);
 }
 
-// ---- the floors: plain scans of texts held in memory
+// ---- the floors: the same work on the rows held in memory
 
 bool Has(const QString& text, const QString& word)
 {
     return text.contains(word, Qt::CaseInsensitive);
 }
 
-// The flat condition of the query boxes, AND before OR, with an engine's short cuts.
-bool MatchesQuery(const QString& body, const QueryBoxTexts& boxes, const QueryConnectors& joins)
+// A word as a find or a query box makes it: "*word*", compiled once.
+struct Word
+{
+    explicit Word(const QString& text)
+        : text(text), pattern(QLatin1Char('*') + text + QLatin1Char('*'))
+    {}
+    QString text;
+    JetPattern pattern;
+};
+
+// The matcher's test on UTF-8 text, as SQLite's LIKE hands it over.
+bool Holds(const QByteArray& body, const Word& word, QString& buffer)
+{
+    return word.pattern.matchesStored(body, buffer);
+}
+
+// The flat condition of the query boxes, AND before OR, with an engine's
+// short cuts; `has` tests one box on the row.
+bool MatchesQuery(const std::function<bool(int box)>& has, const QueryConnectors& joins)
 {
     bool group = true;
     for (int i = 0; i < QueryBoxCount; ++i) {
@@ -136,15 +176,26 @@ bool MatchesQuery(const QString& body, const QueryBoxTexts& boxes, const QueryCo
                 return true;
             group = true;
         }
-        if (group && !Has(body, boxes[i]))
+        if (group && !has(i))
             group = false;
     }
     return group;
 }
 
 // The ID of the first of `texts` (by index into `ids`) from `from` on that holds the word.
-qint64 FirstHolding(const QStringList& texts, const QVector<qint64>& ids, qsizetype from,
-                    const QString& word)
+qint64 FirstHolding(const QVector<QByteArray>& texts, const QVector<qint64>& ids, qsizetype from,
+                    const Word& word)
+{
+    QString buffer;
+    for (qsizetype i = from; i < texts.size(); ++i) {
+        if (Holds(texts.at(i), word, buffer))
+            return ids.at(i);
+    }
+    return 0;
+}
+
+qint64 FirstHoldingQt(const QStringList& texts, const QVector<qint64>& ids, qsizetype from,
+                      const QString& word)
 {
     for (qsizetype i = from; i < texts.size(); ++i) {
         if (Has(texts.at(i), word))
@@ -159,7 +210,13 @@ const QueryBoxTexts QueryBoxes = {QStringLiteral("light"),     QStringLiteral("u
                                   QStringLiteral("kingfisher")};
 const QueryConnectors QueryJoins = {QueryConnector::And, QueryConnector::Or,  QueryConnector::And,
                                     QueryConnector::Or,  QueryConnector::And, QueryConnector::Or};
-const QString AbsentText = QStringLiteral("Quetzalcoatl"); // in no section
+// The words of the finds: with "s" and "k" (whose foldings U+017F and U+212A
+// the matcher must allow for), planted near the start and in the middle of
+// the book, or in no section; and one without either letter, in no section.
+const QString NearWord = QStringLiteral("skylark");        // the third section
+const QString MiddleWord = QStringLiteral("kestrels");     // the middle section
+const QString AbsentWord = QStringLiteral("snarkhunt");    // in no section
+const QString AbsentText = QStringLiteral("Quetzalcoatl"); // in no section, no "s" or "k"
 const QString NoteText = QStringLiteral("heliotrope");     // in the last section's note only
 const QString Theme = QStringLiteral("mercy");
 
@@ -169,14 +226,20 @@ struct Book
     QVector<BookRow> rows;
     QVector<qint64> ids;
     QStringList bodies;
-    QStringList notes;
+    QVector<QByteArray> bodies8; // as UTF-8, as SQLite hands them over
+    // The rows that have a note.
+    QVector<qint64> notedIds;
+    QVector<QByteArray> notes8;
     // The rows of the seven-term query, in book order.
     QVector<qint64> queryIds;
     QStringList queryBodies;
-    QStringList queryNotes;
+    QVector<QByteArray> queryBodies8;
+    QVector<qint64> queryNotedIds;
+    QVector<QByteArray> queryNotes8;
     QString folder;
     DatabaseFolders folders;
     QString path;
+    QString cache; // the search index's folder
 };
 
 Book MakeBook(int scale, const QString& root)
@@ -188,17 +251,32 @@ Book MakeBook(int scale, const QString& root)
     for (qsizetype i = 0; i < book.rows.size(); i += 37)
         book.rows[i].note = QStringLiteral("A thought on section %1").arg(book.rows[i].id);
     book.rows.last().note = QStringLiteral("Remember the Heliotrope garden");
+    const auto plant = [&book](qsizetype row, const QString& word) {
+        book.rows[row].body = book.rows[row].body.toString() + QLatin1Char(' ') + word;
+    };
+    plant(2, QStringLiteral("A Skylark sang."));
+    plant(book.rows.size() / 2, QStringLiteral("Kestrels and a skylark."));
     for (BookRow& row : book.rows) {
         // The headers index lists numerals of up to ten characters.
         if (row.roman.toString().size() > HeaderNumeralWidth)
             row.roman = QString::number(row.id);
         book.ids << row.id;
         book.bodies << row.body.toString();
-        book.notes << row.note.toString();
-        if (MatchesQuery(book.bodies.last(), QueryBoxes, QueryJoins)) {
+        book.bodies8 << book.bodies.last().toUtf8();
+        const bool noted = !row.note.isNull();
+        if (noted) {
+            book.notedIds << row.id;
+            book.notes8 << row.note.toString().toUtf8();
+        }
+        const QString& body = book.bodies.last();
+        if (MatchesQuery([&](int box) { return Has(body, QueryBoxes[box]); }, QueryJoins)) {
             book.queryIds << row.id;
-            book.queryBodies << book.bodies.last();
-            book.queryNotes << book.notes.last();
+            book.queryBodies << body;
+            book.queryBodies8 << book.bodies8.last();
+            if (noted) {
+                book.queryNotedIds << row.id;
+                book.queryNotes8 << book.notes8.last();
+            }
         }
     }
     book.folder = root + QStringLiteral("/x%1").arg(scale);
@@ -206,6 +284,7 @@ Book MakeBook(int scale, const QString& root)
                     book.folder + QStringLiteral("/cwd")};
     QDir().mkpath(book.folders.workingDirectory);
     book.path = DatabaseCandidates(book.folders).constFirst();
+    book.cache = book.folder + QStringLiteral("/cache");
     QDir().mkpath(QFileInfo(book.path).absolutePath());
     if (const QString error = WriteBook(book.path, book.rows); !error.isEmpty())
         std::printf("cannot write the %dx book: %s\n", scale, qPrintable(error));
@@ -217,94 +296,181 @@ qint64 FoundId(const RecordSearchResult& result)
     return result.found ? result.found->id : 0;
 }
 
+// ---- the floors of the operations
+
+// The rows of the seven-term query, by the matcher over the UTF-8 bodies.
+qint64 QueryFloor(const Book& book, const std::vector<Word>& words)
+{
+    QString buffer;
+    return qint64(
+        std::count_if(book.bodies8.cbegin(), book.bodies8.cend(), [&](const QByteArray& b) {
+            return MatchesQuery([&](int box) { return Holds(b, words[size_t(box)], buffer); },
+                                QueryJoins);
+        }));
+}
+
+qint64 QueryFloorQt(const Book& book)
+{
+    return qint64(std::count_if(book.bodies.cbegin(), book.bodies.cend(), [](const QString& body) {
+        return MatchesQuery([&](int box) { return Has(body, QueryBoxes[size_t(box)]); },
+                            QueryJoins);
+    }));
+}
+
+// The headers index's lines for the rows from `first` on, from the rows in memory.
+qint64 HeadersFloor(const Book& book, qsizetype first, int lines)
+{
+    QStringList listed;
+    QVector<qint16> ids;
+    for (qsizetype i = first; i < first + lines; ++i) {
+        const BookRow& row = book.rows.at(i);
+        const std::optional<QString> line = HeaderLine(row.roman, row.page, row.body);
+        if (!line)
+            break;
+        listed.append(*line);
+        ids.append(qint16(row.id));
+    }
+    return listed.size();
+}
+
+// A page of ten sections from `first` on, from the rows in memory.
+qint64 PageFloor(const Book& book, qsizetype first)
+{
+    QString text;
+    for (qsizetype i = first; i < first + 10; ++i)
+        text += ComposeSection(book.rows.at(i).roman, book.rows.at(i).body);
+    const QString page = LimitPageText(text);
+    const QString caption = AssignCaption(book.rows.at(first).roman, book.rows.at(first).page,
+                                          PageNumberText(book.rows.at(first + 9).page), false);
+    return page.isEmpty() || caption.isEmpty() ? 0 : 10;
+}
+
 // ---- on a record set
 
-void MeasureRecordSet(const Book& book)
+struct FindCase
 {
-    BookOpenResult opened = BookDatabase::open(book.path);
-    if (!opened.database) {
-        std::printf("cannot open the %dx book: %s\n", book.scale, qPrintable(opened.error));
-        return;
-    }
-    BookDatabase& database = *opened.database;
-    RecordSet records(database);
-    ProgramFlags flags;
+    const char* name;
+    QString word;
+};
+
+const FindCase FindCases[] = {
+    {"find across the book: hit near the start (s, k)", NearWord},
+    {"find across the book: hit in the middle (s, k)", MiddleWord},
+    {"find across the book: no hit (s, k)", AbsentWord},
+    {"find across the book: no hit (neither)", AbsentText},
+};
+
+void MeasureRecordSet(const Book& book, BookDatabase& scanned, BookDatabase& indexed)
+{
     const int s = book.scale;
+    ProgramFlags flags;
     const QString query = QuerySql(QueryBoxes, QueryJoins);
+    std::vector<Word> queryWords;
+    for (const QString& box : QueryBoxes)
+        queryWords.emplace_back(box);
 
-    measure(
-        "open the whole book (Refresh)", s,
-        [&] {
-            records.setRecordSource(BookTableName);
-            records.Refresh();
-            return qint64(records.RecordCount());
-        },
-        nullptr);
-    measure(
-        "seven-term query", s,
-        [&] {
-            records.setRecordSource(query);
-            records.Refresh();
-            records.MoveLast();
-            return qint64(records.RecordCount());
-        },
-        [&] {
-            return qint64(
-                std::count_if(book.bodies.cbegin(), book.bodies.cend(), [](const QString& body) {
-                    return MatchesQuery(body, QueryBoxes, QueryJoins);
-                }));
-        });
-    records.MoveFirst();
-    measure(
-        "find in a query (no hit)", s,
-        [&] {
-            return FoundId(
-                SearchRecords(records, SearchDirection::Next, FindTextCriteria(AbsentText)));
-        },
-        [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); });
-    // The note search dialog keeps the compiled text for its Find Next.
-    const NoteSearchPattern notePattern(NoteText);
-    measure(
-        "note search in a query (no hit)", s,
-        [&] { return FoundId(SearchNotes(records, SearchDirection::Next, notePattern)); },
-        [&] { return FirstHolding(book.queryNotes, book.queryIds, 1, NoteText); });
+    {
+        RecordSet records(scanned);
+        measure(
+            "open the whole book (Refresh)", s,
+            [&] {
+                records.setRecordSource(BookTableName);
+                records.Refresh();
+                return qint64(records.RecordCount());
+            },
+            nullptr);
+    }
+    for (BookDatabase* database : {&scanned, &indexed}) {
+        const std::string how = database == &scanned ? " (scan)" : " (index)";
+        RecordSet records(*database);
+        measure(
+            "seven-term query" + how, s,
+            [&] {
+                records.setRecordSource(query);
+                records.Refresh();
+                records.MoveLast();
+                return qint64(records.RecordCount());
+            },
+            [&] { return QueryFloor(book, queryWords); }, nullptr,
+            [&] { return QueryFloorQt(book); });
+        records.MoveFirst();
+        const Word absent(AbsentWord);
+        measure(
+            "find in a query: no hit (s, k)" + how, s,
+            [&] {
+                return FoundId(
+                    SearchRecords(records, SearchDirection::Next, FindTextCriteria(AbsentWord)));
+            },
+            [&] { return FirstHolding(book.queryBodies8, book.queryIds, 1, absent); }, nullptr,
+            [&] { return FirstHoldingQt(book.queryBodies, book.queryIds, 1, AbsentWord); });
+        if (database == &scanned) {
+            // The note search dialog keeps the compiled text for its Find Next.
+            const NoteSearchPattern notePattern(NoteText);
+            const Word note(NoteText);
+            measure(
+                "note search in a query (no hit)", s,
+                [&] { return FoundId(SearchNotes(records, SearchDirection::Next, notePattern)); },
+                [&] {
+                    // The query's noted rows after the first row.
+                    const qsizetype from =
+                        std::upper_bound(book.queryNotedIds.cbegin(), book.queryNotedIds.cend(),
+                                         book.queryIds.first()) -
+                        book.queryNotedIds.cbegin();
+                    return FirstHolding(book.queryNotes8, book.queryNotedIds, from, note);
+                });
+        }
 
-    records.setRecordSource(BookTableName);
+        records.setRecordSource(BookTableName);
+        records.Refresh();
+        for (const FindCase& find : FindCases) {
+            const Word word(find.word);
+            measure(
+                find.name + how, s,
+                [&] {
+                    return FoundId(
+                        SearchRecords(records, SearchDirection::Next, FindTextCriteria(find.word)));
+                },
+                [&] { return FirstHolding(book.bodies8, book.ids, 1, word); }, nullptr,
+                [&] { return FirstHoldingQt(book.bodies, book.ids, 1, find.word); });
+        }
+    }
+
+    RecordSet records(scanned);
     records.Refresh();
-    measure(
-        "find across the book (no hit)", s,
-        [&] {
-            return FoundId(
-                SearchRecords(records, SearchDirection::Next, FindTextCriteria(AbsentText)));
-        },
-        [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); });
+    const NoteSearchPattern notePattern(NoteText);
+    const Word note(NoteText);
     measure(
         "note search (hit in the last row)", s,
         [&] { return FoundId(SearchNotes(records, SearchDirection::Next, notePattern)); },
-        [&] { return FirstHolding(book.notes, book.ids, 1, NoteText); });
+        [&] {
+            const qsizetype from = book.notedIds.first() == 1 ? 1 : 0;
+            return FirstHolding(book.notes8, book.notedIds, from, note);
+        });
 
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
     measure(
         "headers index (500 lines)", s,
         [&] { return qint64(ListHeaders(records, flags).lines.size()); },
-        [&] {
-            qint64 count = 0;
-            for (int i = 0; i < lines; ++i)
-                count += Has(book.bodies.at(i), AbsentText) ? 0 : 1;
-            return count;
-        },
-        [&] { records.MoveFirst(); });
+        [&] { return HeadersFloor(book, 0, lines); }, [&] { records.MoveFirst(); });
 
-    RecordSet feast(database);
+    RecordSet feast(scanned);
+    const Word theme(Theme);
     measure(
         "Feast theme search", s,
         [&] {
-            const ThemeSearchResult found = FindThemeSections(database, Theme);
+            const ThemeSearchResult found = FindThemeSections(scanned, Theme);
             feast.setRecordSource(ThemeRecordSource(found.ids));
             feast.Refresh();
             feast.MoveLast();
             return qint64(feast.RecordCount());
         },
+        [&] {
+            QString buffer;
+            return qint64(
+                std::count_if(book.bodies8.cbegin(), book.bodies8.cend(),
+                              [&](const QByteArray& b) { return Holds(b, theme, buffer); }));
+        },
+        nullptr,
         [&] {
             return qint64(std::count_if(book.bodies.cbegin(), book.bodies.cend(),
                                         [](const QString& body) { return Has(body, Theme); }));
@@ -318,15 +484,11 @@ void MeasureRecordSet(const Book& book)
             return records.Bookmark().id;
         },
         nullptr, [&] { records.MoveFirst(); });
+    records.FindFirst(SectionCriteria(middle));
     measure(
         "compose a page of 10 sections", s,
         [&] { return ComposePage(records, 10, flags).text.isEmpty() ? qint64(0) : qint64(10); },
-        [&] {
-            qint64 count = 0;
-            for (qsizetype i = middle - 1; i < middle + 9; ++i)
-                count += Has(book.bodies.at(i), AbsentText) ? 0 : 1;
-            return count;
-        });
+        [&] { return PageFloor(book, middle - 1); });
 }
 
 // ---- in the main window
@@ -346,6 +508,9 @@ void MeasureMainWindow(const Book& book)
         return;
     }
     window->Start();
+    // As the program does once the first page is shown; the index is made already.
+    window->database().startSearchIndex(book.cache);
+    window->database().searchIndex().waitForBuild();
     const int s = book.scale;
     const QString query = QuerySql(QueryBoxes, QueryJoins);
     RecordSet& records = window->datMain();
@@ -354,37 +519,37 @@ void MeasureMainWindow(const Book& book)
         if (records.AbsolutePosition() != 0)
             records.MoveFirst();
     };
-    window->setFindText(AbsentText);
+    const Word absent(AbsentWord);
+    window->setFindText(AbsentWord);
     measure(
-        "window: find across the book (no hit)", s,
+        "window: find across the book: no hit (s, k)", s,
         [&] {
             window->cmdFind_Click(0);
             return records.Bookmark().id == 1 ? qint64(0) : records.Bookmark().id;
         },
-        [&] { return FirstHolding(book.bodies, book.ids, 1, AbsentText); }, first);
+        [&] { return FirstHolding(book.bodies8, book.ids, 1, absent); }, first);
 
     frmNoteSearch* search = ShowNoteSearch(*window);
     search->txtNoteSearch()->setText(NoteText);
+    const Word note(NoteText);
     measure(
         "window: note search (hit in the last row)", s,
         [&] {
             search->cmdNoteSearch_Click(2);
             return records.Bookmark().id;
         },
-        [&] { return FirstHolding(book.notes, book.ids, 1, NoteText); }, first);
+        [&] {
+            const qsizetype from = book.notedIds.first() == 1 ? 1 : 0;
+            return FirstHolding(book.notes8, book.notedIds, from, note);
+        },
+        first);
     search->close();
 
     const int lines = int(std::min<qsizetype>(HeaderLineLimit, book.rows.size()));
     measure(
         "window: headers index (500 lines)", s,
         [&] { return qint64(ListHeaders(records, window->flags()).lines.size()); },
-        [&] {
-            qint64 count = 0;
-            for (int i = 0; i < lines; ++i)
-                count += Has(book.bodies.at(i), AbsentText) ? 0 : 1;
-            return count;
-        },
-        first);
+        [&] { return HeadersFloor(book, 0, lines); }, first);
 
     const qint64 middle = book.rows.size() / 2;
     measure(
@@ -399,13 +564,13 @@ void MeasureMainWindow(const Book& book)
     records.Refresh();
     window->flags().QueryActive = true;
     measure(
-        "window: find in a query (no hit)", s,
+        "window: find in a query: no hit (s, k)", s,
         [&] {
             window->cmdFind_Click(0);
             return records.Bookmark().id == book.queryIds.first() ? qint64(0)
                                                                   : records.Bookmark().id;
         },
-        [&] { return FirstHolding(book.queryBodies, book.queryIds, 1, AbsentText); }, first);
+        [&] { return FirstHolding(book.queryBodies8, book.queryIds, 1, absent); }, first);
     window->flags().QueryActive = false;
     window->setFindText(QString());
 
@@ -417,7 +582,9 @@ void MeasureMainWindow(const Book& book)
 std::string timeText(double ms)
 {
     char text[16];
-    if (ms < 0.1)
+    if (ms < 0)
+        std::snprintf(text, sizeof text, "%9s", "-");
+    else if (ms < 0.1)
         std::snprintf(text, sizeof text, "%6.2f us", ms * 1000.0);
     else
         std::snprintf(text, sizeof text, "%6.2f ms", ms);
@@ -426,35 +593,45 @@ std::string timeText(double ms)
 
 void PrintTable(const QVector<Book>& books)
 {
-    std::printf("\n%-42s", "");
+    std::printf("\n%-56s", "");
     for (const Book& book : books)
-        std::printf(" | %5dx: %6lld sections       ", book.scale,
+        std::printf(" | %5dx: %6lld sections                 ", book.scale,
                     static_cast<long long>(book.rows.size()));
-    std::printf("\n%-42s", "operation");
+    std::printf("\n%-56s", "operation");
     for (int i = 0; i < books.size(); ++i)
-        std::printf(" | %9s %9s %7s", "program", "floor", "ratio");
+        std::printf(" | %9s %9s %7s %9s", "program", "floor", "ratio", "Qt");
     std::printf("\n");
     for (const std::string& row : Results.order) {
-        std::printf("%-42s", row.c_str());
-        for (const int scale : Scales) {
+        std::printf("%-56s", row.c_str());
+        for (const Book& book : books) {
             const auto& byScale = Results.figures[row];
-            const auto it = byScale.find(scale);
+            const auto it = byScale.find(book.scale);
             if (it == byScale.end()) {
-                std::printf(" | %27s", "");
+                std::printf(" | %37s", "");
                 continue;
             }
             const Figure& f = it->second;
             if (f.floorMs < 0)
-                std::printf(" | %s %9s %7s", timeText(f.programMs).c_str(), "-", "-");
+                std::printf(" | %s %9s %7s %9s", timeText(f.programMs).c_str(), "-", "-", "");
             else
-                std::printf(" | %s %s %6.2f%s", timeText(f.programMs).c_str(),
+                std::printf(" | %s %s %6.2f%s %s", timeText(f.programMs).c_str(),
                             timeText(f.floorMs).c_str(), f.programMs / std::max(f.floorMs, 1e-6),
-                            f.agrees ? " " : "!");
+                            f.agrees ? " " : "!", timeText(f.qtMs).c_str());
         }
         std::printf("\n");
     }
-    std::printf("(medians; ratio = program / floor; \"!\" marks a row whose answer differs from "
-                "the floor's)\n");
+    std::printf("(medians; ratio = program / floor, the floor being the same work on the rows in "
+                "memory, by the program's matcher over UTF-8 for a search; Qt = the search's rows "
+                "through QString::contains, case-insensitive; \"!\" marks a row whose answer "
+                "differs from the floor's)\n");
+}
+
+qint64 FileSize(const QString& folder)
+{
+    qint64 size = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+        size += file.size();
+    return size;
 }
 
 } // namespace
@@ -472,17 +649,48 @@ int main(int argc, char* argv[])
         return 1;
     }
     QVector<Book> books;
-    for (const int scale : Scales) {
+    for (const int scale : Scales()) {
         books << MakeBook(scale, folder.path());
-        std::printf("%dx: %lld sections, %lld characters of text, %lld rows in the query\n", scale,
-                    static_cast<long long>(books.last().rows.size()),
+        const Book& book = books.last();
+        std::printf("%dx: %lld sections, %lld characters of text, %lld rows in the query, book "
+                    "%.1f MB\n",
+                    scale, static_cast<long long>(book.rows.size()),
                     static_cast<long long>(std::accumulate(
-                        books.last().bodies.cbegin(), books.last().bodies.cend(), qint64(0),
+                        book.bodies.cbegin(), book.bodies.cend(), qint64(0),
                         [](qint64 sum, const QString& body) { return sum + body.size(); })),
-                    static_cast<long long>(books.last().queryIds.size()));
+                    static_cast<long long>(book.queryIds.size()),
+                    double(QFileInfo(book.path).size()) / 1e6);
         std::fflush(stdout);
-        MeasureRecordSet(books.last());
-        MeasureMainWindow(books.last());
+        {
+            BookOpenResult scanned = BookDatabase::open(book.path);
+            BookOpenResult indexed = BookDatabase::open(book.path);
+            if (!scanned.database || !indexed.database) {
+                std::printf("cannot open the %dx book: %s\n", scale, qPrintable(scanned.error));
+                return 1;
+            }
+            QElapsedTimer build;
+            build.start();
+            indexed.database->startSearchIndex(book.cache);
+            indexed.database->searchIndex().waitForBuild();
+            const double buildMs = double(build.nsecsElapsed()) / 1e6;
+            const bool ready = indexed.database->searchIndex().isReady();
+            QElapsedTimer check;
+            check.start();
+            BookOpenResult again = BookDatabase::open(book.path);
+            again.database->startSearchIndex(book.cache);
+            again.database->searchIndex().waitForBuild();
+            const double checkMs = double(check.nsecsElapsed()) / 1e6;
+            std::printf("   search index %s: made in %.0f ms, checked at a later open in %.0f ms, "
+                        "%.1f MB (%.2f of the book)\n",
+                        ready && again.database->searchIndex().isReady() ? "ready" : "NOT READY",
+                        buildMs, checkMs, double(FileSize(book.cache)) / 1e6,
+                        double(FileSize(book.cache)) / double(QFileInfo(book.path).size()));
+            std::fflush(stdout);
+            MeasureRecordSet(book, *scanned.database, *indexed.database);
+        }
+        MeasureMainWindow(book);
+        books.last().rows.clear(); // the table needs the count only
+        books.last().rows.resize(book.ids.size());
     }
     PrintTable(books);
     return 0;

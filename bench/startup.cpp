@@ -1,7 +1,9 @@
 // Start-up figures: the time from starting the program to its first page
 // painted and its peak memory, beside the same for a bare Qt window
-// (QMainWindow, menu bar, QPlainTextEdit) showing the same text, on the
-// sample book and on a book a hundred times larger.
+// (bench_barewindow, a program of its own linking Qt alone: QMainWindow, menu
+// bar, QPlainTextEdit at the program's size) showing the same text, on the
+// sample book and on a book a hundred times larger (BENCH_SCALES=1,100,1000
+// for others).
 //
 //     bench_startup [runs]        (default 15 alternated runs of each program)
 //
@@ -18,17 +20,13 @@
 #include "book/reference/SampleBook.h"
 #include "common/ProgramFlags.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -41,56 +39,6 @@
 using namespace orisande;
 
 namespace {
-
-// ---- the bare window (this program started with --bare FILE)
-
-class FirstPaint final : public QObject
-{
-public:
-    explicit FirstPaint(const QElapsedTimer& sinceMain) : m_sinceMain(sinceMain) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_reported) {
-            m_reported = true;
-            QTimer::singleShot(0, this, [this] {
-                std::printf("first page painted %.1f ms after main()\n",
-                            double(m_sinceMain.nsecsElapsed()) / 1e6);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QElapsedTimer m_sinceMain;
-    bool m_reported = false;
-};
-
-int runBareWindow(int argc, char* argv[], const QElapsedTimer& sinceMain)
-{
-    QApplication app(argc, argv);
-    QFile file(QString::fromLocal8Bit(argv[2]));
-    if (!file.open(QIODevice::ReadOnly))
-        return 1;
-    const QString text = QString::fromUtf8(file.readAll());
-    QMainWindow window;
-    auto* page = new QPlainTextEdit(&window);
-    page->setReadOnly(true);
-    page->setFont(QFont(QStringLiteral("Times New Roman"), 12));
-    page->setPlainText(text);
-    window.setCentralWidget(page);
-    // The same menu titles as the program's, with a command in each.
-    for (const char* title : {"&File", "&Edit", "&View", "&Tools", "&BookMark", "&Help"})
-        window.menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("&Open"));
-    FirstPaint report(sinceMain);
-    page->viewport()->installEventFilter(&report);
-    window.resize(900, 700);
-    window.show();
-    return QApplication::exec();
-}
 
 // ---- the measuring parent
 
@@ -247,8 +195,8 @@ bool compare(const char* name, int sections, int runs)
     for (int i = 0; i < runs; ++i) {
         const Run program = runChild(folder + QStringLiteral("/orisande"),
                                      {QStringLiteral("--report-first-page")}, environment);
-        const Run bare = runChild(QCoreApplication::applicationFilePath(),
-                                  {QStringLiteral("--bare"), textPath}, environment);
+        const Run bare =
+            runChild(folder + QStringLiteral("/bench_barewindow"), {textPath}, environment);
         programWall << program.wallMs;
         programInner << program.innerMs;
         programPeak << program.peakMb;
@@ -295,10 +243,14 @@ int runParent(int argc, char* argv[])
     std::printf("Start-up to the first page painted, %d alternated runs of each program, platform "
                 "%s\n",
                 runs, qPrintable(platform));
-    if (!compare("sample book (1x)", SectionCount, runs))
-        return 1;
-    if (!compare("generated book (100x)", SectionCount * 100, runs))
-        return 1;
+    const QByteArray wanted = qgetenv("BENCH_SCALES");
+    for (const QByteArray& scale : (wanted.isEmpty() ? QByteArray("1,100") : wanted).split(',')) {
+        const int times = std::max(1, scale.toInt());
+        const QByteArray name = times == 1 ? QByteArray("sample book (1x)")
+                                           : "generated book (" + QByteArray::number(times) + "x)";
+        if (!compare(name.constData(), SectionCount * times, runs))
+            return 1;
+    }
     return 0;
 }
 
@@ -326,10 +278,6 @@ int writeHome(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    QElapsedTimer sinceMain;
-    sinceMain.start();
-    if (argc == 3 && qstrcmp(argv[1], "--bare") == 0)
-        return runBareWindow(argc, argv, sinceMain);
     if (argc == 4 && qstrcmp(argv[1], "--write-home") == 0)
         return writeHome(argc, argv);
     return runParent(argc, argv);

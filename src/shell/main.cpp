@@ -1,3 +1,4 @@
+#include "book/file/BookDatabase.h"
 #include "book/file/DatabaseLocator.h"
 #include "common/ui/QtDialogs.h"
 #include "settings/LoadSaveSettings.h"
@@ -123,7 +124,11 @@ int main(int argc, char* argv[])
     if (options.reportFirstPage)
         ReportFirstPage(window, sinceMain);
     else
-        new FirstPageWatch(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
+        new FirstPageWatch(window, [window] {
+            QApplication::setWindowIcon(ProgramIcon());
+            // The search index is made or checked once the reader has the page.
+            window->database().startSearchIndex(SearchIndex::defaultFolder());
+        });
     window->Start();
     window->ReportSettingsProblems(badSettings);
     if (options.openFeastWizard)

@@ -418,8 +418,8 @@ void tst_BookDatabase::writeNoteWhileTheBookIsInUse()
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QStringLiteral("later")}));
 }
 
-// Opening such a book adds the program's indexes to it; the wait for a lock
-// afterwards is the program's own, with the hourglass, like any other book's.
+// Such a book is read as it is, without the program's indexes; the wait for a
+// lock is the program's own, with the hourglass, like any other book's.
 void tst_BookDatabase::aBookMadeElsewhereIsWaitedForWithTheHourglass()
 {
     QTemporaryDir dir;
@@ -429,7 +429,7 @@ void tst_BookDatabase::aBookMadeElsewhereIsWaitedForWithTheHourglass()
              QString());
     const auto book = BookDatabase::open(path).database;
     QVERIFY(book);
-    QVERIFY(book->hasNoteIndex());
+    QVERIFY(!book->hasNoteIndex());
     QTRY_VERIFY(!QGuiApplication::overrideCursor()); // none left by an earlier wait
     {
         OtherProgram other(path);

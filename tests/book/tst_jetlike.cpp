@@ -79,6 +79,7 @@ private Q_SLOTS:
     void sqlLikeUsesJetPatterns_data();
     void sqlLikeUsesJetPatterns();
     void sqlAgreesWithTheMatcher();
+    void utf8SearchFoldsLongSAndKelvinLikeTheMatcher();
     void patternsFromAColumnAreEachTheirOwn();
     void andBindsBeforeOr();
     void likeInBookQueries();
@@ -285,6 +286,12 @@ void tst_JetLike::sqlAgreesWithTheMatcher()
                                   "*sun*",
                                   "*K*",
                                   "*ss*",
+                                  "*sk*",
+                                  "*ks*",
+                                  "s*k",
+                                  "*ss",
+                                  "k*",
+                                  "*unſ*",
                                   "*Ab*",
                                   "",
                                   "*",
@@ -305,6 +312,12 @@ void tst_JetLike::sqlAgreesWithTheMatcher()
                                "\u212A",
                                "a \u212Aelvin",
                                "moſs",
+                               "a ſ\u212A b",
+                               "\u212Aſ",
+                               "ſ\u212Ak",
+                               "ASKS",
+                               "s\u212Aſſ",
+                               "é\u212A",
                                "café",
                                "",
                                "aXbYc",
@@ -344,6 +357,45 @@ void tst_JetLike::sqlAgreesWithTheMatcher()
 
 // SQLite keeps a compiled pattern between rows; a pattern that changes from
 // row to row must still be compiled afresh.
+// Every short text of letters that fold to "s" and "k" (and others around
+// them) against every short pattern of those letters: the search on the UTF-8
+// bytes answers as the matcher on the decoded text.
+void tst_JetLike::utf8SearchFoldsLongSAndKelvinLikeTheMatcher()
+{
+    const QStringList letters = {"s", "S", "\u017F", "k", "\u212A", "a", "\u00E9"};
+    QStringList texts = {QString()};
+    for (int length = 1, from = 0; length <= 4; ++length) {
+        const qsizetype to = texts.size();
+        for (qsizetype i = from; i < to; ++i) {
+            for (const QString& letter : letters)
+                texts.append(texts[i] + letter);
+        }
+        from = int(to);
+    }
+    const QStringList small = {"s", "k", "a"};
+    QStringList words;
+    for (const QString& a : small) {
+        words << a;
+        for (const QString& b : small) {
+            words << a + b;
+            for (const QString& c : small)
+                words << a + b + c.toUpper();
+        }
+    }
+    for (const QString& word : std::as_const(words)) {
+        for (const QString& pattern :
+             {word, "*" + word + "*", word + "*", "*" + word, word + "*s", "k*" + word + "*a"}) {
+            const JetPattern compiled(pattern);
+            for (const QString& text : std::as_const(texts)) {
+                const std::optional<bool> inUtf8 = compiled.matchesUtf8(text.toUtf8());
+                QVERIFY2(inUtf8.has_value(), qPrintable(pattern));
+                QVERIFY2(*inUtf8 == compiled.matches(text),
+                         qPrintable(QStringLiteral("'%1' LIKE '%2'").arg(text, pattern)));
+            }
+        }
+    }
+}
+
 void tst_JetLike::patternsFromAColumnAreEachTheirOwn()
 {
     Connection db;

@@ -178,6 +178,19 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(unpacked(QStringLiteral("bin/orisande"))).isExecutable());
     }
 
+    // Installing, upgrading and removing the package can touch nothing but
+    // its own files below /usr: it has no scripts that run at those times.
+    void touchesOnlyItsOwnFiles()
+    {
+        const QRegularExpression script(
+            QStringLiteral("\\b(preinst|postinst|prerm|postrm|config)\\b"));
+        QVERIFY2(!script.match(m_info).hasMatch(), qPrintable(m_info));
+        const QStringList top =
+            QDir(m_unpacked->path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(top, QStringList{QStringLiteral("usr")});
+    }
+
     // A stripped program has no symbol table for nm to list.
     void isStripped()
     {

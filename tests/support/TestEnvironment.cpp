@@ -40,6 +40,8 @@ void PrepareTestEnvironment()
     qputenv("HOME", root.toUtf8());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    // The program a test starts keeps its search index there.
+    qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
     QDir().mkpath(root + QStringLiteral("/config"));
     QDir().mkpath(root + QStringLiteral("/data"));
     // The system's temporary folder is the test's own too: the program keeps

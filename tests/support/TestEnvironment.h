@@ -5,7 +5,7 @@
 namespace orisande::test {
 
 // Call first in initTestCase(): moves the per-user folders of this process
-// into a fresh temporary home (settings, data), and drops the offscreen
+// into a fresh temporary home (settings, data, cache), and drops the offscreen
 // platform's harmless warnings from the test output.
 void PrepareTestEnvironment();
 

@@ -43,8 +43,14 @@ bool idIsTheRowNumber(sqlite3* db)
 
 BookDatabase::BookDatabase(SqliteConnection connection, QString path)
     : m_connection(std::move(connection)), m_db(m_connection.get()), m_path(std::move(path)),
-      m_notes(m_db)
+      m_notes(m_db), m_searchIndex(m_path, m_notes)
 {}
+
+void BookDatabase::startSearchIndex(const QString& folder)
+{
+    if (m_idIsRowNumber)
+        m_searchIndex.start(folder);
+}
 
 // The prepared statements go before the connection they belong to.
 BookDatabase::~BookDatabase() = default;
@@ -107,13 +113,11 @@ BookOpenResult BookDatabase::open(const QString& path, BookOpenMode mode)
     // A search streams through the bodies once, so a page cache that held
     // the whole book would only grow the program by the book's size; this
     // holds the indexes and the pages of a few sections.
-    SqliteExecute(db, QStringLiteral("PRAGMA cache_size = -8192"));
+    SqliteExecute(db, QStringLiteral("PRAGMA cache_size = -2048"));
     if (!RegisterJetLike(db)) {
         result.error = OpenFailureMessage(path, db, sqlite3_errcode(db));
         return result;
     }
-    if (sqlite3_db_readonly(db, "main") == 0)
-        AddMissingBookIndexes(db);
     result.database.reset(new BookDatabase(std::move(*connection), path));
     result.database->m_hasNoteIndex = HasBookIndex(db, NoteIndexName);
     result.database->m_idIsRowNumber = idIsTheRowNumber(db);
@@ -196,9 +200,17 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
         }
     }
     if (result.outcome == NoteWriteResult::Outcome::Written) {
+        m_notes.ownWriteBegun();
+        const std::optional<quint32> before = m_notes.headerCounter();
         const int rc = transaction.commit();
-        if (rc != SQLITE_OK)
+        if (rc != SQLITE_OK) {
             result = failure(rc);
+        } else {
+            m_notes.ownWriteCommitted(id, note.isEmpty() ? QByteArray() : note.toUtf8());
+            const std::optional<quint32> after = m_notes.headerCounter();
+            if (before && after && *after == *before + 1)
+                m_searchIndex.ownCommit(*after);
+        }
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/file/BookBusyWait.h"
+#include "book/index/SearchIndex.h"
 #include "book/notes/BookNotes.h"
 #include "book/sqlite/SqliteBackup.h"
 #include "book/sqlite/SqliteConnection.h"
@@ -122,6 +123,11 @@ public:
     // The book's rows that have a note, as committed now (BookNotes).
     // A read that fails says so as readError() does.
     NotedRowsResult notedRows();
+    // The trigram index of the bodies beside the book (SearchIndex.h), made
+    // on a thread of its own from startSearchIndex() on, for a book whose
+    // IDs are its row numbers.
+    SearchIndex& searchIndex() { return m_searchIndex; }
+    void startSearchIndex(const QString& folder);
     // Whether the book has the index of IDs and notes (BookSchema.h).
     bool hasNoteIndex() const { return m_hasNoteIndex; }
     // Whether ID is the table's row number (INTEGER PRIMARY KEY): every ID is
@@ -142,6 +148,7 @@ private:
     bool m_hasNoteIndex = false;
     bool m_idIsRowNumber = false;
     BookNotes m_notes;
+    SearchIndex m_searchIndex;
     std::map<QString, std::unique_ptr<SqliteStatement>> m_statements;
     QString m_backupFolder;
     std::function<void()> m_beforeNoteWrite;

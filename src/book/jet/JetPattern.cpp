@@ -21,6 +21,11 @@ uchar asciiUpper(uchar c)
     return c >= 'a' && c <= 'z' ? uchar(c - 32) : c;
 }
 
+// The UTF-8 bytes of U+017F LATIN SMALL LETTER LONG S and U+212A KELVIN SIGN,
+// the only characters outside ASCII that fold to ASCII letters.
+constexpr uchar LongS[] = {0xC5, 0xBF};
+constexpr uchar Kelvin[] = {0xE2, 0x84, 0xAA};
+
 } // namespace
 
 JetPattern::JetPattern(QStringView pattern, std::optional<char32_t> escape)
@@ -107,9 +112,26 @@ void JetPattern::prepareUtf8Search()
             const auto shift = quint8(m - 1 - j);
             ascii.skip[c] = shift;
             ascii.skip[asciiUpper(c)] = shift;
+            if (c == 's')
+                ascii.skip[LongS[1]] = shift;
+            else if (c == 'k')
+                ascii.skip[Kelvin[2]] = shift;
         }
-        m_watchLongS = m_watchLongS || ascii.lower.contains('s');
-        m_watchKelvin = m_watchKelvin || ascii.lower.contains('k');
+        // A byte before the last of U+017F or U+212A standing for a letter
+        // of the segment, the last one too, has that many more bytes of the
+        // match after it.
+        const auto lower = [&ascii](uchar byte, qsizetype shift) {
+            ascii.skip[byte] = quint8(qMin<qsizetype>(ascii.skip[byte], shift));
+        };
+        for (qsizetype j = 0; j < m; ++j) {
+            const qsizetype after = m - 1 - j;
+            if (ascii.lower[j] == 's') {
+                lower(LongS[0], after + 1);
+            } else if (ascii.lower[j] == 'k') {
+                lower(Kelvin[0], after + 2);
+                lower(Kelvin[1], after + 1);
+            }
+        }
         m_asciiSegments.append(std::move(ascii));
     }
     m_utf8Search = true;
@@ -122,6 +144,24 @@ void JetPattern::append(Token token)
     if (token.kind != Kind::Star && token.kind != Kind::Literal)
         m_literalsOnly = false;
     m_tokens.append(std::move(token));
+}
+
+QList<QList<char32_t>> JetPattern::literalRuns() const
+{
+    QList<QList<char32_t>> runs;
+    QList<char32_t> run;
+    for (const Token& token : std::as_const(m_tokens)) {
+        if (token.kind == Kind::Literal) {
+            run.append(token.character);
+            continue;
+        }
+        if (!run.isEmpty())
+            runs.append(run);
+        run.clear();
+    }
+    if (!run.isEmpty())
+        runs.append(run);
+    return runs;
 }
 
 bool JetPattern::matches(QStringView text) const
@@ -231,77 +271,101 @@ bool JetPattern::matchesStored(QByteArrayView utf8, QString& buffer) const
     return matches(QStringView(buffer.constData(), end - buffer.constData()));
 }
 
-std::optional<bool> JetPattern::matchesUtf8(QByteArrayView text) const
+std::optional<bool> JetPattern::matchesUtf8(QByteArrayView bytes) const
 {
     if (!m_utf8Search)
         return std::nullopt;
-    if ((m_watchLongS && text.contains(QByteArrayView("\xC5\xBF"))) ||
-        (m_watchKelvin && text.contains(QByteArrayView("\xE2\x84\xAA"))))
-        return std::nullopt;
-
     if (m_asciiSegments.isEmpty())
-        return m_leadingStar || text.isEmpty();
-    const qsizetype size = text.size();
+        return m_leadingStar || bytes.isEmpty();
+    const auto* text = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype size = bytes.size();
     if (!m_leadingStar && !m_trailingStar && m_asciiSegments.size() == 1)
-        return size == m_asciiSegments.first().lower.size() &&
-               equalAscii(text.data(), m_asciiSegments.first());
+        return matchForward(text, 0, size, m_asciiSegments.first()) == size;
 
     qsizetype first = 0;
     qsizetype last = m_asciiSegments.size() - 1;
     qsizetype position = 0;
     qsizetype end = size;
     if (!m_leadingStar) {
-        const AsciiSegment& prefix = m_asciiSegments[first];
-        if (size < prefix.lower.size() || !equalAscii(text.data(), prefix))
+        position = matchForward(text, 0, size, m_asciiSegments[first]);
+        if (position < 0)
             return false;
-        position = prefix.lower.size();
         ++first;
     }
     if (!m_trailingStar) {
-        const AsciiSegment& suffix = m_asciiSegments[last];
-        if (end - position < suffix.lower.size() ||
-            !equalAscii(text.data() + end - suffix.lower.size(), suffix))
+        end = matchBackward(text, position, size, m_asciiSegments[last]);
+        if (end < 0)
             return false;
-        end -= suffix.lower.size();
         --last;
     }
     for (qsizetype i = first; i <= last; ++i) {
-        const qsizetype found = findAscii(text, position, end, m_asciiSegments[i]);
-        if (found < 0)
+        position = findAscii(text, position, end, m_asciiSegments[i]);
+        if (position < 0)
             return false;
-        position = found + m_asciiSegments[i].lower.size();
     }
     return true;
 }
 
-bool JetPattern::equalAscii(const char* text, const AsciiSegment& segment)
+qsizetype JetPattern::matchForward(const uchar* text, qsizetype from, qsizetype end,
+                                   const AsciiSegment& segment)
 {
-    const qsizetype m = segment.lower.size();
-    for (qsizetype j = 0; j < m; ++j) {
-        if (asciiLower(uchar(text[j])) != uchar(segment.lower[j]))
-            return false;
+    qsizetype at = from;
+    for (const char letter : segment.lower) {
+        if (at >= end)
+            return -1;
+        const uchar c = text[at];
+        if (asciiLower(c) == uchar(letter))
+            at += 1;
+        else if (letter == 's' && c == LongS[0] && end - at >= 2 && text[at + 1] == LongS[1])
+            at += 2;
+        else if (letter == 'k' && c == Kelvin[0] && end - at >= 3 && text[at + 1] == Kelvin[1] &&
+                 text[at + 2] == Kelvin[2])
+            at += 3;
+        else
+            return -1;
     }
-    return true;
+    return at;
 }
 
-// Horspool's search, letter case ignored, within text[from, end).
-qsizetype JetPattern::findAscii(QByteArrayView text, qsizetype from, qsizetype end,
+qsizetype JetPattern::matchBackward(const uchar* text, qsizetype begin, qsizetype end,
+                                    const AsciiSegment& segment)
+{
+    qsizetype at = end;
+    for (qsizetype j = segment.lower.size() - 1; j >= 0; --j) {
+        if (at <= begin)
+            return -1;
+        const uchar letter = uchar(segment.lower[j]);
+        const uchar c = text[at - 1];
+        if (asciiLower(c) == letter)
+            at -= 1;
+        else if (letter == 's' && c == LongS[1] && at - begin >= 2 && text[at - 2] == LongS[0])
+            at -= 2;
+        else if (letter == 'k' && c == Kelvin[2] && at - begin >= 3 && text[at - 2] == Kelvin[1] &&
+                 text[at - 3] == Kelvin[0])
+            at -= 3;
+        else
+            return -1;
+    }
+    return at;
+}
+
+// Horspool's search by the byte under the end of the window, letter case
+// ignored. A match is at least as many bytes as the segment has letters, so
+// the shift a byte gives (the fewest bytes a match can have after it, where
+// it stands for a letter of the segment or is part of one) never passes one.
+qsizetype JetPattern::findAscii(const uchar* text, qsizetype from, qsizetype end,
                                 const AsciiSegment& segment)
 {
     const qsizetype m = segment.lower.size();
-    const auto* t = reinterpret_cast<const uchar*>(text.data());
-    const auto* p = reinterpret_cast<const uchar*>(segment.lower.constData());
-    const uchar lastOfNeedle = p[m - 1];
-    for (qsizetype i = from; i + m <= end;) {
-        const uchar c = t[i + m - 1];
-        if (asciiLower(c) == lastOfNeedle) {
-            qsizetype j = m - 2;
-            while (j >= 0 && asciiLower(t[i + j]) == p[j])
-                --j;
-            if (j < 0)
-                return i;
+    const uchar lastLetter = uchar(segment.lower[m - 1]);
+    for (qsizetype last = from + m - 1; last < end;) {
+        const uchar c = text[last];
+        if (asciiLower(c) == lastLetter || (lastLetter == 's' && c == LongS[1]) ||
+            (lastLetter == 'k' && c == Kelvin[2])) {
+            if (matchBackward(text, from, last + 1, segment) >= 0)
+                return last + 1;
         }
-        i += segment.skip[c];
+        last += segment.skip[c];
     }
     return -1;
 }

@@ -40,6 +40,10 @@ public:
     // Whether the pattern is stars alone (or sets that take nothing, "[]"):
     // then every text matches "*" + pattern + "*" and has no runs.
     bool takesNoCharacter() const { return m_runs.isEmpty(); }
+    // The stretches of literal characters in the pattern, between its
+    // wildcards, sets and ends: each matches exactly as many characters of a
+    // matching text, one by one, letter case ignored.
+    QList<QList<char32_t>> literalRuns() const;
     const QString& source() const { return m_source; }
     std::optional<char32_t> escape() const { return m_escape; }
 
@@ -89,15 +93,26 @@ private:
     std::optional<TextSpan> findRun(QStringView text, qsizetype from, const Run& run) const;
     void prepareUtf8Search();
 
-    // A literal run in small ASCII letters with its Horspool skip table.
+    // A literal run in small ASCII letters with its Horspool skip table. Two
+    // other characters fold to ASCII letters, U+017F to "s" and U+212A to
+    // "k": the search takes their UTF-8 bytes for those letters as it goes,
+    // so a match may be longer in bytes than the run.
     struct AsciiSegment
     {
         QByteArray lower;
         std::array<quint8, 256> skip;
     };
-    static qsizetype findAscii(QByteArrayView text, qsizetype from, qsizetype end,
+    // Where a match of the segment in text[from, end) ends, matched from
+    // `from` on (-1 when the text there does not match); where one ends
+    // at `end`, matched backwards (its start, -1 when none).
+    static qsizetype matchForward(const uchar* text, qsizetype from, qsizetype end,
+                                  const AsciiSegment& segment);
+    static qsizetype matchBackward(const uchar* text, qsizetype begin, qsizetype end,
+                                   const AsciiSegment& segment);
+    // The match within text[from, end) that ends first: its end, -1 when
+    // there is none.
+    static qsizetype findAscii(const uchar* text, qsizetype from, qsizetype end,
                                const AsciiSegment& segment);
-    static bool equalAscii(const char* text, const AsciiSegment& segment);
 
     QString m_source;
     std::optional<char32_t> m_escape;
@@ -111,9 +126,6 @@ private:
     QStringList m_segments;
     bool m_utf8Search = false;
     QList<AsciiSegment> m_asciiSegments;
-    // U+017F and U+212A fold to "s" and "k": a text holding them is decoded.
-    bool m_watchLongS = false;
-    bool m_watchKelvin = false;
 };
 
 } // namespace orisande

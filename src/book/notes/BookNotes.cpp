@@ -3,6 +3,7 @@
 #include "book/sqlite/SqliteStatement.h"
 #include "book/sqlite/SqliteTransaction.h"
 
+#include <algorithm>
 #include <optional>
 #include <sqlite3.h>
 
@@ -12,6 +13,16 @@ namespace {
 // The header from its file format numbers (offset 18: 1 and 1 with a rollback
 // journal, 2 and 2 in WAL mode) to the free-list count (offset 39).
 constexpr int HeaderOffset = 18;
+// The change counter's four bytes (offset 24, big-endian) within that run.
+constexpr int ChangeCounterAt = 24 - HeaderOffset;
+
+quint32 counterOf(const std::array<char, 22>& header)
+{
+    quint32 counter = 0;
+    for (int i = 0; i < 4; ++i)
+        counter = (counter << 8) | uchar(header[ChangeCounterAt + i]);
+    return counter;
+}
 
 sqlite3_file* bookFile(sqlite3* db)
 {
@@ -35,6 +46,51 @@ NotedRowsResult BookNotes::current()
         m_rows.reset();
     }
     return readRows();
+}
+
+void BookNotes::ownWriteBegun()
+{
+    Header header{};
+    m_ownWriteOverHeldRows = m_rows && readHeader(header) && header == m_header;
+}
+
+void BookNotes::ownWriteCommitted(qint64 id, const QByteArray& note)
+{
+    const bool overHeldRows = m_ownWriteOverHeldRows;
+    m_ownWriteOverHeldRows = false;
+    Header header{};
+    if (!overHeldRows || !readHeader(header) || counterOf(header) != counterOf(m_header) + 1) {
+        m_rows.reset();
+        return;
+    }
+    auto rows = std::make_shared<NotedRowList>(*m_rows);
+    const auto place = std::find_if(rows->begin(), rows->end(),
+                                    [id](const NotedRow& row) { return row.id == id; });
+    if (note.isNull()) {
+        if (place != rows->end())
+            rows->erase(place);
+    } else if (place != rows->end()) {
+        place->note = note;
+    } else {
+        rows->append({id, note});
+    }
+    m_rows = std::move(rows);
+    m_header = header;
+}
+
+std::optional<quint32> BookNotes::changeCounter() const
+{
+    if (writerActive())
+        return std::nullopt;
+    return headerCounter();
+}
+
+std::optional<quint32> BookNotes::headerCounter() const
+{
+    Header header{};
+    if (!readHeader(header))
+        return std::nullopt;
+    return counterOf(header);
 }
 
 // A connection of this program or another program holds a write lock: it may

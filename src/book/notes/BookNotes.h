@@ -5,6 +5,7 @@
 #include <QVector>
 #include <array>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -50,6 +51,22 @@ public:
     // was when they were read, else read afresh.
     NotedRowsResult current();
 
+    // This program's own note write, inside its write transaction: before
+    // it commits (ownWriteBegun, while the write lock keeps every other
+    // writer out) and once it has (ownWriteCommitted, with the note as
+    // stored, null for none). When the held rows were those of the file
+    // before and the file moved by exactly this one commit, the held rows
+    // take the note instead of being read again.
+    void ownWriteBegun();
+    void ownWriteCommitted(qint64 id, const QByteArray& note);
+
+    // The change counter of the file's header as it is now; no value when
+    // it cannot be trusted to move with every commit (a write lock is held,
+    // the header cannot be read, WAL mode).
+    std::optional<quint32> changeCounter() const;
+    // The same without the look for a write lock: for the holder of the lock.
+    std::optional<quint32> headerCounter() const;
+
 private:
     using Header = std::array<char, 22>;
     bool readHeader(Header& header) const;
@@ -59,6 +76,7 @@ private:
     sqlite3* m_db;
     std::shared_ptr<const NotedRowList> m_rows; // null until read and whenever not to be trusted
     Header m_header{};
+    bool m_ownWriteOverHeldRows = false; // the held rows were the file's when a write began
 };
 
 } // namespace orisande

@@ -1,10 +1,13 @@
 #include "book/records/CriteriaSearch.h"
 
 #include "book/file/BookDatabase.h"
+#include "book/index/SearchIndex.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 
@@ -15,6 +18,14 @@ namespace {
 // row costs little, one that crosses the whole book needs few statements.
 constexpr int FirstSearchBatch = 32;
 constexpr int LargestSearchBatch = 4096;
+// What a search through the index gives besides a position: no row meets the
+// criteria, the engine failed (error() says why), or the index could not be
+// read (the rows are then searched without it).
+constexpr int NoHit = -1;
+constexpr int EngineError = -2;
+constexpr int IndexUnusable = -3;
+// The rows after the start of a find that are read before the search index is asked.
+constexpr int NearRows = 16;
 
 const QRegularExpression IdEquals(QStringLiteral("^\\s*ID\\s*=\\s*([0-9]{1,15})\\s*$"),
                                   QRegularExpression::CaseInsensitiveOption);
@@ -65,8 +76,116 @@ std::optional<int> CriteriaSearch::findFirst(const QString& criteria)
 
 std::optional<int> CriteriaSearch::find(const QString& criteria, int start, int step)
 {
+    if (start >= 0 && start < m_rows.size()) {
+        if (const std::optional<QString> match = m_database.searchIndex().matchFor(criteria)) {
+            const int found = searchCandidates(*match, criteria, start, step);
+            if (found >= 0)
+                return found;
+            if (found == NoHit)
+                return std::nullopt;
+            if (found == EngineError)
+                return failure();
+        }
+    }
     return m_rows.isWholeTableInIdOrder() ? searchInIdOrder(criteria, start, step)
                                           : searchInBatches(criteria, start, step);
+}
+
+int CriteriaSearch::searchCandidates(const QString& match, const QString& criteria, int start,
+                                     int step)
+{
+    if (m_rows.isWholeTableInIdOrder())
+        return searchCandidatesInIdOrder(match, criteria, start, step);
+    const std::optional<QVector<qint64>> candidates =
+        m_database.searchIndex().candidates(match, std::numeric_limits<qint64>::min(), true, 0);
+    if (!candidates)
+        return IndexUnusable;
+    QVector<int> positions;
+    for (int position = start; position >= 0 && position < m_rows.size(); position += step) {
+        if (std::binary_search(candidates->cbegin(), candidates->cend(), m_rows[position]))
+            positions.append(position);
+    }
+    return firstMeeting(criteria, positions);
+}
+
+// The index gives the candidates in ID order from the start on, in growing
+// runs, so the nearest hit is found after reading few of them.
+int CriteriaSearch::searchCandidatesInIdOrder(const QString& match, const QString& criteria,
+                                              int start, int step)
+{
+    // A hit among the next rows is found sooner by reading them up to it
+    // than by asking the index.
+    const int nearEnd =
+        step > 0 ? qMin(start + NearRows, m_rows.size()) - 1 : qMax(start - NearRows, -1) + 1;
+    {
+        const QString sql = step > 0
+                                ? QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
+                                                 "?1 AND ?2 AND (%1) ORDER BY ID LIMIT 1")
+                                : QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
+                                                 "?2 AND ?1 AND (%1) ORDER BY ID DESC LIMIT 1");
+        SqliteStatement near = m_database.statement(sql.arg(criteria));
+        if (!near.isValid())
+            return IndexUnusable;
+        near.bind(1, m_rows[start]);
+        near.bind(2, m_rows[nearEnd]);
+        const int rc = near.step();
+        if (rc == SQLITE_ROW) {
+            const int found = m_rows.positionOf(near.integer(0));
+            return found >= 0 ? found : IndexUnusable;
+        }
+        if (rc != SQLITE_DONE)
+            return IndexUnusable;
+    }
+    if (nearEnd == (step > 0 ? m_rows.size() - 1 : 0))
+        return NoHit;
+    SearchIndex& index = m_database.searchIndex();
+    qint64 from = m_rows[nearEnd + step];
+    for (int batch = FirstSearchBatch;; batch = qMin(batch * 2, LargestSearchBatch)) {
+        const std::optional<QVector<qint64>> ids = index.candidates(match, from, step > 0, batch);
+        if (!ids)
+            return IndexUnusable;
+        QVector<int> positions;
+        positions.reserve(ids->size());
+        for (const qint64 id : *ids) {
+            const int position = m_rows.positionOf(id);
+            if (position >= 0)
+                positions.append(position);
+        }
+        const int found = firstMeeting(criteria, positions);
+        if (found != NoHit || ids->size() < batch)
+            return found;
+        from = ids->last() + step;
+    }
+}
+
+int CriteriaSearch::firstMeeting(const QString& criteria, const QVector<int>& positions)
+{
+    int batch = FirstSearchBatch;
+    for (qsizetype first = 0; first < positions.size();) {
+        const int size = int(qMin<qsizetype>(batch, positions.size() - first));
+        SqliteStatement statement = m_database.statement(searchSql(criteria, size));
+        if (!statement.isValid()) {
+            m_error = statement.error();
+            return EngineError;
+        }
+        for (int i = 0; i < size; ++i)
+            statement.bind(i + 1, m_rows[positions[first + i]]);
+        QSet<qint64> matching;
+        int rc = SQLITE_DONE;
+        while ((rc = statement.step()) == SQLITE_ROW)
+            matching.insert(statement.integer(0));
+        if (rc != SQLITE_DONE) {
+            m_error = statement.error();
+            return EngineError;
+        }
+        for (int i = 0; i < size && !matching.isEmpty(); ++i) {
+            if (matching.contains(m_rows[positions[first + i]]))
+                return positions[first + i];
+        }
+        first += size;
+        batch = qMin(batch * 2, LargestSearchBatch);
+    }
+    return NoHit;
 }
 
 // One statement walks the IDs from the start on and stops at the first row

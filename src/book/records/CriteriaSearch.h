@@ -3,6 +3,7 @@
 #include "book/records/RecordIds.h"
 
 #include <QString>
+#include <QVector>
 #include <optional>
 
 namespace orisande {
@@ -29,6 +30,14 @@ private:
     std::optional<int> searchInIdOrder(const QString& criteria, int start, int step);
     std::optional<int> searchInBatches(const QString& criteria, int start, int step);
     std::optional<int> failure();
+    // The same through the search index's candidates (SearchIndex.h): a
+    // position, or NoHit, EngineError or IndexUnusable (CriteriaSearch.cpp).
+    int searchCandidates(const QString& match, const QString& criteria, int start, int step);
+    int searchCandidatesInIdOrder(const QString& match, const QString& criteria, int start,
+                                  int step);
+    // The first of these positions (in their order) whose row meets the
+    // criteria, or NoHit or EngineError.
+    int firstMeeting(const QString& criteria, const QVector<int>& positions);
 
     BookDatabase& m_database;
     const RecordIds& m_rows;

@@ -2,6 +2,8 @@
 
 #include "book/file/BookDatabase.h"
 #include "book/file/BookSchema.h"
+#include "book/index/SearchIndex.h"
+#include "book/index/TrigramQuery.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <limits>
@@ -51,6 +53,51 @@ std::optional<bool> readIdRun(BookDatabase& database, QVector<qint64>& ids, QStr
     return true;
 }
 
+// The IDs of a paragraph query through the search index: the candidates it
+// gives, each tested with the query's condition by the engine, in ID order
+// (the order of the table, which a query without ORDER BY reads). No value
+// when the index cannot narrow this source down; false on an engine error.
+std::optional<bool> readQueryThroughIndex(BookDatabase& database, const QString& source,
+                                          QVector<qint64>& ids, QString& error)
+{
+    if (!database.idIsRowNumber())
+        return std::nullopt;
+    const std::optional<QString> condition = ConditionOfBookQuery(source);
+    if (!condition)
+        return std::nullopt;
+    SearchIndex& index = database.searchIndex();
+    const std::optional<QString> match = index.matchFor(*condition);
+    if (!match)
+        return std::nullopt;
+    const std::optional<QVector<qint64>> candidates =
+        index.candidates(*match, std::numeric_limits<qint64>::min(), true, 0);
+    if (!candidates)
+        return std::nullopt;
+    QByteArray list = "[";
+    for (const qint64 id : *candidates) {
+        if (list.size() > 1)
+            list += ',';
+        list += QByteArray::number(id);
+    }
+    list += ']';
+    SqliteStatement statement =
+        database.statement(QStringLiteral("SELECT ID FROM tblMain WHERE ID IN (SELECT value "
+                                          "FROM json_each(?1)) AND (%1) ORDER BY ID")
+                               .arg(*condition));
+    if (!statement.isValid() || statement.hasTrailingStatement())
+        return std::nullopt;
+    sqlite3_bind_text(statement.get(), 1, list.constData(), int(list.size()), SQLITE_STATIC);
+    int rc = SQLITE_DONE;
+    while ((rc = statement.step()) == SQLITE_ROW)
+        ids.append(statement.integer(0));
+    if (rc != SQLITE_DONE) {
+        ids.clear();
+        error = engineError(database, rc, statement.error());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsWholeTableSource(const QString& source)
@@ -64,6 +111,10 @@ bool ReadRecordSourceIds(BookDatabase& database, const QString& source, QVector<
     const bool wholeTable = IsWholeTableSource(source);
     if (wholeTable && database.idIsRowNumber()) {
         if (const std::optional<bool> read = readIdRun(database, ids, error))
+            return *read;
+    }
+    if (!wholeTable) {
+        if (const std::optional<bool> read = readQueryThroughIndex(database, source, ids, error))
             return *read;
     }
     SqliteStatement statement = database.statement(

@@ -1,0 +1,374 @@
+#include "BookFixtures.h"
+#include "book/file/BookDatabase.h"
+#include "book/index/SearchIndex.h"
+#include "book/index/TrigramQuery.h"
+#include "book/jet/JetLike.h"
+#include "book/jet/JetPattern.h"
+#include "book/records/RecordSet.h"
+#include "book/reference/ReferenceTables.h"
+#include "book/reference/SampleBook.h"
+#include "search/FindText.h"
+#include "search/QueryBuilder.h"
+#include "search/RecordSearch.h"
+#include "support/TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace orisande;
+using namespace orisande::test;
+
+namespace {
+
+// Texts the foldings of the matcher and of the index's tokenizer must agree
+// on (or be kept apart), put into a few bodies of every book of the test.
+const QStringList FoldingTexts = {
+    QStringLiteral(" the \u017Fun over the \u212AING's \"yes\" "),
+    QStringLiteral(" \u00C9COLE of the STRA\u1E9EE and the STRASSE "),
+    QStringLiteral(" \u039B\u038C\u0393\u039F\u03A3 and \u03BB\u03CC\u03B3\u03BF\u03C2 "),
+    QStringLiteral(" \u0130stanbul, \u1C80\u041E\u0422 o'er "),
+};
+
+QVector<BookRow> WithFoldingTexts(QVector<BookRow> rows)
+{
+    const qsizetype places[] = {2, rows.size() / 2, rows.size() - 3};
+    for (qsizetype i = 0; i < 3; ++i) {
+        BookRow& row = rows[places[i]];
+        row.body = row.body.toString() + FoldingTexts[i] + FoldingTexts[(i + 1) % 4];
+    }
+    rows[rows.size() / 3].body = rows[rows.size() / 3].body.toString() + FoldingTexts[3];
+    return rows;
+}
+
+QVector<qint64> QueryIds(BookDatabase& database, const QString& text)
+{
+    RecordSet records(database);
+    QueryBoxTexts boxes;
+    boxes[0] = text;
+    records.setRecordSource(QuerySql(boxes, {}));
+    if (!records.Refresh())
+        return {-1};
+    QVector<qint64> ids;
+    for (int i = 0; i < records.RecordCount(); ++i)
+        ids << records.idAt(i);
+    return ids;
+}
+
+// The hits of a find walked from one end of the set, at most `most` of them.
+QVector<qint64> FindWalk(BookDatabase& database, const QString& source, const QString& text,
+                         bool forward, int most)
+{
+    RecordSet records(database);
+    records.setRecordSource(source);
+    if (!records.Refresh())
+        return {-1};
+    const QString criteria = FindTextCriteria(text);
+    QVector<qint64> hits;
+    bool ran = forward ? records.FindFirst(criteria) : records.FindLast(criteria);
+    while (ran && !records.NoMatch() && hits.size() < most) {
+        hits << records.Bookmark().id;
+        ran = forward ? records.FindNext(criteria) : records.FindPrevious(criteria);
+    }
+    if (!ran)
+        hits << -1;
+    return hits;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_SearchIndex : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void indexedSearchesFindWhatScansFind_data();
+    void indexedSearchesFindWhatScansFind();
+    void theTokenizerFoldsLikeTheMatcher();
+    void theBookIsLeftByteForByteAsItWas();
+    void anIndexFileIsTheReadersAlone();
+    void aChangedBodyIsScannedUntilTheIndexIsMadeAgain();
+    void anOwnNoteKeepsTheIndexInUse();
+    void aCacheThatCannotBeWrittenMeansScanning();
+
+private:
+    struct Book
+    {
+        QString path;
+        std::unique_ptr<BookDatabase> scanned;
+        std::unique_ptr<BookDatabase> indexed;
+    };
+    QTemporaryDir m_dir;
+    std::map<int, Book> m_books;
+};
+
+void tst_SearchIndex::initTestCase()
+{
+    PrepareTestEnvironment();
+    QVERIFY(m_dir.isValid());
+    for (const int scale : {1, 100}) {
+        Book& book = m_books[scale];
+        book.path = m_dir.filePath(QStringLiteral("x%1/Veldrona.mdb").arg(scale));
+        QVERIFY(QDir().mkpath(QFileInfo(book.path).path()));
+        const QVector<BookRow> rows = WithFoldingTexts(
+            scale == 1 ? SampleBookRows() : GeneratedBookRows(SectionCount * scale));
+        QCOMPARE(WriteBook(book.path, rows), QString());
+        book.scanned = BookDatabase::open(book.path).database;
+        book.indexed = BookDatabase::open(book.path).database;
+        QVERIFY(book.scanned && book.indexed);
+        book.indexed->startSearchIndex(m_dir.filePath(QStringLiteral("cache")));
+    }
+    for (auto& [scale, book] : m_books) {
+        book.indexed->searchIndex().waitForBuild();
+        QVERIFY2(book.indexed->searchIndex().isReady(), qPrintable(QString::number(scale)));
+    }
+}
+
+void tst_SearchIndex::indexedSearchesFindWhatScansFind_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("narrowed"); // the index narrows it down
+    const std::pair<const char*, bool> texts[] = {
+        {"grace", true},
+        {"justice", true},                        // "s" of its own
+        {"kingfisher", true},                     // "k" and "s"
+        {"Quetzalcoatl", true},                   // in no section
+        {"the", true},                            // in nearly all
+        {"sun", true},                            // U+017F in one body
+        {"king's", true},                         // U+212A in one body
+        {"\u00E9cole", true},                     // É
+        {"\u03BB\u03CC\u03B3\u03BF\u03C3", true}, // final sigma in the text
+        {"\u039B\u038C\u0393\u039F\u03A3", true},
+        {"istanbul", true}, // İ folds to itself: no hit
+        {"\u0130stanbul", true},
+        {"stra\u00DFe", true}, // ẞ folds to ß, "ss" does not
+        {"STRASSE", true},
+        {"\u0432\u043E\u0442", false}, // U+1C80 folds to в, not in the index
+        {"\"yes\"", true},
+        {"o'er", true},
+        {"g?ace", true}, // "ace"
+        {"g?a?e", false},
+        {"me*cy", false},
+        {"*[lm]ight", true},
+        {"ab", false},
+        {"#", false},
+    };
+    for (const int scale : {1, 100}) {
+        for (const auto& [text, narrowed] : texts)
+            QTest::addRow("%dx %s", scale, text) << scale << QString::fromUtf8(text) << narrowed;
+    }
+}
+
+// The index only narrows a search down; what the search finds is exactly
+// what a scan of every body finds, in the same order.
+void tst_SearchIndex::indexedSearchesFindWhatScansFind()
+{
+    QFETCH(int, scale);
+    QFETCH(QString, text);
+    QFETCH(bool, narrowed);
+    Book& book = m_books[scale];
+    QCOMPARE(book.indexed->searchIndex().matchFor(FindTextCriteria(text)).has_value(), narrowed);
+
+    const QVector<qint64> scannedQuery = QueryIds(*book.scanned, text);
+    QCOMPARE(QueryIds(*book.indexed, text), scannedQuery);
+    for (const bool forward : {true, false}) {
+        // The find meets the rows of the query, in the order of its walk.
+        QVector<qint64> expected = scannedQuery;
+        if (!forward)
+            std::reverse(expected.begin(), expected.end());
+        expected.resize(qMin<qsizetype>(20, expected.size()));
+        const QVector<qint64> scanned = FindWalk(*book.scanned, BookTableName, text, forward, 20);
+        QCOMPARE(scanned, expected);
+        QCOMPARE(FindWalk(*book.indexed, BookTableName, text, forward, 20), scanned);
+    }
+    // A find within a query's rows.
+    QueryBoxTexts boxes;
+    boxes[0] = QStringLiteral("and");
+    const QString query = QuerySql(boxes, {});
+    QCOMPARE(FindWalk(*book.indexed, query, text, true, 20),
+             FindWalk(*book.scanned, query, text, true, 20));
+    QCOMPARE(FindWalk(*book.indexed, query, text, false, 20),
+             FindWalk(*book.scanned, query, text, false, 20));
+}
+
+// Every character the index makes trigrams of: the tokenizer takes each
+// character of its case folding for one and the same.
+void tst_SearchIndex::theTokenizerFoldsLikeTheMatcher()
+{
+    std::map<char32_t, std::vector<char32_t>> byFolding;
+    for (char32_t c = 1; c < 0x110000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF)
+            byFolding[QChar::toCaseFolded(c)].push_back(c);
+    }
+    std::vector<std::vector<char32_t>> classes;
+    for (auto& [folded, members] : byFolding) {
+        if (std::any_of(members.begin(), members.end(), FoldsAlikeInTrigramIndex))
+            classes.push_back(members);
+    }
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "CREATE VIRTUAL TABLE t USING fts5(x, tokenize='trigram');"
+                          "CREATE VIRTUAL TABLE v USING fts5vocab(t, instance);",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    QCOMPARE(
+        sqlite3_prepare_v2(db, "INSERT INTO t (rowid, x) VALUES (?1, ?2)", -1, &insert, nullptr),
+        SQLITE_OK);
+    for (const auto& members : classes) {
+        for (const char32_t c : members) {
+            const QByteArray three = QString::fromUcs4(&c, 1).repeated(3).toUtf8();
+            sqlite3_bind_int64(insert, 1, c);
+            sqlite3_bind_text(insert, 2, three.constData(), int(three.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(insert);
+    std::map<char32_t, QString> tokenOf;
+    sqlite3_stmt* terms = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT doc, term FROM v", -1, &terms, nullptr), SQLITE_OK);
+    while (sqlite3_step(terms) == SQLITE_ROW)
+        tokenOf[char32_t(sqlite3_column_int64(terms, 0))] =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(terms, 1)));
+    sqlite3_finalize(terms);
+    sqlite3_close(db);
+    for (const auto& members : classes) {
+        for (const char32_t c : members)
+            QVERIFY2(tokenOf[c] == tokenOf[members.front()],
+                     qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
+    }
+    QVERIFY(!FoldsAlikeInTrigramIndex(0x0432)); // U+1C80 folds to it, the tokenizer keeps it
+}
+
+// Opening a book made elsewhere, indexing it and searching it, its bodies
+// and its notes, leaves its file as it was, byte for byte.
+void tst_SearchIndex::theBookIsLeftByteForByteAsItWas()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QStringList sql = {QStringLiteral("CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, page "
+                                      "INTEGER, roman TEXT, body TEXT, note TEXT)")};
+    for (const BookRow& row : SampleBookRows()) {
+        sql << QStringLiteral("INSERT INTO tblMain VALUES (%1, %2, %3, %4, %5)")
+                   .arg(row.id)
+                   .arg(row.page.toInt())
+                   .arg(SqlQuote(row.roman.toString()), SqlQuote(row.body.toString()),
+                        row.id % 20 == 0 ? SqlQuote(QStringLiteral("a note on grace"))
+                                         : QStringLiteral("NULL"));
+    }
+    QCOMPARE(WriteRawDatabase(path, sql), QString());
+    const QByteArray before = FileBytes(path);
+    QVERIFY(!before.isEmpty());
+    {
+        auto database = BookDatabase::open(path).database;
+        QVERIFY(database);
+        database->startSearchIndex(dir.filePath(QStringLiteral("cache")));
+        database->searchIndex().waitForBuild();
+        QVERIFY(database->searchIndex().isReady());
+        RecordSet records(*database);
+        QVERIFY(records.Refresh());
+        QVERIFY(records.FindFirst(FindTextCriteria(QStringLiteral("mercy"))));
+        QVERIFY(!records.NoMatch());
+        QVERIFY(records.FindNext(FindTextCriteria(QStringLiteral("Quetzalcoatl"))));
+        QVERIFY(records.NoMatch());
+        QVERIFY(SearchNotes(records, SearchDirection::First, QStringLiteral("grace")).found);
+        QVERIFY(!QueryIds(*database, QStringLiteral("light")).isEmpty());
+        QVERIFY(records.setBookmark({160, true}));
+        QVERIFY(records.field(QStringLiteral("note")).isValid());
+    }
+    QCOMPARE(FileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("Veldrona.mdb*")}, QDir::Files),
+             QStringList{QStringLiteral("Veldrona.mdb")});
+}
+
+void tst_SearchIndex::anIndexFileIsTheReadersAlone()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("cache"));
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 2); // one for each book, nothing left beside them
+    for (const QString& file : files) {
+        QCOMPARE(::stat(QFile::encodeName(folder + QLatin1Char('/') + file).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    }
+}
+
+// Another program changes a body: the index is out of use at once (the scan
+// finds the new text), and in use again once it has been made anew.
+void tst_SearchIndex::aChangedBodyIsScannedUntilTheIndexIsMadeAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, SampleBookRows()), QString());
+    auto database = BookDatabase::open(path).database;
+    QVERIFY(database);
+    database->startSearchIndex(dir.filePath(QStringLiteral("cache")));
+    database->searchIndex().waitForBuild();
+    QVERIFY(database->searchIndex().isReady());
+    const QString word = QStringLiteral("zanzibar");
+    QCOMPARE(FindWalk(*database, BookTableName, word, true, 5), QVector<qint64>());
+
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "UPDATE tblMain SET body = body || ' Zanzibar' WHERE ID = 99",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(other);
+
+    QVERIFY(!database->searchIndex().matchFor(FindTextCriteria(word)));
+    QCOMPARE(FindWalk(*database, BookTableName, word, true, 5), QVector<qint64>{99});
+    database->searchIndex().waitForBuild();
+    QVERIFY(database->searchIndex().isReady());
+    QVERIFY(database->searchIndex().matchFor(FindTextCriteria(word)));
+    QCOMPARE(FindWalk(*database, BookTableName, word, true, 5), QVector<qint64>{99});
+    QCOMPARE(QueryIds(*database, word), QVector<qint64>{99});
+}
+
+void tst_SearchIndex::anOwnNoteKeepsTheIndexInUse()
+{
+    BookDatabase& database = *m_books[1].indexed;
+    QVERIFY(database.searchIndex().isReady());
+    QCOMPARE(database.writeNote(5, QStringLiteral("a note of mine")), QString());
+    QVERIFY(database.searchIndex().isReady());
+    QCOMPARE(database.writeNote(5, QString()), QString());
+    QVERIFY(database.searchIndex().isReady());
+}
+
+void tst_SearchIndex::aCacheThatCannotBeWrittenMeansScanning()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, SampleBookRows()), QString());
+    // A file where the folder would be: it cannot be made, whoever runs the test.
+    QFile blocker(dir.filePath(QStringLiteral("cache")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto database = BookDatabase::open(path).database;
+    QVERIFY(database);
+    database->startSearchIndex(dir.filePath(QStringLiteral("cache/orisande")));
+    database->searchIndex().waitForBuild();
+    QVERIFY(!database->searchIndex().isReady());
+    QCOMPARE(FindWalk(*database, BookTableName, QStringLiteral("kingfisher"), true, 5),
+             QVector<qint64>{77});
+}
+
+QTEST_GUILESS_MAIN(tst_SearchIndex)
+#include "tst_searchindex.moc"
