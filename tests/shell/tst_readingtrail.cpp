@@ -4,6 +4,7 @@
 #include "book//reference/ReferenceTables.h"
 #include "book/file/BookWriter.h"
 #include "book/reference/SampleBook.h"
+#include "search/ui/frmFindAll.h"
 #include "search/ui/frmQuery.h"
 #include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <csignal>
 
 using namespace orisande;
@@ -87,6 +89,38 @@ bool goToSection(QWidget* window, int section)
 QAction* entry(const QWidget* window, const char* name)
 {
     return NamedChild<QAction>(window, QLatin1String(name));
+}
+
+enum class Choice
+{
+    Enter,
+    DoubleClick,
+};
+
+// Makes the line of the Find All list current and chooses it as the reader
+// would, with the window active.
+bool choosePlace(frmFindAll* findAll, int line, Choice choice)
+{
+    findAll->activateWindow();
+    if (!WaitForActiveWindow(findAll) || focusName() != QLatin1String("lstPlaces"))
+        return false;
+    QTreeView* list = findAll->lstPlaces();
+    const QModelIndex index = list->model()->index(line, 0);
+    if (!index.isValid())
+        return false;
+    if (choice == Choice::DoubleClick) {
+        const QPoint at = list->visualRect(index).center();
+        // As the system sends it: a click, then the second press.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        return true;
+    }
+    while (list->currentIndex().row() < line)
+        press(Qt::Key_Down);
+    while (list->currentIndex().row() > line)
+        press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    return true;
 }
 
 // A run of the program in this process on folders of its own under root.
@@ -202,6 +236,46 @@ private Q_SLOTS:
         QCOMPARE(sectionShown(window), QStringLiteral("XII"));
         QTest::mousePress(page, Qt::ForwardButton, Qt::NoModifier, page->rect().center());
         QCOMPARE(sectionShown(window), QStringLiteral("XX"));
+    }
+
+    void findAllChoicesAreJumps_data()
+    {
+        QTest::addColumn<Choice>("choice");
+        QTest::newRow("Enter") << Choice::Enter;
+        QTest::newRow("double click") << Choice::DoubleClick;
+    }
+    void findAllChoicesAreJumps()
+    {
+        QFETCH(Choice, choice);
+        frmMain* window = m_fixture.start(TrailRows());
+        QVERIFY(window);
+        QVERIFY(WaitForActiveWindow(window));
+        press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QPointer<frmFindAll> findAll;
+        QTRY_VERIFY((findAll = OpenWindow<frmFindAll>(QStringLiteral("frmFindAll"))));
+        QVERIFY(WaitForActiveWindow(findAll));
+        type(QStringLiteral("grace"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(findAll->isComplete());
+        QCOMPARE(findAll->lstPlaces()->model()->rowCount(), 3); // X, XX, XXV
+        QVERIFY(tabTo(findAll, QStringLiteral("lstPlaces")));
+
+        // No event runs between the choices, as when the presses arrive in
+        // one batch: each is still a jump of its own.
+        QVERIFY(choosePlace(findAll, 0, choice));
+        QTRY_COMPARE(sectionShown(window), QStringLiteral("X"));
+        QVERIFY(choosePlace(findAll, 1, choice));
+        QTRY_COMPARE(sectionShown(window), QStringLiteral("XX"));
+        // The section already shown: no visit of its own, as for any jump.
+        QVERIFY(choosePlace(findAll, 1, choice));
+        QTRY_VERIFY(entry(window, "mnuView_7")->isEnabled());
+
+        window->activateWindow();
+        QVERIFY(WaitForActiveWindow(window));
+        press(Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(sectionShown(window), QStringLiteral("X"));
+        QVERIFY(!entry(window, "mnuView_7")->isEnabled());
+        QVERIFY(findAll->isVisible());
     }
 
     void queryExcludedVisitsAreSkippedAndGreyed()

@@ -47,6 +47,10 @@ public:
     // Begins a visit at the current place once the command that moves there
     // is over, even when the record set stays where it was.
     void beginVisit();
+    // A command of its own is about to move the record set: what the changes
+    // before it came to is taken now, so that they and it count apart even
+    // when no event ran in between (two choices in one batch of key presses).
+    void commandBegins() { settleNow(); }
 
     void back();
     void forward();

@@ -156,6 +156,8 @@ void frmMain::ShowFindAll()
 
 void frmMain::GoToPlace(const FoundPlace& place)
 {
+    // Each choice is a jump of its own, under the trail's rule for jumps.
+    m_trail->commandBegins();
     if (!m_datMain->setBookmark(RecordBookmark{place.id, true}))
         return; // the section has left the record set, or its note could not be saved
     const int end = place.start + place.length;
