@@ -1,21 +1,11 @@
 #include "output/QuotedReference.h"
 
 #include "common/LineBreaks.h"
+#include "common/PageNumberText.h"
 #include "common/Titles.h"
 
 namespace orisande {
 namespace {
-
-QString pageText(const QVariant& page)
-{
-    if (page.isNull())
-        return {};
-    bool isNumber = false;
-    const double value = page.toDouble(&isNumber);
-    if (isNumber && value == double(qint64(value)))
-        return QString::number(qint64(value));
-    return page.toString().trimmed();
-}
 
 bool consecutive(const QVector<QuotedSection>& sections)
 {
@@ -34,12 +24,12 @@ QString QuotedReference(const QVector<QuotedSection>& sections)
     if (sections.isEmpty())
         return ProductTitle;
     const QuotedSection& first = sections.constFirst();
-    const QString firstPage = pageText(first.page);
+    const QString firstPage = PageNumberText(first.page);
     if (sections.size() == 1)
         return start + QStringLiteral("Section %1, p.%2").arg(first.numeral, firstPage);
     if (consecutive(sections)) {
         const QuotedSection& last = sections.constLast();
-        const QString lastPage = pageText(last.page);
+        const QString lastPage = PageNumberText(last.page);
         const QString pages = firstPage == lastPage
                                   ? QStringLiteral("p.") + firstPage
                                   : QStringLiteral("pp.%1-%2").arg(firstPage, lastPage);
@@ -49,7 +39,7 @@ QString QuotedReference(const QVector<QuotedSection>& sections)
     QStringList pages;
     for (const QuotedSection& section : sections) {
         numerals << section.numeral;
-        pages << QStringLiteral("p.") + pageText(section.page);
+        pages << QStringLiteral("p.") + PageNumberText(section.page);
     }
     return start + QStringLiteral("Sections ") + numerals.join(QStringLiteral(", ")) +
            QStringLiteral(", ") + pages.join(QStringLiteral(", "));

@@ -1,5 +1,6 @@
 #include "shell/BackupTarget.h"
 
+#include "common/WriteAllBytes.h"
 #include "output/SafeFileWriter.h"
 
 #include <QFile>
@@ -20,16 +21,10 @@ QString systemError()
 
 QString writeAll(int descriptor, const QByteArray& bytes)
 {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.constData() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? systemError() : QStringLiteral("nothing more could be written");
-        written += n;
-    }
-    return {};
+    const int error = WriteAllBytes(descriptor, bytes);
+    if (error == ENOSPC)
+        return QStringLiteral("nothing more could be written");
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString writeThrough(const QByteArray& path, const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #include "book/file/BookLock.h"
 
+#include "common/WriteAllBytes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -31,19 +33,6 @@ bool sameFile(int descriptor, const QByteArray& path)
     struct stat there = {};
     return ::fstat(descriptor, &held) == 0 && ::stat(path.constData(), &there) == 0 &&
            held.st_dev == there.st_dev && held.st_ino == there.st_ino;
-}
-
-void writeAll(int descriptor, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.constData() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // what the file says is for the eye; the lock itself holds
-        written += n;
-    }
 }
 
 } // namespace
@@ -150,8 +139,9 @@ bool BookLock::tryToHold()
         ::close(descriptor);
         return false;
     }
+    // What the file says is for the eye; the lock itself holds, written or not.
     if (writable && ::ftruncate(descriptor, 0) == 0)
-        writeAll(descriptor, lockContents());
+        WriteAllBytes(descriptor, lockContents());
     m_descriptor = descriptor;
     m_state = State::Held;
     return true;

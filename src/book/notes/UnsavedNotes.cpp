@@ -1,5 +1,7 @@
 #include "book/notes/UnsavedNotes.h"
 
+#include "common/WriteAllBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,16 +32,8 @@ QString shown(const QString& path)
 // Empty on success, else why not.
 QString writeAll(int descriptor, const QByteArray& bytes)
 {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.constData() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return systemError(n < 0 ? errno : ENOSPC);
-        written += n;
-    }
-    return {};
+    const int error = WriteAllBytes(descriptor, bytes);
+    return error == 0 ? QString() : systemError(error);
 }
 
 QString readBack(const QByteArray& path, const QByteArray& expected)

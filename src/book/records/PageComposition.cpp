@@ -101,17 +101,6 @@ ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage, ProgramFlags
     return page;
 }
 
-QString PageNumberText(const QVariant& page)
-{
-    if (page.isNull())
-        return {};
-    bool isNumber = false;
-    const double value = page.toDouble(&isNumber);
-    if (isNumber && value == double(qint64(value)))
-        return QString::number(qint64(value));
-    return page.toString().trimmed();
-}
-
 QString AssignCaption(const QVariant& roman, const QVariant& fromPage, const QString& toPage,
                       bool queryActive)
 {

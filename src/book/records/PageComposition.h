@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/PageNumberText.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -47,8 +49,6 @@ QString LimitPageText(const QString& text);
 // section again. paragraphsPerPage is held to 1..10. Without a current
 // record it composes nothing and says so in `error`.
 ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage, ProgramFlags& flags);
-// A page value as the caption writes it: decimal, no blanks or leading zeros.
-QString PageNumberText(const QVariant& page);
 // The window caption for a page: "Orisande - Section IV  pp.12-15" and the like.
 QString AssignCaption(const QVariant& roman, const QVariant& fromPage, const QString& toPage,
                       bool queryActive);
