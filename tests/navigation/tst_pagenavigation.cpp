@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -123,6 +124,38 @@ private Q_SLOTS:
         clickNavigator(window, NavigatorMove::First);
         QCOMPARE(currentId(window), 1);
         QCOMPARE(test::cmbGoto(window)->currentIndex(), 0);
+    }
+
+    // The caption shows whole where it fits and, on a bar too narrow, its
+    // beginning with an ellipsis, never a middle cut off at both ends.
+    void navigatorCaptionFitsItsBar_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("wide") << 600 << true;
+        QTest::newRow("narrow") << 170 << false;
+    }
+
+    void navigatorCaptionFitsItsBar()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        NavigatorBar bar;
+        bar.resize(width, 22);
+        bar.show();
+        auto* label = bar.findChild<QLabel*>(QStringLiteral("datMainCaption"));
+        QVERIFY(label);
+        const QString shown = label->text();
+        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+                 qPrintable(shown));
+        if (whole) {
+            QCOMPARE(shown, bar.caption());
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY2(bar.caption().startsWith(shown.chopped(1)), qPrintable(shown));
+        }
+        QCOMPARE(label->accessibleName(), QStringLiteral("Click here to move around"));
+        QCOMPARE(label->toolTip(), QStringLiteral("Click here to move around"));
     }
 
     void navigatorStaysAtTheEnds_data()

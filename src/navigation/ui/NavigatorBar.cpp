@@ -7,6 +7,8 @@
 namespace orisande {
 namespace {
 
+const QString Caption = QStringLiteral("Click here to move around");
+
 struct NavigatorButton
 {
     Qt::ArrowType arrow;
@@ -41,8 +43,10 @@ NavigatorBar::NavigatorBar(QWidget* parent) : QWidget(parent)
         connect(button, &QToolButton::clicked, this, [this, i] { click(NavigatorMove(i)); });
         m_buttons[i] = button;
     }
-    m_caption = new QLabel(QStringLiteral("Click here to move around"), this);
+    m_caption = new QLabel(Caption, this);
     m_caption->setObjectName(QStringLiteral("datMainCaption"));
+    m_caption->setToolTip(Caption);
+    m_caption->setAccessibleName(Caption);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setFrameShape(QFrame::Panel);
     m_caption->setFrameShadow(QFrame::Sunken);
@@ -52,7 +56,7 @@ NavigatorBar::NavigatorBar(QWidget* parent) : QWidget(parent)
 
 QString NavigatorBar::caption() const
 {
-    return m_caption->text();
+    return Caption;
 }
 
 QToolButton* NavigatorBar::button(NavigatorMove which) const
@@ -79,6 +83,15 @@ void NavigatorBar::resizeEvent(QResizeEvent* event)
     m_buttons[2]->setGeometry(width() - 2 * side, 0, side, h);
     m_buttons[3]->setGeometry(width() - side, 0, side, h);
     m_caption->setGeometry(2 * side, 0, std::max(0, width() - 4 * side), h);
+    fitCaption();
+}
+
+// A bar too narrow for the caption shows its beginning and an ellipsis rather
+// than a middle cut off at both ends; the tooltip keeps the whole of it.
+void NavigatorBar::fitCaption()
+{
+    const int room = m_caption->contentsRect().width();
+    m_caption->setText(m_caption->fontMetrics().elidedText(Caption, Qt::ElideRight, room));
 }
 
 } // namespace orisande
