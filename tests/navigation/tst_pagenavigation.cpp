@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,27 +127,33 @@ private Q_SLOTS:
         QCOMPARE(test::cmbGoto(window)->currentIndex(), 0);
     }
 
-    // The caption shows whole where it fits and, on a bar too narrow, its
-    // beginning with an ellipsis, never a middle cut off at both ends.
+    // The caption shows whole where it fits, a little smaller where it almost
+    // fits and, on a bar too narrow, its beginning with an ellipsis, never a
+    // middle cut off at both ends.
     void navigatorCaptionFitsItsBar_data()
     {
-        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("room"); // of the caption's width at the bar's font
         QTest::addColumn<bool>("whole");
-        QTest::newRow("wide") << 600 << true;
-        QTest::newRow("narrow") << 170 << false;
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("wide") << 2.0 << true << false;
+        QTest::newRow("almost") << 0.9 << true << true;
+        QTest::newRow("narrow") << 0.5 << false << false;
     }
 
     void navigatorCaptionFitsItsBar()
     {
-        QFETCH(int, width);
+        QFETCH(double, room);
         QFETCH(bool, whole);
+        QFETCH(bool, smaller);
         NavigatorBar bar;
-        bar.resize(width, 22);
+        const int height = 22;
+        const int caption = bar.fontMetrics().horizontalAdvance(bar.caption());
+        bar.resize(4 * height + int(room * caption) + 4, height);
         bar.show();
         auto* label = bar.findChild<QLabel*>(QStringLiteral("datMainCaption"));
         QVERIFY(label);
         const QString shown = label->text();
-        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+        QVERIFY2(QFontMetricsF(label->font()).horizontalAdvance(shown) <= label->contentsRect().width(),
                  qPrintable(shown));
         if (whole) {
             QCOMPARE(shown, bar.caption());
@@ -154,6 +161,7 @@ private Q_SLOTS:
             QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
             QVERIFY2(bar.caption().startsWith(shown.chopped(1)), qPrintable(shown));
         }
+        QCOMPARE(label->font().pointSizeF() < bar.font().pointSizeF(), smaller);
         QCOMPARE(label->accessibleName(), QStringLiteral("Click here to move around"));
         QCOMPARE(label->toolTip(), QStringLiteral("Click here to move around"));
     }

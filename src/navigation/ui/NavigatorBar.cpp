@@ -1,5 +1,6 @@
 #include "navigation/ui/NavigatorBar.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QToolButton>
 #include <algorithm>
@@ -86,12 +87,21 @@ void NavigatorBar::resizeEvent(QResizeEvent* event)
     fitCaption();
 }
 
-// A bar too narrow for the caption shows its beginning and an ellipsis rather
-// than a middle cut off at both ends; the tooltip keeps the whole of it.
+// A caption a little too long for its bar is set a point or two smaller; one
+// that still does not fit shows its beginning and an ellipsis rather than a
+// middle cut off at both ends. The tooltip keeps the whole of it.
 void NavigatorBar::fitCaption()
 {
-    const int room = m_caption->contentsRect().width();
-    m_caption->setText(m_caption->fontMetrics().elidedText(Caption, Qt::ElideRight, room));
+    const qreal room = m_caption->contentsRect().width();
+    QFont font = this->font();
+    const qreal smallest = font.pointSizeF() * 0.8;
+    while (font.pointSizeF() > 0 && font.pointSizeF() > smallest &&
+           QFontMetricsF(font).horizontalAdvance(Caption) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (QFontMetricsF(font).horizontalAdvance(Caption) > room)
+        font = this->font();
+    m_caption->setFont(font);
+    m_caption->setText(QFontMetricsF(font).elidedText(Caption, Qt::ElideRight, room));
 }
 
 } // namespace orisande
