@@ -153,7 +153,8 @@ private Q_SLOTS:
         auto* label = bar.findChild<QLabel*>(QStringLiteral("datMainCaption"));
         QVERIFY(label);
         const QString shown = label->text();
-        QVERIFY2(QFontMetricsF(label->font()).horizontalAdvance(shown) <= label->contentsRect().width(),
+        QVERIFY2(QFontMetricsF(label->font()).horizontalAdvance(shown) <=
+                     label->contentsRect().width(),
                  qPrintable(shown));
         if (whole) {
             QCOMPARE(shown, bar.caption());
