@@ -1,6 +1,7 @@
 #include "BookFixtures.h"
 #include "book/file/BookDamage.h"
 #include "book/file/BookDatabase.h"
+#include "book/notes/BackupFiles.h"
 #include "support/BookDatabaseProbe.h"
 #include "support/FoundationPermissions.h"
 #include "support/RequiredCapability.h"
@@ -225,7 +226,7 @@ void tst_BookDatabase::namesWhatStopsARead()
     QTemporaryDir dir;
     const auto book = OpenFixture(dir, QStringLiteral("Veldrona.mdb"), RowsOnPages({3}));
     QVERIFY(book);
-    book->setBackupFolder(dir.filePath(QStringLiteral("backups")));
+    book->setRestoreAdvice(NewestHealthyBackupAdviceIn(dir.filePath(QStringLiteral("backups"))));
     const QString text = book->readFailure(resultCode);
     QVERIFY2(text.startsWith(start.arg(book->path())), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("There is no healthy backup of it in")),

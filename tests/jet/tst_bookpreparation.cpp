@@ -1,6 +1,6 @@
 #include "JetFixtures.h"
 #include "book/file/BookPreparation.h"
-#include "book/jet/JetImport.h"
+#include "book/file/JetImport.h"
 #include "book/records/RecordSet.h"
 #include "book/reference/SampleBook.h"
 #include "support/FileContents.h"

@@ -276,7 +276,7 @@ SqliteBackup::Step BookDatabase::copyStep(SqliteBackup& copy, int pages) const
 
 QString BookDatabase::readFailure(int resultCode) const
 {
-    return ReadFailureMessage(m_path, m_db, resultCode, m_backupFolder);
+    return ReadFailureMessage(m_path, m_db, resultCode, m_restoreAdvice);
 }
 
 NotedRowsResult BookDatabase::notedRows()
@@ -289,7 +289,7 @@ NotedRowsResult BookDatabase::notedRows()
 
 QString BookDatabase::readError(int resultCode, const QString& words) const
 {
-    return ReadErrorText(m_path, m_db, resultCode, words, m_backupFolder);
+    return ReadErrorText(m_path, m_db, resultCode, words, m_restoreAdvice);
 }
 
 QString BookDatabase::lastReadError(const QString& words) const

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "book/file/BookBusyWait.h"
+#include "book/file/BookMessages.h"
+#include "book/file/BookNotes.h"
 #include "book/index/SearchIndex.h"
-#include "book/notes/BookNotes.h"
 #include "book/sqlite/SqliteBackup.h"
 #include "book/sqlite/SqliteConnection.h"
 #include "book/sqlite/SqliteStatement.h"
@@ -81,10 +82,10 @@ public:
     // Runs before each note write (the daily backup).
     void setBeforeNoteWrite(std::function<void()> hook) { m_beforeNoteWrite = std::move(hook); }
 
-    // Where the reader's backups of this book are kept, for the messages
-    // about a damaged book.
-    void setBackupFolder(const QString& folder) { m_backupFolder = folder; }
-    const QString& backupFolder() const { return m_backupFolder; }
+    // Which of the reader's backups of this book to restore, for the
+    // messages about a damaged book (BookMessages.h).
+    void setRestoreAdvice(RestoreAdvice advice) { m_restoreAdvice = std::move(advice); }
+    const RestoreAdvice& restoreAdvice() const { return m_restoreAdvice; }
 
     // Copies the book, as it is committed, to a new SQLite file through
     // SQLite's online backup API. A book held by another program is not
@@ -150,7 +151,7 @@ private:
     BookNotes m_notes;
     SearchIndex m_searchIndex;
     std::map<QString, std::unique_ptr<SqliteStatement>> m_statements;
-    QString m_backupFolder;
+    RestoreAdvice m_restoreAdvice;
     std::function<void()> m_beforeNoteWrite;
 };
 

@@ -5,7 +5,7 @@
 #include "book/file/BookLock.h"
 #include "book/file/BookMessages.h"
 #include "book/file/BookPreparation.h"
-#include "book/jet/JetImport.h"
+#include "book/file/JetImport.h"
 #include "book/notes/BookBackup.h"
 #include "book/notes/NoteBinding.h"
 #include "book/records/PageComposition.h"
@@ -180,7 +180,8 @@ bool frmMain::LoadDataBase()
     if (!opened.database)
         return refuseLoad(openFailure(opened.error), MessageIcon::Stop);
     m_database = std::move(opened.database);
-    m_database->setBackupFolder(BackupFolder(m_folders.userDataFolder));
+    m_database->setRestoreAdvice(
+        NewestHealthyBackupAdviceIn(BackupFolder(m_folders.userDataFolder)));
     m_bookLock = std::make_unique<BookLock>(m_database->path());
     if (m_bookLock->state() == BookLock::State::HeldByOther)
         return refuseLoad(AlreadyOpenMessage, MessageIcon::Information);
@@ -221,7 +222,9 @@ QString frmMain::openFailure(const QString& error) const
     if (DetectBookFileKind(m_databaseName) != BookFileKind::Sqlite)
         return error;
     if (const std::optional<QString> damage = BookDamage(m_databaseName))
-        return DamagedBookMessage(m_databaseName, *damage, BackupFolder(m_folders.userDataFolder));
+        return DamagedBookMessage(
+            m_databaseName, *damage,
+            NewestHealthyBackupAdviceIn(BackupFolder(m_folders.userDataFolder)));
     return error;
 }
 
@@ -229,7 +232,7 @@ QString frmMain::refreshFailure(const QString& error) const
 {
     const QString& path = m_database->path();
     if (const std::optional<QString> damage = m_database->damage())
-        return DamagedBookMessage(path, *damage, m_database->backupFolder());
+        return DamagedBookMessage(path, *damage, m_database->restoreAdvice());
     if (error.isEmpty())
         return EmptyBookMessage.arg(path);
     if (error.startsWith(QLatin1String("The book ")))
