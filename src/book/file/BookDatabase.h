@@ -71,12 +71,10 @@ public:
     bool isReadOnly() const;
 
     // Writes one note to the row with this ID in its own transaction,
-    // committed before it returns; an empty note is stored as NULL.
-    // Returns an empty string on success, else the error text.
-    QString writeNote(qint64 id, const QString& note);
-    // The same, but only while the stored note is still loadedNote (the
-    // value as it was read, null for NULL): UPDATE ... WHERE ID = ? AND note
-    // IS ?. Otherwise nothing is written and the stored note is returned.
+    // committed before it returns (an empty note is stored as NULL), but only
+    // while the stored note is still loadedNote (the value as it was read,
+    // null for NULL): UPDATE ... WHERE ID = ? AND note IS ?. Otherwise
+    // nothing is written and the stored note is returned.
     NoteWriteResult writeNoteOver(qint64 id, const QString& note, const QVariant& loadedNote);
 
     // Runs before each note write (the daily backup).
@@ -137,7 +135,6 @@ public:
 
 private:
     BookDatabase(SqliteConnection connection, QString path);
-    NoteWriteResult runNoteWrite(qint64 id, const QString& note, const QVariant* loadedNote);
     NoteWriteResult storedNoteOf(qint64 id);
 
     // Tests look at the connection itself (is a transaction left open?).
