@@ -1,3 +1,4 @@
+#include "book/records/RecordChangeHandling.h"
 #include "book/records/RecordSet.h"
 #include "book/reference/ReferenceTables.h"
 #include "common/ProgramFlags.h"

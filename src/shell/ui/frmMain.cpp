@@ -34,6 +34,7 @@
 #include "shell/StartupNotices.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/NoteGuard.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/ReadingTrail.h"
@@ -60,6 +61,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     : m_settings(settings), m_store(store), m_dialogs(dialogs), m_folders(std::move(folders)),
       m_splash(splash)
 {
+    m_views = std::make_unique<MainWindowViews>(*this);
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
@@ -67,13 +69,13 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     qApp->installEventFilter(new FocusReturn(this));
     buildControls();
     connectControls();
-    m_findText =
-        std::make_unique<FindTextController>(*this, m_controls->txtFind, m_controls->txtMain);
+    m_findText = std::make_unique<FindTextController>(m_views->find, m_controls->txtFind,
+                                                      m_controls->txtMain);
     m_notePane = std::make_unique<NotePane>(
-        *this, NotePane::Controls{m_controls->txtMain, m_controls->txtNote, m_controls->cmdBar,
-                                  m_controls->famPirsel});
-    m_highlighter =
-        std::make_unique<PageHighlighter>(*this, m_controls->txtFind, m_controls->txtMain);
+        m_views->notePane, NotePane::Controls{m_controls->txtMain, m_controls->txtNote,
+                                              m_controls->cmdBar, m_controls->famPirsel});
+    m_highlighter = std::make_unique<PageHighlighter>(m_views->highlight, m_controls->txtFind,
+                                                      m_controls->txtMain);
     setUpZoom();
 }
 
@@ -290,7 +292,7 @@ void frmMain::afterRecordChange()
         showCurrentNote();
         m_trail->recordChanged();
     }
-    HandleRecordChange(*m_datMain, *this, m_flags);
+    HandleRecordChange(*m_datMain, m_views->recordChange, m_flags);
 }
 
 void frmMain::showCurrentNote()
