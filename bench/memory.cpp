@@ -144,12 +144,19 @@ int runSession(const QString& home)
         search->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sample("note searches");
-        const ThemeSearchResult theme =
-            FindThemeSections(window->database(), QStringLiteral("mercy"));
-        RecordSet feast(window->database());
-        feast.setRecordSource(ThemeRecordSource(theme.ids));
-        feast.Refresh();
-        sample("Feast theme search");
+        {
+            // The wizard's own connection to the book, with the main window's index.
+            const BookOpenResult wizardBook = BookDatabase::open(window->database().path());
+            if (!wizardBook.database)
+                return 1;
+            const ThemeSearchResult theme = FindThemeSections(
+                *wizardBook.database, QStringLiteral("mercy"), &window->database().searchIndex());
+            RecordSet feast(*wizardBook.database);
+            feast.setRecordSource(ThemeRecordSource(theme.ids));
+            feast.Refresh();
+            feast.MoveLast();
+            sample("Feast theme search");
+        }
         for (const qint64 section :
              {qint64(2), qint64(records.RecordCount() / 2), qint64(records.RecordCount() - 12)}) {
             records.FindFirst(SectionCriteria(section));

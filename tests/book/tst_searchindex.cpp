@@ -7,6 +7,7 @@
 #include "book/records/RecordSet.h"
 #include "book/reference/ReferenceTables.h"
 #include "book/reference/SampleBook.h"
+#include "feast/FeastThemeSearch.h"
 #include "search/FindText.h"
 #include "search/QueryBuilder.h"
 #include "search/RecordSearch.h"
@@ -98,6 +99,10 @@ private Q_SLOTS:
     void initTestCase();
     void indexedSearchesFindWhatScansFind_data();
     void indexedSearchesFindWhatScansFind();
+    void theThemeSearchFindsWhatTheScanFinds_data();
+    void theThemeSearchFindsWhatTheScanFinds();
+    void aThemeSearchReadsABodyChangedSinceTheIndexWasMade();
+    void anIndexOfAnotherBookLeavesTheThemeSearchToTheScan();
     void theTokenizerFoldsLikeTheMatcher();
     void theBookIsLeftByteForByteAsItWas();
     void anIndexFileIsTheReadersAlone();
@@ -204,6 +209,109 @@ void tst_SearchIndex::indexedSearchesFindWhatScansFind()
              FindWalk(*book.scanned, query, text, true, 20));
     QCOMPARE(FindWalk(*book.indexed, query, text, false, 20),
              FindWalk(*book.scanned, query, text, false, 20));
+}
+
+void tst_SearchIndex::theThemeSearchFindsWhatTheScanFinds_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<bool>("narrowed"); // the index narrows it down
+    const std::pair<const char*, bool> themes[] = {
+        {"mercy", true},
+        {"Justice", true},
+        {"kingfisher", true},
+        {"Quetzalcoatl", true}, // in no section
+        {"the", true},
+        {"sun", true},    // U+017F in one body
+        {"king's", true}, // U+212A in one body
+        {"\u00E9cole", true},
+        {"\u03BB\u03CC\u03B3\u03BF\u03C3", true}, // final sigma in the text
+        {"\u039B\u038C\u0393\u039F\u03A3", true},
+        {"istanbul", true},
+        {"\u0130stanbul", true},
+        {"stra\u00DFe", true},
+        {"STRASSE", true},
+        {"\u0432\u043E\u0442", false}, // U+1C80 folds to it, the index keeps it apart
+        {"\"yes\"", true},
+        {"o'er", true},
+        {"g?ace", true},
+        {"me*cy", false},
+        {"[lm]ight", true},
+        {"ab", false},
+        {"#", false},
+    };
+    for (const int scale : {1, 100}) {
+        for (const auto& [theme, narrowed] : themes)
+            QTest::addRow("%dx %s", scale, theme) << scale << QString::fromUtf8(theme) << narrowed;
+    }
+}
+
+// The wizard searches its own connection to the book with the main window's
+// index: it finds the sections a scan finds, in the same order.
+void tst_SearchIndex::theThemeSearchFindsWhatTheScanFinds()
+{
+    QFETCH(int, scale);
+    QFETCH(QString, theme);
+    QFETCH(bool, narrowed);
+    Book& book = m_books[scale];
+    SearchIndex& index = book.indexed->searchIndex();
+    const QString pattern = QLatin1Char('*') + theme + QLatin1Char('*');
+    QCOMPARE(index.matchFor(QStringLiteral("body LIKE ") + SqlQuote(pattern)).has_value(),
+             narrowed);
+
+    const ThemeSearchResult scanned = FindThemeSections(*book.scanned, theme);
+    QCOMPARE(scanned.error, QString());
+    QVERIFY(std::is_sorted(scanned.ids.cbegin(), scanned.ids.cend()));
+    QCOMPARE(scanned.ids, QueryIds(*book.scanned, theme)); // the record set's own search
+    const ThemeSearchResult indexed = FindThemeSections(*book.scanned, theme, &index);
+    QCOMPARE(indexed.error, QString());
+    QCOMPARE(indexed.ids, scanned.ids);
+}
+
+// Another program adds the theme to a body: the index is not used until it
+// has been made anew, and the theme search finds the section all along.
+void tst_SearchIndex::aThemeSearchReadsABodyChangedSinceTheIndexWasMade()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QCOMPARE(WriteBook(path, SampleBookRows()), QString());
+    auto main = BookDatabase::open(path).database;
+    auto wizard = BookDatabase::open(path).database;
+    QVERIFY(main && wizard);
+    SearchIndex& index = main->searchIndex();
+    main->startSearchIndex(dir.filePath(QStringLiteral("cache")));
+    index.waitForBuild();
+    QVERIFY(index.isReady());
+    const QString theme = QStringLiteral("zanzibar");
+    QCOMPARE(FindThemeSections(*wizard, theme, &index).ids, QVector<qint64>());
+
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "UPDATE tblMain SET body = body || ' Zanzibar' WHERE ID = 42",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(other);
+
+    QCOMPARE(FindThemeSections(*wizard, theme, &index).ids, QVector<qint64>{42});
+    index.waitForBuild();
+    QVERIFY(index.isReady());
+    QCOMPARE(FindThemeSections(*wizard, theme, &index).ids, QVector<qint64>{42});
+}
+
+// An index handed over with another book's connection is not asked.
+void tst_SearchIndex::anIndexOfAnotherBookLeavesTheThemeSearchToTheScan()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Veldrona.mdb"));
+    QVector<BookRow> rows = SampleBookRows();
+    rows[2].body = rows[2].body.toString() + QStringLiteral(" Zanzibar");
+    QCOMPARE(WriteBook(path, rows), QString());
+    auto other = BookDatabase::open(path).database;
+    QVERIFY(other);
+    SearchIndex& sampleIndex = m_books[1].indexed->searchIndex();
+    QVERIFY(sampleIndex.isReady());
+    QCOMPARE(FindThemeSections(*other, QStringLiteral("zanzibar"), &sampleIndex).ids,
+             QVector<qint64>{rows[2].id});
 }
 
 // Every character the index makes trigrams of: the tokenizer takes each

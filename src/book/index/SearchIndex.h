@@ -42,6 +42,8 @@ public:
     void start(const QString& folder);
     // Whether the index is ready and holds the book as it is now.
     bool isReady();
+    // The book file it indexes, as it was named to it.
+    const QString& bookPath() const { return m_bookPath; }
     // Waits until the thread has ended (for tests and the benchmark).
     void waitForBuild();
 

@@ -1,4 +1,5 @@
 // The main window's menu commands and the handlers of its controls.
+#include "book/file/BookDatabase.h"
 #include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
@@ -106,7 +107,8 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         break;
     case MenuCommand::FeastWizard:
         OpenFeastWizard(m_windows, m_datMain->databaseName(),
-                        {m_settings, m_store, m_feastSelection, m_printer, m_dialogs});
+                        {m_settings, m_store, m_feastSelection, m_printer, m_dialogs,
+                         &m_database->searchIndex()});
         break;
     case MenuCommand::AddBookmark:
         ShowAddBookmark(m_views->bookmarks);
