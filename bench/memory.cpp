@@ -22,6 +22,7 @@
 #include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/frmMain.h"
 #include "support/SilentDialogs.h"
 
@@ -154,7 +155,7 @@ int runSession(const QString& home)
         sample("the whole book again");
         ListHeaders(records, window->flags());
         sample("headers index");
-        frmNoteSearch* search = ShowNoteSearch(*window);
+        frmNoteSearch* search = ShowNoteSearch(window->views().noteSearch);
         search->txtNoteSearch()->setText(QStringLiteral("thought"));
         for (int i = 0; i < 5; ++i)
             search->cmdNoteSearch_Click(2);

@@ -38,6 +38,7 @@
 #include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/frmMain.h"
 #include "support/SilentDialogs.h"
 
@@ -531,7 +532,7 @@ void MeasureMainWindow(const Book& book)
         },
         [&] { return FirstHolding(book.bodies8, book.ids, 1, absent); }, first);
 
-    frmNoteSearch* search = ShowNoteSearch(*window);
+    frmNoteSearch* search = ShowNoteSearch(window->views().noteSearch);
     search->txtNoteSearch()->setText(NoteText);
     const Word note(NoteText);
     measure(

@@ -13,6 +13,7 @@
 #include "search/QueryBuilder.h"
 #include "search/RecordSearch.h"
 #include "support/TestEnvironment.h"
+#include "support/WriteNote.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -565,9 +566,9 @@ void tst_SearchIndex::anOwnNoteKeepsTheIndexInUse()
 {
     BookDatabase& database = *m_books[1].indexed;
     QVERIFY(database.searchIndex().isReady());
-    QCOMPARE(database.writeNote(5, QStringLiteral("a note of mine")), QString());
+    QCOMPARE(WriteNote(database, 5, QStringLiteral("a note of mine")), QString());
     QVERIFY(database.searchIndex().isReady());
-    QCOMPARE(database.writeNote(5, QString()), QString());
+    QCOMPARE(WriteNote(database, 5, QString()), QString());
     QVERIFY(database.searchIndex().isReady());
 }
 

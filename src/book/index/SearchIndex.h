@@ -14,7 +14,7 @@ struct sqlite3;
 
 namespace orisande {
 
-class BookNotes;
+class BookChangeCounter;
 class SqliteStatement;
 
 // An index of the book's bodies kept beside the book, in the reader's cache
@@ -32,7 +32,7 @@ class SqliteStatement;
 class SearchIndex final
 {
 public:
-    SearchIndex(QString bookPath, const BookNotes& notes);
+    SearchIndex(QString bookPath, const BookChangeCounter& changeCounter);
     ~SearchIndex();
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
@@ -74,7 +74,7 @@ private:
     void close();
 
     QString m_bookPath;
-    const BookNotes& m_notes;
+    const BookChangeCounter& m_changeCounter;
     QString m_folder;
     std::optional<BookFileIdentity> m_identity;
     std::thread m_worker;
