@@ -11,6 +11,7 @@
 #include "book/index/SearchIndexBuilder.h"
 #include "book/reference/ReferenceTables.h"
 #include "book/reference/SampleBook.h"
+#include "support/StoredNote.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,6 +96,23 @@ struct Build
     std::vector<double> noteWrites; // each note written while it ran, ms
 };
 
+// The time a note write takes, as the program writes a note over the one
+// stored; -1 when it fails.
+double WriteNoteMs(BookDatabase& book, int count)
+{
+    const qint64 id = 1 + (count * 7919) % 1000;
+    const QVariant stored = orisande::test::StoredNote(book.path(), id);
+    QElapsedTimer write;
+    write.start();
+    const NoteWriteResult result =
+        book.writeNoteOver(id, QStringLiteral("note %1").arg(count), stored);
+    const double ms = double(write.nsecsElapsed()) / 1e6;
+    if (result.outcome == NoteWriteResult::Outcome::Written)
+        return ms;
+    std::printf("   note write failed: %s\n", qPrintable(result.error));
+    return -1;
+}
+
 // Makes (or checks) the index on a thread of its own; the main thread writes a
 // note every 50 ms meanwhile when `notes` is given, and cancels the making
 // once it has reached `cancelAt` when that is given.
@@ -126,14 +144,10 @@ Build RunBuild(const QString& bookPath, const QString& indexPath, BookDatabase* 
         }
         if (notes && !done && timer.elapsed() - lastWrite >= 50) {
             lastWrite = timer.elapsed();
-            QElapsedTimer write;
-            write.start();
-            const QString error = notes->writeNote(1 + (written * 7919) % 1000,
-                                                   QStringLiteral("note %1").arg(written));
-            build.noteWrites.push_back(double(write.nsecsElapsed()) / 1e6);
+            const double ms = WriteNoteMs(*notes, written);
+            if (ms >= 0)
+                build.noteWrites.push_back(ms);
             ++written;
-            if (!error.isEmpty())
-                std::printf("   note write failed: %s\n", qPrintable(error));
         }
     }
     worker.join();
@@ -149,10 +163,9 @@ std::vector<double> NoteWritesAlone(BookDatabase& notes, int count)
     std::vector<double> writes;
     for (int i = 0; i < count; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        QElapsedTimer write;
-        write.start();
-        notes.writeNote(1 + (i * 7919) % 1000, QStringLiteral("alone %1").arg(i));
-        writes.push_back(double(write.nsecsElapsed()) / 1e6);
+        const double ms = WriteNoteMs(notes, i);
+        if (ms >= 0)
+            writes.push_back(ms);
     }
     return writes;
 }
