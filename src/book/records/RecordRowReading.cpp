@@ -5,7 +5,6 @@
 #include "book/records/RecordIds.h"
 #include "book/sqlite/SqliteStatement.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -31,7 +30,43 @@ SqliteStatement* rowStatement(BookDatabase& database, RowFields fields)
     return statement;
 }
 
+// The fields of a row, in the order the reads select them.
+QVariant* fieldAt(RecordRow& row, RowFields fields, int column)
+{
+    if (fields == RowFields::Note)
+        return column == 0 ? &row.note : nullptr;
+    QVariant* const all[] = {&row.id, &row.page, &row.roman, &row.body, &row.note};
+    const int count = fields == RowFields::All ? 5 : 4;
+    return column < count ? all[column] : nullptr;
+}
+
 } // namespace
+
+const QVariant* RecordRow::find(QStringView name) const
+{
+    const auto is = [name](QLatin1StringView field) {
+        return name.compare(field, Qt::CaseInsensitive) == 0;
+    };
+    switch (name.size()) {
+    case 2:
+        return is(QLatin1StringView("id")) ? &id : nullptr;
+    case 4:
+        return is(QLatin1StringView("body"))   ? &body
+               : is(QLatin1StringView("page")) ? &page
+               : is(QLatin1StringView("note")) ? &note
+                                               : nullptr;
+    case 5:
+        return is(QLatin1StringView("roman")) ? &roman : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+QVariant RecordRow::value(QStringView name) const
+{
+    const QVariant* field = find(name);
+    return field ? *field : QVariant();
+}
 
 bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRow& row,
                    QString& error)
@@ -44,8 +79,10 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
     statement->bind(1, id);
     const int rc = statement->step();
     if (rc == SQLITE_ROW) {
-        for (int column = 0; column < statement->columnCount(); ++column)
-            row.insert(statement->columnName(column).toLower(), statement->value(column));
+        for (int column = 0; column < statement->columnCount(); ++column) {
+            if (QVariant* field = fieldAt(row, fields, column))
+                *field = statement->value(column);
+        }
     }
     statement->reset();
     if (rc == SQLITE_DONE) {
@@ -61,10 +98,10 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
     return true;
 }
 
-QHash<qint64, RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
-                                       int last)
+QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
+                                 int last)
 {
-    QHash<qint64, RecordRow> rows;
+    QVector<RecordRow> rows;
     const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
     SqliteStatement* statement = nullptr;
     if (ids.isWholeTableInIdOrder()) {
@@ -86,20 +123,23 @@ QHash<qint64, RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& 
         for (int i = 0; i < size; ++i)
             statement->bind(i + 1, ids[std::min(first + i, last)]);
     }
-    QStringList names; // the fields' names as the rows hold them
-    for (int column = 0; column < statement->columnCount(); ++column)
-        names.append(statement->columnName(column).toLower());
+    rows.reserve(last - first + 1);
     int rc = SQLITE_DONE;
     while ((rc = statement->step()) == SQLITE_ROW) {
-        RecordRow row;
-        row.reserve(names.size());
-        for (int column = 0; column < names.size(); ++column)
-            row.insert(names.at(column), statement->value(column));
-        rows.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+        RecordRow& row = rows.emplace_back();
+        for (int column = 0; column < 5; ++column)
+            *fieldAt(row, RowFields::All, column) = statement->value(column);
     }
     statement->reset();
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         rows.clear();
+        return rows;
+    }
+    const auto byId = [](const RecordRow& a, const RecordRow& b) {
+        return a.id.toLongLong() < b.id.toLongLong();
+    };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), byId))
+        std::sort(rows.begin(), rows.end(), byId);
     return rows;
 }
 

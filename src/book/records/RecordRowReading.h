@@ -1,16 +1,29 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
+#include <QVector>
 
 namespace orisande {
 
 class BookDatabase;
 class RecordIds;
 
-// A row's fields by their lower-case names.
-using RecordRow = QHash<QString, QVariant>;
+// A row's fields as they were read: null for NULL and for a field not read.
+struct RecordRow
+{
+    QVariant id;
+    QVariant page;
+    QVariant roman;
+    QVariant body;
+    QVariant note;
+
+    // The field of this name (ID, page, roman, body, note), letter case
+    // ignored; null for any other name.
+    const QVariant* find(QStringView name) const;
+    QVariant value(QStringView name) const;
+};
 
 // The fields a read of a row takes.
 enum class RowFields
@@ -32,9 +45,9 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 // Every field of the rows at the positions first to last of ids, in one
 // statement, by ID: a range of IDs when the rows are the whole book in ID
 // order, a list of them otherwise (its length rounded up to a power of two,
-// the last ID repeated, so that few statements serve every run). Empty when
-// they cannot be read.
-QHash<qint64, RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
-                                       int last);
+// the last ID repeated, so that few statements serve every run). The rows
+// come in ascending ID order, each once; empty when they cannot be read.
+QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
+                                 int last);
 
 } // namespace orisande

@@ -210,9 +210,9 @@ bool RecordSet::moveTo(int position)
     if (!runBeforeChange())
         return false;
     const int previous = m_position;
-    const RecordRowCache previousRow = m_current;
     if (hasCurrentRecord())
         m_walk.leave(m_rows[m_position], m_current);
+    RecordRowCache previousRow = std::move(m_current);
     m_position = qBound(-1, position, m_rows.size());
     forgetCurrentRow();
     // Read afresh even when it is the same row: another program may have
@@ -220,7 +220,7 @@ bool RecordSet::moveTo(int position)
     if (hasCurrentRecord() && !readCurrentRow()) {
         // The row of before stays current, its fields as they were read.
         m_position = previous;
-        m_current = previousRow;
+        m_current = std::move(previousRow);
         reportReadFailure(m_lastError);
         return false;
     }
@@ -232,6 +232,8 @@ bool RecordSet::moveTo(int position)
 bool RecordSet::runBeforeChange()
 {
     m_refused = false;
+    if (!m_beforeChange)
+        return true;
     if (const std::function<bool()> hook = m_beforeChange) {
         if (!hook()) {
             m_refused = true;
@@ -244,6 +246,8 @@ bool RecordSet::runBeforeChange()
 
 void RecordSet::runAfterChange() const
 {
+    if (!m_afterChange)
+        return;
     if (const std::function<void()> hook = m_afterChange)
         hook();
 }

@@ -46,18 +46,36 @@ std::optional<RecordRow> WalkReadAhead::take(BookDatabase& database, const Recor
         m_startRow.reset();
         return row;
     }
-    auto row = m_ahead.find(id);
-    if (row == m_ahead.end()) {
+    AheadRow* row = aheadRow(id);
+    if (!row) {
         const int wanted = std::clamp(m_rows, 1, MaxWalkRun);
         const int last = std::min(rows.size(), position + wanted) - 1;
-        m_ahead = ReadRecordRun(database, rows, position, last);
-        row = m_ahead.find(id);
-        if (row == m_ahead.end())
+        readRun(database, rows, position, last);
+        row = aheadRow(id);
+        if (!row)
             return std::nullopt;
     }
-    RecordRow taken = std::move(*row);
-    m_ahead.erase(row);
-    return taken;
+    row->taken = true;
+    return std::move(row->row);
+}
+
+void WalkReadAhead::readRun(BookDatabase& database, const RecordIds& rows, int first, int last)
+{
+    QVector<RecordRow> run = ReadRecordRun(database, rows, first, last);
+    m_ahead.clear();
+    m_ahead.reserve(run.size());
+    for (RecordRow& row : run) {
+        const qint64 id = row.id.toLongLong();
+        m_ahead.append({id, false, std::move(row)});
+    }
+}
+
+WalkReadAhead::AheadRow* WalkReadAhead::aheadRow(qint64 id)
+{
+    const auto place =
+        std::lower_bound(m_ahead.begin(), m_ahead.end(), id,
+                         [](const AheadRow& row, qint64 wanted) { return row.id < wanted; });
+    return place != m_ahead.end() && place->id == id && !place->taken ? &*place : nullptr;
 }
 
 void WalkReadAhead::forgetRows()

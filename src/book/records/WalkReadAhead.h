@@ -2,7 +2,7 @@
 
 #include "book/records/RecordRowCache.h"
 
-#include <QHash>
+#include <QVector>
 #include <optional>
 
 namespace orisande {
@@ -35,7 +35,17 @@ public:
 private:
     int m_depth = 0;
     int m_rows = 0;
-    QHash<qint64, RecordRow> m_ahead; // ID -> its row
+    // A row of the last run; one taken from it is gone from it.
+    struct AheadRow
+    {
+        qint64 id = 0;
+        bool taken = false;
+        RecordRow row;
+    };
+    AheadRow* aheadRow(qint64 id);
+    void readRun(BookDatabase& database, const RecordIds& rows, int first, int last);
+
+    QVector<AheadRow> m_ahead; // in ascending ID order
     std::optional<qint64> m_startId;
     std::optional<RecordRow> m_startRow;
 };
