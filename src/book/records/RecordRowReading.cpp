@@ -40,6 +40,21 @@ QVariant* fieldAt(RecordRow& row, RowFields fields, int column)
     return column < count ? all[column] : nullptr;
 }
 
+// The start of a stored text: its first `characters` UTF-16 units at least,
+// decoded from no more bytes than that takes (a character of three UTF-8
+// bytes is one unit); the whole text when it is no longer. The cut never
+// parts a character's bytes, so the start decodes as the text's beginning.
+QVariant textStart(QByteArrayView text, int characters, bool& isStart)
+{
+    qsizetype cut = (qsizetype(characters) + 1) * 3;
+    isStart = cut < text.size();
+    if (!isStart)
+        return QString::fromUtf8(text);
+    while (cut > 0 && (uchar(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return QString::fromUtf8(text.first(cut));
+}
+
 } // namespace
 
 const QVariant* RecordRow::find(QStringView name) const
@@ -83,6 +98,8 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
             if (QVariant* field = fieldAt(row, fields, column))
                 *field = statement->value(column);
         }
+        if (fields != RowFields::Note)
+            row.bodyIsStart = false;
     }
     statement->reset();
     if (rc == SQLITE_DONE) {
@@ -99,7 +116,7 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 }
 
 QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
-                                 int last)
+                                 int last, int bodyStart)
 {
     QVector<RecordRow> rows;
     const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
@@ -127,8 +144,14 @@ QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, i
     int rc = SQLITE_DONE;
     while ((rc = statement->step()) == SQLITE_ROW) {
         RecordRow& row = rows.emplace_back();
-        for (int column = 0; column < 5; ++column)
-            *fieldAt(row, RowFields::All, column) = statement->value(column);
+        row.id = statement->value(0);
+        row.page = statement->value(1);
+        row.roman = statement->value(2);
+        if (bodyStart > 0 && statement->isText(3))
+            row.body = textStart(statement->textBytes(3), bodyStart, row.bodyIsStart);
+        else
+            row.body = statement->value(3);
+        row.note = statement->value(4);
     }
     statement->reset();
     if (rc != SQLITE_DONE) {

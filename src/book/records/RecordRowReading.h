@@ -18,6 +18,8 @@ struct RecordRow
     QVariant roman;
     QVariant body;
     QVariant note;
+    // The body holds only the start of the text (ReadRecordRun's bodyStart).
+    bool bodyIsStart = false;
 
     // The field of this name (ID, page, roman, body, note), letter case
     // ignored; null for any other name.
@@ -47,7 +49,10 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 // order, a list of them otherwise (its length rounded up to a power of two,
 // the last ID repeated, so that few statements serve every run). The rows
 // come in ascending ID order, each once; empty when they cannot be read.
+// With bodyStart > 0 a text body of more than that many characters is
+// decoded only as far as its first bodyStart characters at least
+// (bodyIsStart), which is all that some walks show of it.
 QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
-                                 int last);
+                                 int last, int bodyStart = 0);
 
 } // namespace orisande

@@ -191,7 +191,20 @@ QVariant RecordSet::field(const QString& name) const
     const bool note = name.compare(QLatin1String("note"), Qt::CaseInsensitive) == 0;
     if (!loadCurrentRow(note ? RowFields::Note : RowFields::Text))
         return {};
+    // A walk read only the start of the body: the whole of it is read now.
+    if (m_current.row().bodyIsStart && name.compare(QLatin1String("body"), Qt::CaseInsensitive) == 0 &&
+        !m_current.read(*m_database, m_rows[m_position], RowFields::Text, m_lastError))
+        return {};
     return m_current.field(name);
+}
+
+QVariant RecordSet::bodyStart(bool& whole) const
+{
+    whole = true;
+    if (!hasCurrentRecord() || !loadCurrentRow(RowFields::Text))
+        return {};
+    whole = !m_current.row().bodyIsStart;
+    return m_current.row().body;
 }
 
 void RecordSet::updateCachedNote(const QString& note)
@@ -252,10 +265,11 @@ void RecordSet::runAfterChange() const
         hook();
 }
 
-void RecordSet::beginWalk(int rows)
+void RecordSet::beginWalk(int rows, int bodyStart)
 {
     m_walk.begin(rows,
-                 hasCurrentRecord() ? std::optional<qint64>(m_rows[m_position]) : std::nullopt);
+                 hasCurrentRecord() ? std::optional<qint64>(m_rows[m_position]) : std::nullopt,
+                 bodyStart);
 }
 
 void RecordSet::endWalk()

@@ -125,6 +125,10 @@ public:
     // QVariant when there is no current row or no such field. The note is
     // read on its own, the other fields together, each when first asked for.
     QVariant field(const QString& name) const;
+    // The body of the current row as far as a walk begun for the start of
+    // the bodies read it: its first bodyStart characters at least, or all of
+    // it (whole is then true). Outside such a walk, the whole body.
+    QVariant bodyStart(bool& whole) const;
     // Whether there is a current row and its fields could be read.
     bool readCurrentRow() const;
     // Keeps the current row's cached note in step after the binding wrote it.
@@ -140,9 +144,12 @@ public:
     // open, the rows ahead are read in runs, every field of a run in one
     // statement, instead of each row by itself, and the row it began on is
     // kept as it was read for the walk's way back to it. What a walk read
-    // ahead is dropped when it ends. Walks may nest; RecordWalk opens one for
-    // a scope.
-    void beginWalk(int rows);
+    // ahead is dropped when it ends. A walk that shows no more of a body
+    // than its first bodyStart characters (the headers index) says so, and
+    // the rows ahead then hold no more than that of a long body, until the
+    // whole of it is asked for (field()). Walks may nest; RecordWalk opens
+    // one for a scope.
+    void beginWalk(int rows, int bodyStart = 0);
     void endWalk();
 
     // beforeChange returns false to keep the current row.
@@ -191,7 +198,10 @@ private:
 class RecordWalk final
 {
 public:
-    RecordWalk(RecordSet& records, int rows) : m_records(records) { m_records.beginWalk(rows); }
+    RecordWalk(RecordSet& records, int rows, int bodyStart = 0) : m_records(records)
+    {
+        m_records.beginWalk(rows, bodyStart);
+    }
     ~RecordWalk() { m_records.endWalk(); }
     RecordWalk(const RecordWalk&) = delete;
     RecordWalk& operator=(const RecordWalk&) = delete;
