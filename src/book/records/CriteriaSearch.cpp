@@ -53,6 +53,36 @@ QString searchSql(const QString& criteria, int count)
     return sql;
 }
 
+// A statement the book keeps prepared for the next find with the same
+// criteria (Find Next), reset as soon as the find is done with it, so that
+// no read stays open and the next run reads the book as committed then.
+class KeptStatement final
+{
+public:
+    KeptStatement(BookDatabase& database, const QString& sql)
+        : m_statement(database.preparedStatement(sql))
+    {
+        if (!m_statement)
+            m_error = database.statement(sql).error();
+    }
+    ~KeptStatement()
+    {
+        if (m_statement)
+            m_statement->reset();
+    }
+    KeptStatement(const KeptStatement&) = delete;
+    KeptStatement& operator=(const KeptStatement&) = delete;
+
+    bool isValid() const { return m_statement != nullptr; }
+    // Why it does not compile.
+    const QString& error() const { return m_statement ? m_statement->error() : m_error; }
+    SqliteStatement* operator->() const { return m_statement; }
+
+private:
+    SqliteStatement* m_statement;
+    QString m_error;
+};
+
 } // namespace
 
 std::optional<int> CriteriaSearch::failure()
@@ -123,14 +153,14 @@ int CriteriaSearch::searchCandidatesInIdOrder(const QString& match, const QStrin
                                                  "?1 AND ?2 AND (%1) ORDER BY ID LIMIT 1")
                                 : QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
                                                  "?2 AND ?1 AND (%1) ORDER BY ID DESC LIMIT 1");
-        SqliteStatement near = m_database.statement(sql.arg(criteria));
+        const KeptStatement near(m_database, sql.arg(criteria));
         if (!near.isValid())
             return IndexUnusable;
-        near.bind(1, m_rows[start]);
-        near.bind(2, m_rows[nearEnd]);
-        const int rc = near.step();
+        near->bind(1, m_rows[start]);
+        near->bind(2, m_rows[nearEnd]);
+        const int rc = near->step();
         if (rc == SQLITE_ROW) {
-            const int found = m_rows.positionOf(near.integer(0));
+            const int found = m_rows.positionOf(near->integer(0));
             return found >= 0 ? found : IndexUnusable;
         }
         if (rc != SQLITE_DONE)
@@ -197,23 +227,26 @@ std::optional<int> CriteriaSearch::searchInIdOrder(const QString& criteria, int 
                                   "LIMIT 1")
                  : QStringLiteral("SELECT ID FROM tblMain WHERE ID <= ?1 AND (%1) ORDER BY ID "
                                   "DESC LIMIT 1");
-    SqliteStatement statement = m_database.statement(sql.arg(criteria));
-    if (!statement.isValid() || statement.hasTrailingStatement()) {
-        m_error = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
-                                      : statement.error();
-        return failure();
+    int found = -1;
+    {
+        const KeptStatement statement(m_database, sql.arg(criteria));
+        if (!statement.isValid() || statement->hasTrailingStatement()) {
+            m_error = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                          : statement.error();
+            return failure();
+        }
+        if (start < 0 || start >= m_rows.size())
+            return std::nullopt;
+        statement->bind(1, m_rows[start]);
+        const int rc = statement->step();
+        if (rc == SQLITE_DONE)
+            return std::nullopt;
+        if (rc != SQLITE_ROW) {
+            m_error = m_database.readError(rc, statement->error());
+            return failure();
+        }
+        found = m_rows.positionOf(statement->integer(0));
     }
-    if (start < 0 || start >= m_rows.size())
-        return std::nullopt;
-    statement.bind(1, m_rows[start]);
-    const int rc = statement.step();
-    if (rc == SQLITE_DONE)
-        return std::nullopt;
-    if (rc != SQLITE_ROW) {
-        m_error = m_database.readError(rc, statement.error());
-        return failure();
-    }
-    const int found = m_rows.positionOf(statement.integer(0));
     // A row that another program added since the set was read is not one of its rows.
     return found >= 0 ? std::optional<int>(found) : searchInBatches(criteria, start, step);
 }

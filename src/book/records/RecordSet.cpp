@@ -21,17 +21,6 @@ int RecordSet::PositionOf(qint64 id) const
     return m_rows.positionOf(id);
 }
 
-void RecordSet::copyRowsFrom(const RecordSet& other)
-{
-    m_recordSource = other.m_recordSource;
-    m_rows = other.m_rows;
-    m_position = other.m_position;
-    m_noMatch = false;
-    m_lastError.clear();
-    m_noted.clear();
-    forgetCurrentRow();
-}
-
 QString RecordSet::databaseName() const
 {
     return m_database->path();
@@ -123,11 +112,10 @@ bool RecordSet::FindPrevious(const QString& criteria)
     return find(FindDirection::Previous, criteria);
 }
 
-bool RecordSet::find(FindDirection direction, const QString& criteria)
+std::optional<int> RecordSet::seek(FindDirection direction, const QString& criteria,
+                                   QString& error) const
 {
-    m_noMatch = false;
-    m_refused = false;
-    m_lastError.clear();
+    error.clear();
     const int count = m_rows.size();
     int start = 0;
     int step = 1;
@@ -152,7 +140,19 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
                                          ? search.findFirst(criteria)
                                          : search.find(criteria, start, step);
     if (search.failed()) {
-        m_lastError = search.error();
+        error = search.error().isEmpty() ? QStringLiteral("The search failed.") : search.error();
+        return std::nullopt;
+    }
+    return found;
+}
+
+bool RecordSet::find(FindDirection direction, const QString& criteria)
+{
+    m_noMatch = false;
+    m_refused = false;
+    m_lastError.clear();
+    const std::optional<int> found = seek(direction, criteria, m_lastError);
+    if (!m_lastError.isEmpty()) {
         m_noMatch = true;
         return false;
     }

@@ -12,6 +12,7 @@
 #include <QVector>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 // <cstdio> defines EOF as a macro, which would turn every call of
 // RecordSet::EOF() into "(-1)()". It is included above, so its guard keeps it
@@ -68,11 +69,6 @@ class RecordSet final
 public:
     explicit RecordSet(BookDatabase& database);
 
-    // Takes the other set's record source, rows and position as they are,
-    // without reading the source again and without running any hook: a
-    // probe that searches on the other set's behalf.
-    void copyRowsFrom(const RecordSet& other);
-
     BookDatabase& database() const { return *m_database; }
     QString databaseName() const;
 
@@ -114,6 +110,20 @@ public:
     bool FindLast(const QString& criteria);
     bool FindNext(const QString& criteria);
     bool FindPrevious(const QString& criteria);
+
+    enum class FindDirection
+    {
+        First,
+        Last,
+        Next,
+        Previous
+    };
+    // The position of the row the find in this direction would move to,
+    // found without moving, reading the row or running a hook; no value when
+    // no row meets the criteria, and none on an engine error either, with
+    // `error` saying which (empty otherwise).
+    std::optional<int> seek(FindDirection direction, const QString& criteria,
+                            QString& error) const;
 
     // Invalid when there is no current row. Assigning a token whose row is
     // not in the set changes nothing, sets lastError() and returns false, as
@@ -161,13 +171,6 @@ public:
     }
 
 private:
-    enum class FindDirection
-    {
-        First,
-        Last,
-        Next,
-        Previous
-    };
     bool find(FindDirection direction, const QString& criteria);
     bool moveTo(int position);
     bool runBeforeChange();
