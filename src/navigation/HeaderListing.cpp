@@ -55,9 +55,9 @@ bool AppendCurrentRecord(const RecordSet& records, HeaderListing& listing)
 {
     if (!records.hasCurrentRecord())
         return false;
-    const std::optional<QString> line = HeaderLine(
-        records.field(QStringLiteral("roman")), records.field(QStringLiteral("page")),
-        HeaderBody(records));
+    const std::optional<QString> line =
+        HeaderLine(records.field(QStringLiteral("roman")), records.field(QStringLiteral("page")),
+                   HeaderBody(records));
     const std::optional<qint16> id = HeaderId(records.field(QStringLiteral("ID")));
     if (!line || !id)
         return false;

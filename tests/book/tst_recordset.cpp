@@ -811,16 +811,17 @@ void tst_RecordSet::aFindSeesWhatWasWrittenSinceTheLastOne()
         if (!otherProgram)
             return m_book->writeNote(id, note).isEmpty();
         sqlite3* other = nullptr;
-        bool written = sqlite3_open(QFile::encodeName(m_book->path()).constData(), &other) ==
-                       SQLITE_OK;
-        written = written && sqlite3_exec(other,
-                                          QStringLiteral("UPDATE tblMain SET note = %1 WHERE ID = %2")
-                                              .arg(note.isEmpty() ? QStringLiteral("NULL")
-                                                                  : QLatin1Char('\'') + note +
-                                                                        QLatin1Char('\''))
-                                              .arg(id)
-                                              .toUtf8(),
-                                          nullptr, nullptr, nullptr) == SQLITE_OK;
+        bool written =
+            sqlite3_open(QFile::encodeName(m_book->path()).constData(), &other) == SQLITE_OK;
+        written =
+            written &&
+            sqlite3_exec(other,
+                         QStringLiteral("UPDATE tblMain SET note = %1 WHERE ID = %2")
+                             .arg(note.isEmpty() ? QStringLiteral("NULL")
+                                                 : QLatin1Char('\'') + note + QLatin1Char('\''))
+                             .arg(id)
+                             .toUtf8(),
+                         nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(other);
         return written;
     };

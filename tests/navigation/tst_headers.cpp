@@ -263,7 +263,8 @@ void HeadersTest::listsBodiesOfEveryLength_data()
     const QString text = QStringLiteral("The word of mercy and of light, ");
     QTest::newRow("long plain text") << text.repeated(40);
     QTest::newRow("blanks before a long text") << blanks + text.repeated(40);
-    QTest::newRow("blanks and breaks before a word") << QStringLiteral(" \r\n\t").repeated(100) + text;
+    QTest::newRow("blanks and breaks before a word")
+        << QStringLiteral(" \r\n\t").repeated(100) + text;
     QTest::newRow("a short text, then blanks, then more")
         << text + blanks + QStringLiteral("after the blanks") + blanks;
     QTest::newRow("text ending in blanks after the line's length")

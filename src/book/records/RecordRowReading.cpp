@@ -115,8 +115,8 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
     return true;
 }
 
-QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
-                                 int last, int bodyStart)
+QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first, int last,
+                                 int bodyStart)
 {
     QVector<RecordRow> rows;
     const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");

@@ -52,7 +52,7 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 // With bodyStart > 0 a text body of more than that many characters is
 // decoded only as far as its first bodyStart characters at least
 // (bodyIsStart), which is all that some walks show of it.
-QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
-                                 int last, int bodyStart = 0);
+QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first, int last,
+                                 int bodyStart = 0);
 
 } // namespace orisande

@@ -192,7 +192,8 @@ QVariant RecordSet::field(const QString& name) const
     if (!loadCurrentRow(note ? RowFields::Note : RowFields::Text))
         return {};
     // A walk read only the start of the body: the whole of it is read now.
-    if (m_current.row().bodyIsStart && name.compare(QLatin1String("body"), Qt::CaseInsensitive) == 0 &&
+    if (m_current.row().bodyIsStart &&
+        name.compare(QLatin1String("body"), Qt::CaseInsensitive) == 0 &&
         !m_current.read(*m_database, m_rows[m_position], RowFields::Text, m_lastError))
         return {};
     return m_current.field(name);

@@ -122,8 +122,7 @@ public:
     // found without moving, reading the row or running a hook; no value when
     // no row meets the criteria, and none on an engine error either, with
     // `error` saying which (empty otherwise).
-    std::optional<int> seek(FindDirection direction, const QString& criteria,
-                            QString& error) const;
+    std::optional<int> seek(FindDirection direction, const QString& criteria, QString& error) const;
 
     // Invalid when there is no current row. Assigning a token whose row is
     // not in the set changes nothing, sets lastError() and returns false, as
