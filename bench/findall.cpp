@@ -13,7 +13,7 @@
 //                             UTF-16 offset counted, the rows with U+017F or
 //                             U+212A decoded, and the lines of the first 32
 //                             places made, as the window makes those it shows
-//   every line                the floor and every place's line made as well
+//   every line                the floor (by memmem) and every place's line made
 //                             (what a list that made all its lines at once
 //                             would cost; the window makes only those shown)
 //   count                     the earlier floor: the occurrences counted by a
@@ -424,7 +424,7 @@ void BenchWord(Book& book, const Texts& texts, const QString& word, std::vector<
     qint64 allLines = 0;
     const double everyLine = medianMs(
         [&] {
-            return qint64(FloorPlaces(texts, word, FoldedHorspool(word.toLower().toUtf8(), false),
+            return qint64(FloorPlaces(texts, word, LowerCopyMemmem(word.toLower().toUtf8(), false),
                                       int(floor.places.size()), false)
                               .lines.size());
         },
