@@ -1,6 +1,7 @@
 #include "search/PlaceScan.h"
 
 #include "book/file/BookDatabase.h"
+#include "book/index/TextCandidates.h"
 #include "book/records/PageComposition.h"
 #include "book/sqlite/SqliteStatement.h"
 #include "common/LineBreaks.h"
@@ -8,6 +9,9 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
+#include <optional>
 
 namespace orisande {
 
@@ -66,6 +70,11 @@ bool HoldsFoldingToAscii(QByteArrayView text)
            text.indexOf(QByteArrayView("\xE2\x84\xAA")) >= 0;
 }
 
+bool StartsWithByteOrderMark(QByteArrayView text)
+{
+    return text.startsWith(QByteArrayView("\xEF\xBB\xBF"));
+}
+
 QByteArrayView TrimBlanks(QByteArrayView text)
 {
     while (!text.isEmpty() && text.front() == ' ')
@@ -74,6 +83,94 @@ QByteArrayView TrimBlanks(QByteArrayView text)
         text = text.chopped(1);
     return text;
 }
+
+bool IsContinuation(unsigned char c, unsigned char low = 0x80, unsigned char high = 0xBF)
+{
+    return c >= low && c <= high;
+}
+
+// The length of the well-formed UTF-8 sequence at `at` and the UTF-16 units
+// it decodes to; a length of 0 when it is not well formed.
+std::pair<int, int> Utf8Sequence(const unsigned char* text, qsizetype at, qsizetype size)
+{
+    const unsigned char lead = text[at];
+    const qsizetype left = size - at;
+    if (lead < 0x80)
+        return {1, 1};
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && IsContinuation(text[at + 1]))
+        return {2, 1};
+    if (lead >= 0xE0 && lead <= 0xEF && left >= 3) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        if (IsContinuation(text[at + 1], low, high) && IsContinuation(text[at + 2]))
+            return {3, 1};
+    }
+    if (lead >= 0xF0 && lead <= 0xF4 && left >= 4) {
+        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+        if (IsContinuation(text[at + 1], low, high) && IsContinuation(text[at + 2]) &&
+            IsContinuation(text[at + 3]))
+            return {4, 2};
+    }
+    return {0, 0};
+}
+
+// Turns the byte offsets `hits` (ascending, each at an ASCII character) in
+// UTF-8 text into the offsets of the same characters in its UTF-16 form.
+// False when the text is not well-formed UTF-8 (its decoding then decides).
+bool ToUtf16Offsets(QByteArrayView text, QVector<qsizetype>& hits)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype units = 0;
+    qsizetype next = 0; // the next hit to turn
+    for (qsizetype at = 0; at < size;) {
+        const qsizetype nextHit = next < hits.size() ? hits[next] : size;
+        // Eight ASCII bytes at a time up to the next hit.
+        while (at + 8 <= nextHit) {
+            quint64 word;
+            std::memcpy(&word, data + at, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            at += 8;
+            units += 8;
+        }
+        if (at >= size)
+            break;
+        if (at == nextHit) {
+            hits[next++] = units;
+            ++at;
+            ++units;
+            continue;
+        }
+        const auto [length, decoded] = Utf8Sequence(data, at, size);
+        if (length == 0)
+            return false;
+        at += length;
+        units += decoded;
+    }
+    return true;
+}
+
+// Whether a place of the text could lie outside the body: in the numeral,
+// across the ". " after it or in the line breaks at the end. A text without
+// ".", line breaks or a leading blank can lie outside the body only within
+// the numeral, so the index's rows and the numerals that hold it are all
+// that can hold a place.
+bool IndexCanNarrow(const QString& text)
+{
+    return text.size() >= 3 && !text.startsWith(QLatin1Char(' ')) &&
+           !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('\r')) &&
+           !text.contains(QLatin1Char('\n'));
+}
+
+QVariant TextValue(QByteArrayView bytes)
+{
+    return bytes.isNull() ? QVariant() : QVariant(QString::fromUtf8(bytes));
+}
+
+// Numerals read in one step of the numerals' walk, per row asked for.
+constexpr int NumeralsPerRow = 32;
 
 } // namespace
 
@@ -90,13 +187,14 @@ struct PlaceScan::RowText
 
 PlaceScan::PlaceScan(BookDatabase& database, QVector<qint64> ids, bool wholeTable, QString text,
                      Extent extent)
-    : m_database(database), m_ids(std::move(ids)), m_wholeTable(wholeTable),
-      m_text(std::move(text)), m_extent(extent)
+    : m_database(database), m_ids(std::move(ids)), m_text(std::move(text)), m_extent(extent)
 {
-    if (m_text.isEmpty())
+    if (m_text.isEmpty()) {
+        m_stage = Stage::ReadRows;
         m_next = int(m_ids.size());
-    m_rangeReads = m_wholeTable && std::is_sorted(m_ids.cbegin(), m_ids.cend()) &&
-                   std::adjacent_find(m_ids.cbegin(), m_ids.cend()) == m_ids.cend();
+    }
+    m_ascending = wholeTable && std::is_sorted(m_ids.cbegin(), m_ids.cend()) &&
+                  std::adjacent_find(m_ids.cbegin(), m_ids.cend()) == m_ids.cend();
     const QByteArray utf8 = m_text.toUtf8();
     if (IsAscii(utf8)) {
         for (const char c : utf8)
@@ -106,54 +204,173 @@ PlaceScan::PlaceScan(BookDatabase& database, QVector<qint64> ids, bool wholeTabl
     }
 }
 
+PlaceScan::~PlaceScan() = default;
+
+bool PlaceScan::atEnd() const
+{
+    return !m_error.isEmpty() || (m_stage == Stage::ReadRows && m_next >= m_ids.size());
+}
+
 bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
 {
     if (atEnd())
         return m_error.isEmpty();
-    const int first = m_next;
-    const int last = std::min(int(m_ids.size()), first + std::max(1, rows)) - 1;
+    switch (m_stage) {
+    case Stage::AskIndex:
+        askIndex();
+        return true;
+    case Stage::ReadNumerals:
+        return readNumerals(rows);
+    case Stage::ReadRows:
+        break;
+    }
+    return readRows(rows, found);
+}
+
+bool PlaceScan::fail()
+{
+    m_error = QStringLiteral("The sections could not be read from the book.");
+    m_stage = Stage::ReadRows;
+    m_next = int(m_ids.size());
+    return false;
+}
+
+// Asks the index for the rows whose body may hold the text. Rows it names in
+// great number are all read, as they would be without it.
+void PlaceScan::askIndex()
+{
+    m_stage = Stage::ReadRows;
+    if (!IndexCanNarrow(m_text))
+        return;
+    std::optional<QVector<qint64>> candidates = BodiesThatMayHold(m_database.searchIndex(), m_text);
+    if (!candidates)
+        return;
+    qsizetype inSet = 0;
+    for (const qint64 id : std::as_const(m_ids))
+        inSet += std::binary_search(candidates->cbegin(), candidates->cend(), id) ? 1 : 0;
+    if (inSet * 2 > m_ids.size())
+        return;
+    m_candidates = std::move(*candidates);
+    m_numeralsFrom = std::numeric_limits<qint64>::min();
+    m_stage = Stage::ReadNumerals;
+}
+
+// A run of the numerals' walk over the whole table, in ID order.
+bool PlaceScan::readNumerals(int rows)
+{
+    SqliteStatement* statement = m_database.preparedStatement(
+        QStringLiteral("SELECT ID, roman FROM tblMain WHERE ID >= ?1 ORDER BY ID LIMIT ?2"));
+    if (!statement)
+        return fail();
+    const int limit = std::max(1, rows) * NumeralsPerRow;
+    statement->bind(1, m_numeralsFrom);
+    statement->bind(2, qint64(limit));
+    int read = 0;
+    bool last = false;
+    SqliteStatement::Step step = SqliteStatement::Step::Done;
+    while ((step = statement->next()) == SqliteStatement::Step::Row) {
+        ++read;
+        const qint64 id = statement->integer(0);
+        last = id == std::numeric_limits<qint64>::max();
+        m_numeralsFrom = last ? id : id + 1;
+        if (statement->isNull(1))
+            continue;
+        if (statement->isText(1) && !m_asciiText.isEmpty() && IsAscii(statement->textBytes(1))) {
+            if (FindAscii(statement->textBytes(1), m_asciiText, m_skip, 0) >= 0)
+                m_numerals.append(id);
+            continue;
+        }
+        // The numeral untrimmed: a text without a leading blank that the
+        // trimmed numeral holds, the numeral holds too.
+        if (FindInPage(statement->value(1).toString(), m_text) >= 0)
+            m_numerals.append(id);
+    }
+    statement->reset();
+    if (step != SqliteStatement::Step::Done)
+        return fail();
+    if (read < limit || last)
+        keepCandidateRows();
+    return true;
+}
+
+// Keeps the rows of the set that the index or the numerals name, in the
+// set's order, with their places in it.
+void PlaceScan::keepCandidateRows()
+{
+    QVector<qint64> kept;
+    QVector<int> positions;
+    for (int position = 0; position < m_ids.size(); ++position) {
+        const qint64 id = m_ids.at(position);
+        if (std::binary_search(m_candidates.cbegin(), m_candidates.cend(), id) ||
+            std::binary_search(m_numerals.cbegin(), m_numerals.cend(), id)) {
+            kept.append(id);
+            positions.append(position);
+        }
+    }
+    m_ids = std::move(kept);
+    m_positions = std::move(positions);
+    m_candidates.clear();
+    m_numerals.clear();
+    m_narrowed = true;
+    m_stage = Stage::ReadRows;
+}
+
+// The statement that reads the rows from `first` to `last` of those to read:
+// a range of IDs where they lie close together, else a list of IDs rounded
+// up to a power of two, the last one repeated, so that few statements serve
+// every run.
+SqliteStatement* PlaceScan::rowsStatement(int first, int last)
+{
     const QString fields = QStringLiteral("SELECT ID, roman, body FROM tblMain WHERE ");
-    SqliteStatement* statement = nullptr;
     const int size = last - first + 1;
-    if (m_rangeReads) {
-        statement = m_database.preparedStatement(
+    if (m_ascending && m_ids.at(last) - m_ids.at(first) < 2 * qint64(size)) {
+        SqliteStatement* statement = m_database.preparedStatement(
             fields + QStringLiteral("ID BETWEEN ?1 AND ?2 ORDER BY ID"));
         if (statement) {
             statement->bind(1, m_ids.at(first));
             statement->bind(2, m_ids.at(last));
         }
-    } else {
-        // A list of IDs rounded up to a power of two, the last one repeated,
-        // so that few statements serve every run.
-        int listed = 1;
-        while (listed < size)
-            listed *= 2;
-        QString list = QStringLiteral("?1");
-        for (int i = 2; i <= listed; ++i)
-            list += QStringLiteral(",?") + QString::number(i);
-        statement = m_database.preparedStatement(fields + QStringLiteral("ID IN (") + list +
-                                                 QStringLiteral(") ORDER BY ID"));
-        if (statement) {
-            for (int i = 0; i < listed; ++i)
-                statement->bind(i + 1, m_ids.at(std::min(first + i, last)));
-        }
+        return statement;
     }
-    if (!statement) {
-        m_error = QStringLiteral("The sections could not be read from the book.");
-        m_next = int(m_ids.size());
-        return false;
+    int listed = 1;
+    while (listed < size)
+        listed *= 2;
+    QString list = QStringLiteral("?1");
+    for (int i = 2; i <= listed; ++i)
+        list += QStringLiteral(",?") + QString::number(i);
+    SqliteStatement* statement = m_database.preparedStatement(
+        fields + QStringLiteral("ID IN (") + list + QStringLiteral(") ORDER BY ID"));
+    if (statement) {
+        for (int i = 0; i < listed; ++i)
+            statement->bind(i + 1, m_ids.at(std::min(first + i, last)));
     }
+    return statement;
+}
+
+bool PlaceScan::readRows(int rows, QVector<FoundPlace>& found)
+{
+    const int first = m_next;
+    const int last = std::min(int(m_ids.size()), first + std::max(1, rows)) - 1;
+    SqliteStatement* statement = rowsStatement(first, last);
+    if (!statement)
+        return fail();
 
     // The rows come in ID order; their places go out in the set's order.
     QHash<qint64, QVector<FoundPlace>> byId;
-    const bool inSetOrder = m_rangeReads;
-    QVector<FoundPlace>& direct = found;
     SqliteStatement::Step step = SqliteStatement::Step::Done;
     int position = first;
     while ((step = statement->next()) == SqliteStatement::Step::Row) {
         const bool text = (statement->isText(1) || statement->isNull(1)) &&
                           (statement->isText(2) || statement->isNull(2));
         RowText read{statement->integer(0), {}, {}, text, {}, {}};
+        if (m_ascending) {
+            // Rows between those to read, and rows gone from the book since
+            // the set was opened, are passed over.
+            while (position < last && m_ids.at(position) < read.id)
+                ++position;
+            if (m_ids.at(position) != read.id)
+                continue;
+        }
         if (text) {
             read.roman = statement->isNull(1) ? QByteArrayView() : statement->textBytes(1);
             read.body = statement->isNull(2) ? QByteArrayView() : statement->textBytes(2);
@@ -161,10 +378,10 @@ bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
             read.romanValue = statement->value(1);
             read.bodyValue = statement->value(2);
         }
-        if (inSetOrder) {
-            while (position < last && m_ids.at(position) != read.id)
-                ++position; // a row gone from the book since the set was opened
-            findInRow(read, position++, direct);
+        if (m_ascending) {
+            findInRow(read, position++, found);
+            if (position > last)
+                break;
         } else {
             QVector<FoundPlace>& places = byId[read.id];
             if (places.isEmpty())
@@ -172,18 +389,15 @@ bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
         }
     }
     statement->reset();
-    if (step != SqliteStatement::Step::Done) {
-        m_error = QStringLiteral("The sections could not be read from the book.");
-        m_next = int(m_ids.size());
-        return false;
-    }
-    if (!inSetOrder) {
+    if (step == SqliteStatement::Step::Failed)
+        return fail();
+    if (!m_ascending) {
         for (int at = first; at <= last; ++at) {
             const auto places = byId.constFind(m_ids.at(at));
             if (places == byId.cend())
                 continue; // gone from the book since the set was opened
             for (FoundPlace place : *places) {
-                place.position = at;
+                place.position = m_positions.isEmpty() ? at : m_positions.at(at);
                 found.append(place);
             }
         }
@@ -192,45 +406,54 @@ bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
     return true;
 }
 
+void PlaceScan::addPlaceAt(int position, qint64 id, int start, QVector<FoundPlace>& found)
+{
+    const int inSet = position < 0 || m_positions.isEmpty() ? position : m_positions.at(position);
+    found.append({inSet, id, start, int(m_text.size())});
+    ++m_places;
+}
+
 void PlaceScan::findInRow(const RowText& row, int position, QVector<FoundPlace>& found)
 {
     if (!row.text) {
         addPlaces(ComposeSection(row.romanValue, row.bodyValue), position, row.id, found);
         return;
     }
-    if (m_asciiText.isEmpty()) {
-        addPlaces(ComposeSection(row.roman.isNull() ? QVariant() : QString::fromUtf8(row.roman),
-                                 row.body.isNull() ? QVariant() : QString::fromUtf8(row.body)),
-                  position, row.id, found);
-        return;
-    }
-    // The paragraph as UTF-8: in ASCII text an ASCII text is found in its bytes
-    // exactly where Find finds it in the decoded text.
+    const auto decoded = [&] {
+        addPlaces(ComposeSection(TextValue(row.roman), TextValue(row.body)), position, row.id,
+                  found);
+    };
+    if (m_asciiText.isEmpty())
+        return decoded();
+    // The paragraph as UTF-8: an ASCII text is found in its bytes exactly
+    // where Find finds it in the decoded text, unless the text has "s" or "k"
+    // and the paragraph the letters that fold to them.
     m_paragraph.clear();
     m_paragraph.append(TrimBlanks(row.roman));
     m_paragraph.append(". ");
     m_paragraph.append(row.body);
     m_paragraph.append("\r\n\r\n");
-    const qsizetype hit = FindAscii(m_paragraph, m_asciiText, m_skip, 0);
-    if (hit < 0) {
-        // Only U+017F and U+212A, folding to "s" and "k", could still make a place.
-        if (m_foldsFromOutsideAscii && !IsAscii(m_paragraph) && HoldsFoldingToAscii(m_paragraph))
-            addPlaces(QString::fromUtf8(m_paragraph), position, row.id, found);
-        return;
-    }
-    if (!IsAscii(m_paragraph)) {
-        addPlaces(QString::fromUtf8(m_paragraph), position, row.id, found);
-        return;
-    }
-    const int length = int(m_text.size());
-    ++m_sections;
-    for (qsizetype at = hit; at >= 0;
+    const qsizetype length = m_asciiText.size();
+    m_hits.clear();
+    for (qsizetype at = FindAscii(m_paragraph, m_asciiText, m_skip, 0); at >= 0;
          at = FindAscii(m_paragraph, m_asciiText, m_skip, at + length)) {
-        found.append({position, row.id, int(at), length});
-        ++m_places;
+        m_hits.append(at);
         if (m_extent == Extent::FirstPlaces)
             break;
     }
+    const bool folding =
+        m_foldsFromOutsideAscii && !IsAscii(m_paragraph) && HoldsFoldingToAscii(m_paragraph);
+    if (folding)
+        return decoded();
+    if (m_hits.isEmpty())
+        return;
+    // Decoding drops a byte order mark at the start of either column.
+    if (StartsWithByteOrderMark(row.roman) || StartsWithByteOrderMark(row.body) ||
+        !ToUtf16Offsets(m_paragraph, m_hits))
+        return decoded();
+    ++m_sections;
+    for (const qsizetype start : std::as_const(m_hits))
+        addPlaceAt(position, row.id, int(start), found);
 }
 
 void PlaceScan::addPlaces(const QString& paragraph, int position, qint64 id,
@@ -241,8 +464,7 @@ void PlaceScan::addPlaces(const QString& paragraph, int position, qint64 id,
         return;
     ++m_sections;
     for (; at >= 0; at = FindInPage(paragraph, m_text, at + int(m_text.size()))) {
-        found.append({position, id, at, int(m_text.size())});
-        ++m_places;
+        addPlaceAt(position, id, at, found);
         if (m_extent == Extent::FirstPlaces)
             break;
     }

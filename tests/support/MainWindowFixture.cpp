@@ -106,6 +106,9 @@ frmMain* MainWindowFixture::show(QWidget* splash)
     window->Start();
     if (!QTest::qWaitForWindowExposed(window))
         qWarning("MainWindowFixture: the main window was not exposed");
+    // The backups and the offer of kept notes follow the first paint.
+    if (!QTest::qWaitFor([window] { return window->isPastFirstPage(); }))
+        qWarning("MainWindowFixture: the main window did not finish its start");
     // Start() asked for the activation; asking twice would leave a second
     // activation pending that could arrive after the test opened a dialog.
     if (!WaitForActiveWindow(window)) {

@@ -32,6 +32,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "shell/StartupNotices.h"
+#include "shell/ui/FirstPageWatch.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindowViews.h"
@@ -46,6 +47,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 
 namespace orisande {
@@ -246,6 +248,8 @@ QString frmMain::refreshFailure(const QString& error) const
 void frmMain::Start()
 {
     m_started = true;
+    // What the first page does not need waits until it is on the screen.
+    new FirstPageWatch(this, [this] { QTimer::singleShot(0, this, [this] { afterFirstPage(); }); });
     startMarks();
     // The load has opened the record set on the whole book (to know it is not
     // empty); its first row becomes current again, and the record-change
@@ -258,6 +262,15 @@ void frmMain::Start()
     fitToScreen();
     raise();
     activateWindow();
+}
+
+// Queued once more after the first paint, so that what else waited for the
+// page (the windows' icon, the first-page report) comes first.
+void frmMain::afterFirstPage()
+{
+    if (m_unloaded || m_pastFirstPage)
+        return;
+    m_pastFirstPage = true;
     // The full copy of the book is made in small steps between the reader's actions.
     m_noteGuard->startBackups();
     if (!m_historyNotice.isEmpty())

@@ -76,6 +76,9 @@ public:
     bool Load();
     void Start();
     bool isStarted() const { return m_started; }
+    // Once the first page has been painted: the backups have started, and
+    // notes kept from an earlier run have been offered.
+    bool isPastFirstPage() const { return m_pastFirstPage; }
     // Ends the run as File, Exit does, without asking or telling the reader
     // anything (a signal, a logout): a note that cannot be saved goes to a
     // file of unsaved notes (or, when none can be written, to the standard
@@ -205,6 +208,7 @@ private:
     QString openFailure(const QString& error) const;
     QString refreshFailure(const QString& error) const;
     void closeSplash();
+    void afterFirstPage();
     void startMarks();
     // The rows of datMain in its order, as Find All and the marks look through them.
     FindAllRows recordSetRows() const;
@@ -228,6 +232,7 @@ private:
     QString m_databaseName;
     bool m_unloaded = false;
     bool m_started = false;
+    bool m_pastFirstPage = false;
     bool m_quiet = false; // the run ends without a reader to ask
     bool m_showingNote = false;
     // While the reader moves by the navigator or the scroll bar, a page with
