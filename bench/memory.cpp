@@ -34,8 +34,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 using namespace orisande;
 using orisande::bench::SilentDialogs;
@@ -101,8 +103,24 @@ int runSession(const QString& home)
         std::fflush(stdout);
     };
     sample("first page shown");
-    window->database().startSearchIndex(home + QStringLiteral("/cache/orisande"));
-    window->database().searchIndex().waitForBuild();
+    {
+        // The index is made on a thread of its own: its memory is sampled meanwhile.
+        std::atomic<bool> making{true};
+        std::atomic<long> largest{0};
+        std::thread sampler([&] {
+            while (making) {
+                largest = std::max(largest.load(), anonymousMemory());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        window->database().startSearchIndex(home + QStringLiteral("/cache/orisande"));
+        window->database().searchIndex().waitForBuild();
+        making = false;
+        sampler.join();
+        peak = std::max(peak, largest.load());
+        std::printf("  %-44s %7.1f MB\n", "while the search index is made (largest)",
+                    double(largest.load()) / 1024.0);
+    }
     window->database().searchIndex().isReady();
     sample("search index made");
 

@@ -1,5 +1,6 @@
 #include "BookFixtures.h"
 #include "book/file/BookDatabase.h"
+#include "book/index/DistinctTrigrams.h"
 #include "book/index/SearchIndex.h"
 #include "book/index/TrigramQuery.h"
 #include "book/jet/JetLike.h"
@@ -16,6 +17,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace orisande;
 using namespace orisande::test;
@@ -83,6 +86,20 @@ QVector<qint64> FindWalk(BookDatabase& database, const QString& source, const QS
     return hits;
 }
 
+// Waits, looking every millisecond, until the index is at this stage or past
+// it; the time it took, or -1 when it was not reached within a minute.
+double WaitForStage(const SearchIndex& index, SearchIndexStage stage)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (index.stage() < stage) {
+        if (timer.elapsed() > 60000)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
@@ -104,11 +121,14 @@ private Q_SLOTS:
     void aThemeSearchReadsABodyChangedSinceTheIndexWasMade();
     void anIndexOfAnotherBookLeavesTheThemeSearchToTheScan();
     void theTokenizerFoldsLikeTheMatcher();
+    void eachTrigramOnceMakesTheSameIndex();
     void theBookIsLeftByteForByteAsItWas();
     void anIndexFileIsTheReadersAlone();
     void aChangedBodyIsScannedUntilTheIndexIsMadeAgain();
     void anOwnNoteKeepsTheIndexInUse();
     void aCacheThatCannotBeWrittenMeansScanning();
+    void closingTheBookStopsTheIndexAtOnce_data();
+    void closingTheBookStopsTheIndexAtOnce();
 
 private:
     struct Book
@@ -365,6 +385,97 @@ void tst_SearchIndex::theTokenizerFoldsLikeTheMatcher()
     QVERIFY(!FoldsAlikeInTrigramIndex(0x0432)); // U+1C80 folds to it, the tokenizer keeps it
 }
 
+namespace {
+
+// The pages of an index of these texts made on a connection of its own,
+// through the tokenizer that hands each trigram of a text over once or
+// through SQLite's own.
+QList<QByteArray> IndexPages(const QStringList& texts, bool eachOnce)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK)
+        return {};
+    QList<QByteArray> pages;
+    if ((!eachOnce || HandEachTrigramOnce(db)) &&
+        sqlite3_exec(db,
+                     "CREATE VIRTUAL TABLE bodies USING fts5(body, tokenize = 'trigram', detail "
+                     "= none, content = '', columnsize = 0)",
+                     nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO bodies (rowid, body) VALUES (?1, ?2)", -1, &insert,
+                           nullptr);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QByteArray text = texts[i].toUtf8();
+            sqlite3_bind_int64(insert, 1, i + 1);
+            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "INSERT INTO bodies (bodies) VALUES ('optimize')", nullptr, nullptr,
+                     nullptr);
+        sqlite3_stmt* select = nullptr;
+        // Record 1 holds the count of tokens for ranking, which the index is not used for.
+        sqlite3_prepare_v2(db, "SELECT id, block FROM bodies_data WHERE id <> 1 ORDER BY id", -1,
+                           &select, nullptr);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            pages << QByteArray::number(sqlite3_column_int64(select, 0)) + ':' +
+                         QByteArray(static_cast<const char*>(sqlite3_column_blob(select, 1)),
+                                    sqlite3_column_bytes(select, 1));
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return pages;
+}
+
+// How many times the trigram "aaa" of "aaaaaa" is indexed in a table that
+// keeps every position, on a connection with the tokenizer or without.
+int IndexedRepeats(bool eachOnce)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK)
+        return -1;
+    int count = -1;
+    if ((!eachOnce || HandEachTrigramOnce(db)) &&
+        sqlite3_exec(db,
+                     "CREATE VIRTUAL TABLE t USING fts5(body, tokenize = 'trigram'); CREATE "
+                     "VIRTUAL TABLE v USING fts5vocab(t, 'instance'); INSERT INTO t VALUES "
+                     "('aaaaaa')",
+                     nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM v WHERE term = 'aaa'", -1, &select, nullptr);
+        if (sqlite3_step(select) == SQLITE_ROW)
+            count = sqlite3_column_int(select, 0);
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+} // namespace
+
+// The index is made through a tokenizer of the program's that drops the
+// repeats of a trigram within a text: it makes the very pages SQLite's own
+// trigram tokenizer makes (an index with detail=none keeps no positions),
+// for texts of every script the books hold, but for the count of tokens.
+void tst_SearchIndex::eachTrigramOnceMakesTheSameIndex()
+{
+    QCOMPARE(IndexedRepeats(false), 4);
+    QCOMPARE(IndexedRepeats(true), 1); // it is the one in use
+
+    QStringList texts;
+    for (const BookRow& row : WithFoldingTexts(SampleBookRows()))
+        texts << row.body.toString();
+    texts << FoldingTexts;
+    texts << QStringLiteral("\u13A0\u13A1\u13A2\u13A0\u13A1\u13A2 \u4E00\u4E8C\u4E09\u4E00\u4E8C"
+                            "\u4E09 \U0001F600\U0001F601\U0001F602\U0001F600\U0001F601\U0001F602");
+    texts << QString() << QStringLiteral("ab") << QStringLiteral("aaaaaaaaaaaaaaaaaaaa");
+    const QList<QByteArray> ownPages = IndexPages(texts, false);
+    QVERIFY(ownPages.size() > 2);
+    QCOMPARE(IndexPages(texts, true), ownPages);
+}
+
 // Opening a book made elsewhere, indexing it and searching it, its bodies
 // and its notes, leaves its file as it was, byte for byte.
 void tst_SearchIndex::theBookIsLeftByteForByteAsItWas()
@@ -477,6 +588,62 @@ void tst_SearchIndex::aCacheThatCannotBeWrittenMeansScanning()
     QVERIFY(!database->searchIndex().isReady());
     QCOMPARE(FindWalk(*database, BookTableName, QStringLiteral("kingfisher"), true, 5),
              QVector<qint64>{77});
+}
+
+void tst_SearchIndex::closingTheBookStopsTheIndexAtOnce_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addRow("while the bodies are read into it") << int(SearchIndexStage::Writing);
+    QTest::addRow("during its final merge") << int(SearchIndexStage::Merging);
+}
+
+// The book is closed (as the program closes it) while its index is being
+// made: the close does not wait for the index, and the half-made file is
+// gone, so no later open can take it for an index.
+void tst_SearchIndex::closingTheBookStopsTheIndexAtOnce()
+{
+    QFETCH(int, stage);
+    const QString& path = m_books[100].path;
+    QTemporaryDir cache;
+    // The time the final merge takes when it is left to finish.
+    double mergeMs = 0;
+    {
+        auto database = BookDatabase::open(path).database;
+        QVERIFY(database);
+        database->startSearchIndex(cache.path());
+        QVERIFY(WaitForStage(database->searchIndex(), SearchIndexStage::Merging) >= 0);
+        mergeMs = WaitForStage(database->searchIndex(), SearchIndexStage::Ended);
+        QVERIFY(mergeMs >= 0);
+        QVERIFY(database->searchIndex().isReady());
+    }
+    for (const QString& file : QDir(cache.path()).entryList(QDir::Files))
+        QVERIFY(QFile::remove(cache.filePath(file)));
+
+    auto database = BookDatabase::open(path).database;
+    QVERIFY(database);
+    database->startSearchIndex(cache.path());
+    QVERIFY(WaitForStage(database->searchIndex(), SearchIndexStage(stage)) >= 0);
+    if (SearchIndexStage(stage) == SearchIndexStage::Writing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QCOMPARE(database->searchIndex().stage(), SearchIndexStage(stage));
+    QElapsedTimer close;
+    close.start();
+    database.reset();
+    const double closeMs = double(close.nsecsElapsed()) / 1e6;
+    QVERIFY2(
+        closeMs < mergeMs / 2,
+        qPrintable(
+            QStringLiteral("the close took %1 ms, the merge %2 ms").arg(closeMs).arg(mergeMs)));
+    QCOMPARE(QDir(cache.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // The next open makes the index whole.
+    database = BookDatabase::open(path).database;
+    QVERIFY(database);
+    database->startSearchIndex(cache.path());
+    database->searchIndex().waitForBuild();
+    QVERIFY(database->searchIndex().isReady());
+    QCOMPARE(QueryIds(*database, QStringLiteral("kingfisher")),
+             QueryIds(*m_books[100].scanned, QStringLiteral("kingfisher")));
 }
 
 QTEST_GUILESS_MAIN(tst_SearchIndex)

@@ -75,9 +75,10 @@ void SearchIndex::launch()
     m_ownCommits.clear();
     m_done = false;
     m_cancel = false;
+    m_stage = SearchIndexStage::Starting;
     const QString indexPath = m_folder + QLatin1Char('/') + fileNameFor(m_bookPath, *m_identity);
     m_worker = std::thread([this, book = m_bookPath, identity = *m_identity, indexPath] {
-        m_build = BuildSearchIndex(book, identity, indexPath, m_cancel);
+        m_build = BuildSearchIndex(book, identity, indexPath, m_cancel, &m_stage);
         m_done.store(true, std::memory_order_release);
     });
 }

@@ -44,6 +44,8 @@ public:
     bool isReady();
     // The book file it indexes, as it was named to it.
     const QString& bookPath() const { return m_bookPath; }
+    // How far the thread making or checking the index has come.
+    SearchIndexStage stage() const { return m_stage.load(std::memory_order_acquire); }
     // Waits until the thread has ended (for tests and the benchmark).
     void waitForBuild();
 
@@ -78,6 +80,7 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_done{false};
+    std::atomic<SearchIndexStage> m_stage{SearchIndexStage::Starting};
     SearchIndexBuild m_build; // written by the worker before m_done
     bool m_ready = false;
     bool m_failed = false;

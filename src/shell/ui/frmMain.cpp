@@ -31,6 +31,7 @@
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
+#include "shell/BookPrefetch.h"
 #include "shell/StartupNotices.h"
 #include "shell/ui/FirstPageWatch.h"
 #include "shell/ui/MainControls.h"
@@ -180,7 +181,9 @@ bool frmMain::LoadDataBase()
                           MessageButtons::Ok);
     if (!FileExists(m_databaseName))
         return refuseLoad(MissingDatabaseMessage, MessageIcon::Stop);
-    PreparedBook opened = PrepareBook(m_databaseName, m_folders);
+    std::optional<PrefetchedBook> ahead =
+        m_prefetch ? m_prefetch->take(m_databaseName) : std::nullopt;
+    PreparedBook opened = ahead ? std::move(ahead->book) : PrepareBook(m_databaseName, m_folders);
     if (!opened.database)
         return refuseLoad(openFailure(opened.error), MessageIcon::Stop);
     m_database = std::move(opened.database);
@@ -193,10 +196,17 @@ bool frmMain::LoadDataBase()
         return refuseLoad(LockUnavailableMessage(m_database->path(), m_bookLock->error()),
                           MessageIcon::Exclamation);
 
-    m_datMain = std::make_unique<RecordSet>(*m_database);
     // A book without a single section has no page to show.
-    m_datMain->setRecordSource(BookTableName);
-    if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0)
+    bool refreshed = false;
+    if (ahead) {
+        m_datMain = std::move(ahead->records);
+        refreshed = ahead->refreshed;
+    } else {
+        m_datMain = std::make_unique<RecordSet>(*m_database);
+        m_datMain->setRecordSource(BookTableName);
+        refreshed = m_datMain->Refresh();
+    }
+    if (!refreshed || m_datMain->RecordCount() == 0)
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
     m_noteGuard =
         std::make_unique<NoteGuard>(this, m_dialogs, *m_database, *m_datMain,
