@@ -39,6 +39,7 @@
 #include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/frmMain.h"
 #include "support/SilentDialogs.h"
 
@@ -476,28 +477,30 @@ void MeasureRecordSet(const Book& book, BookDatabase& scanned, BookDatabase& ind
         [&] { return qint64(ListHeaders(records, flags).lines.size()); },
         [&] { return HeadersFloor(book, 0, lines); }, [&] { records.MoveFirst(); });
 
-    RecordSet feast(scanned);
     const Word theme(Theme);
-    measure(
-        "Feast theme search", s,
-        [&] {
-            const ThemeSearchResult found = FindThemeSections(scanned, Theme);
-            feast.setRecordSource(ThemeRecordSource(found.ids));
-            feast.Refresh();
-            feast.MoveLast();
-            return qint64(feast.RecordCount());
-        },
-        [&] {
-            QString buffer;
-            return qint64(
-                std::count_if(book.bodies8.cbegin(), book.bodies8.cend(),
-                              [&](const QByteArray& b) { return Holds(b, theme, buffer); }));
-        },
-        nullptr,
-        [&] {
-            return qint64(std::count_if(book.bodies.cbegin(), book.bodies.cend(),
-                                        [](const QString& body) { return Has(body, Theme); }));
-        });
+    const auto themeFloor = [&] {
+        QString buffer;
+        return qint64(std::count_if(book.bodies8.cbegin(), book.bodies8.cend(),
+                                    [&](const QByteArray& b) { return Holds(b, theme, buffer); }));
+    };
+    const auto themeFloorQt = [&] {
+        return qint64(std::count_if(book.bodies.cbegin(), book.bodies.cend(),
+                                    [](const QString& body) { return Has(body, Theme); }));
+    };
+    for (SearchIndex* index : {static_cast<SearchIndex*>(nullptr), &indexed.searchIndex()}) {
+        // The wizard's book is a connection of its own; the index is the main window's.
+        RecordSet feast(scanned);
+        measure(
+            std::string("Feast theme search") + (index ? " (index)" : " (scan)"), s,
+            [&] {
+                const ThemeSearchResult found = FindThemeSections(scanned, Theme, index);
+                feast.setRecordSource(ThemeRecordSource(found.ids));
+                feast.Refresh();
+                feast.MoveLast();
+                return qint64(feast.RecordCount());
+            },
+            themeFloor, nullptr, themeFloorQt);
+    }
 
     const qint64 middle = book.rows.size() / 2;
     measure(
@@ -555,7 +558,7 @@ void MeasureMainWindow(const Book& book)
         },
         [&] { return FirstHolding(book.bodies8, book.ids, 1, absent); }, first);
 
-    frmNoteSearch* search = ShowNoteSearch(*window);
+    frmNoteSearch* search = ShowNoteSearch(window->views().noteSearch);
     search->txtNoteSearch()->setText(NoteText);
     const Word note(NoteText);
     measure(

@@ -6,6 +6,7 @@
 #include "navigation/HeaderListing.h"
 #include "navigation/ui/frmHeaders.h"
 #include "search/ui/frmQuery.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/frmMain.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
@@ -96,7 +97,7 @@ private:
 
 frmHeaders* HeadersTest::openHeaders()
 {
-    frmHeaders* headers = ShowHeadersIndex(*m_fixture.window());
+    frmHeaders* headers = ShowHeadersIndex(m_fixture.window()->views().navigation);
     if (headers && !test::WaitUntilFocused(headers))
         qWarning("the headers index did not become active");
     return headers;

@@ -3,6 +3,7 @@
 // them (section, time, first line), where each is put back into its
 // section's note (after the stored one when that is another), kept for later
 // or discarded, with the reader's keys.
+#include "book/notes/BookBackup.h"
 #include "book/notes/UnsavedNotes.h"
 #include "common/ui/TextBox.h"
 #include "support/FileContents.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -44,6 +46,7 @@ private Q_SLOTS:
 
     void keptNotesAreOfferedBack();
     void nothingKeptNothingOffered();
+    void offeredOnceTheFirstPageIsPainted();
     void theWindowsControlsAreNamedInTabOrder();
 
 private:
@@ -207,6 +210,48 @@ void KeptNotesTest::theWindowsControlsAreNamedInTabOrder()
     QTRY_VERIFY(!OpenWindow(QStringLiteral("frmUnsavedNotes")));
     QCOMPARE(ReadFileBytes(pathOf({false, QStringLiteral("1-2026-12-31-101500.txt"), {}})),
              QByteArray("a"));
+}
+
+// The start shows the first page before it looks for kept notes and starts
+// the backups; both still come, right after that page is painted.
+void KeptNotesTest::offeredOnceTheFirstPageIsPainted()
+{
+    m_fixture.prepare(MainWindowFixture::SimpleRows(3));
+    const KeptFile file{false, QStringLiteral("2-2026-12-31-101600.txt"), "kept"};
+    QDir().mkpath(QFileInfo(pathOf(file)).absolutePath());
+    QVERIFY(WriteFileBytes(pathOf(file), file.note));
+    auto* window = new frmMain(m_fixture.settings(), m_fixture.store(), m_fixture.dialogs(),
+                               m_fixture.folders());
+    QVERIFY(window->Load());
+
+    struct PaintWatch final : QObject
+    {
+        bool painted = false;
+        bool offeredBeforePaint = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                offeredBeforePaint = OpenWindow(QStringLiteral("frmUnsavedNotes")) != nullptr;
+            }
+            return false;
+        }
+    } watch;
+    txtMain(window)->viewport()->installEventFilter(&watch);
+    window->Start();
+    QVERIFY(!OpenWindow(QStringLiteral("frmUnsavedNotes")));
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    QCOMPARE(window->backups()->fullCopyState(), BookBackups::FullCopyState::Idle);
+
+    QTRY_VERIFY(OpenWindow(QStringLiteral("frmUnsavedNotes")));
+    QVERIFY(watch.painted);
+    QVERIFY(!watch.offeredBeforePaint);
+    QVERIFY(window->isPastFirstPage());
+    QCOMPARE(m_fixture.dialogs().messages.size(), 1);
+    QVERIFY(window->backups()->fullCopyState() != BookBackups::FullCopyState::Idle);
+    txtMain(window)->viewport()->removeEventFilter(&watch);
+    window->close();
+    delete window;
 }
 
 QTEST_MAIN(KeptNotesTest)

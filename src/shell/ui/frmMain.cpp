@@ -5,7 +5,7 @@
 #include "book/file/BookLock.h"
 #include "book/file/BookMessages.h"
 #include "book/file/BookPreparation.h"
-#include "book/jet/JetImport.h"
+#include "book/file/JetImport.h"
 #include "book/notes/BookBackup.h"
 #include "book/notes/NoteBinding.h"
 #include "book/records/PageComposition.h"
@@ -31,9 +31,12 @@
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
+#include "shell/BookPrefetch.h"
 #include "shell/StartupNotices.h"
+#include "shell/ui/FirstPageWatch.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/NoteGuard.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/ReadingTrail.h"
@@ -45,6 +48,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 
 namespace orisande {
@@ -60,6 +64,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     : m_settings(settings), m_store(store), m_dialogs(dialogs), m_folders(std::move(folders)),
       m_splash(splash)
 {
+    m_views = std::make_unique<MainWindowViews>(*this);
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
@@ -67,13 +72,13 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     qApp->installEventFilter(new FocusReturn(this));
     buildControls();
     connectControls();
-    m_findText =
-        std::make_unique<FindTextController>(*this, m_controls->txtFind, m_controls->txtMain);
+    m_findText = std::make_unique<FindTextController>(m_views->find, m_controls->txtFind,
+                                                      m_controls->txtMain);
     m_notePane = std::make_unique<NotePane>(
-        *this, NotePane::Controls{m_controls->txtMain, m_controls->txtNote, m_controls->cmdBar,
-                                  m_controls->famPirsel});
-    m_highlighter =
-        std::make_unique<PageHighlighter>(*this, m_controls->txtFind, m_controls->txtMain);
+        m_views->notePane, NotePane::Controls{m_controls->txtMain, m_controls->txtNote,
+                                              m_controls->cmdBar, m_controls->famPirsel});
+    m_highlighter = std::make_unique<PageHighlighter>(m_views->highlight, m_controls->txtFind,
+                                                      m_controls->txtMain);
     setUpZoom();
 }
 
@@ -176,11 +181,14 @@ bool frmMain::LoadDataBase()
                           MessageButtons::Ok);
     if (!FileExists(m_databaseName))
         return refuseLoad(MissingDatabaseMessage, MessageIcon::Stop);
-    PreparedBook opened = PrepareBook(m_databaseName, m_folders);
+    std::optional<PrefetchedBook> ahead =
+        m_prefetch ? m_prefetch->take(m_databaseName) : std::nullopt;
+    PreparedBook opened = ahead ? std::move(ahead->book) : PrepareBook(m_databaseName, m_folders);
     if (!opened.database)
         return refuseLoad(openFailure(opened.error), MessageIcon::Stop);
     m_database = std::move(opened.database);
-    m_database->setBackupFolder(BackupFolder(m_folders.userDataFolder));
+    m_database->setRestoreAdvice(
+        NewestHealthyBackupAdviceIn(BackupFolder(m_folders.userDataFolder)));
     m_bookLock = std::make_unique<BookLock>(m_database->path());
     if (m_bookLock->state() == BookLock::State::HeldByOther)
         return refuseLoad(AlreadyOpenMessage, MessageIcon::Information);
@@ -188,10 +196,17 @@ bool frmMain::LoadDataBase()
         return refuseLoad(LockUnavailableMessage(m_database->path(), m_bookLock->error()),
                           MessageIcon::Exclamation);
 
-    m_datMain = std::make_unique<RecordSet>(*m_database);
     // A book without a single section has no page to show.
-    m_datMain->setRecordSource(BookTableName);
-    if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0)
+    bool refreshed = false;
+    if (ahead) {
+        m_datMain = std::move(ahead->records);
+        refreshed = ahead->refreshed;
+    } else {
+        m_datMain = std::make_unique<RecordSet>(*m_database);
+        m_datMain->setRecordSource(BookTableName);
+        refreshed = m_datMain->Refresh();
+    }
+    if (!refreshed || m_datMain->RecordCount() == 0)
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
     m_noteGuard =
         std::make_unique<NoteGuard>(this, m_dialogs, *m_database, *m_datMain,
@@ -221,7 +236,9 @@ QString frmMain::openFailure(const QString& error) const
     if (DetectBookFileKind(m_databaseName) != BookFileKind::Sqlite)
         return error;
     if (const std::optional<QString> damage = BookDamage(m_databaseName))
-        return DamagedBookMessage(m_databaseName, *damage, BackupFolder(m_folders.userDataFolder));
+        return DamagedBookMessage(
+            m_databaseName, *damage,
+            NewestHealthyBackupAdviceIn(BackupFolder(m_folders.userDataFolder)));
     return error;
 }
 
@@ -229,7 +246,7 @@ QString frmMain::refreshFailure(const QString& error) const
 {
     const QString& path = m_database->path();
     if (const std::optional<QString> damage = m_database->damage())
-        return DamagedBookMessage(path, *damage, m_database->backupFolder());
+        return DamagedBookMessage(path, *damage, m_database->restoreAdvice());
     if (error.isEmpty())
         return EmptyBookMessage.arg(path);
     if (error.startsWith(QLatin1String("The book ")))
@@ -241,6 +258,8 @@ QString frmMain::refreshFailure(const QString& error) const
 void frmMain::Start()
 {
     m_started = true;
+    // What the first page does not need waits until it is on the screen.
+    new FirstPageWatch(this, [this] { QTimer::singleShot(0, this, [this] { afterFirstPage(); }); });
     startMarks();
     // The load has opened the record set on the whole book (to know it is not
     // empty); its first row becomes current again, and the record-change
@@ -253,6 +272,15 @@ void frmMain::Start()
     fitToScreen();
     raise();
     activateWindow();
+}
+
+// Queued once more after the first paint, so that what else waited for the
+// page (the windows' icon, the first-page report) comes first.
+void frmMain::afterFirstPage()
+{
+    if (m_unloaded || m_pastFirstPage)
+        return;
+    m_pastFirstPage = true;
     // The full copy of the book is made in small steps between the reader's actions.
     m_noteGuard->startBackups();
     if (!m_historyNotice.isEmpty())
@@ -287,7 +315,7 @@ void frmMain::afterRecordChange()
         showCurrentNote();
         m_trail->recordChanged();
     }
-    HandleRecordChange(*m_datMain, *this, m_flags);
+    HandleRecordChange(*m_datMain, m_views->recordChange, m_flags);
 }
 
 void frmMain::showCurrentNote()
