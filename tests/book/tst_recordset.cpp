@@ -2,6 +2,7 @@
 #include "RecordSetProbe.h"
 #include "book/records/RecordSet.h"
 #include "support/TestEnvironment.h"
+#include "support/WriteNote.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -810,7 +811,7 @@ void tst_RecordSet::aFindSeesWhatWasWrittenSinceTheLastOne()
     RecordSet& records = *m_records;
     const auto write = [&](qint64 id, const QString& note) {
         if (!otherProgram)
-            return m_book->writeNote(id, note).isEmpty();
+            return WriteNote(*m_book, id, note).isEmpty();
         sqlite3* other = nullptr;
         bool written =
             sqlite3_open(QFile::encodeName(m_book->path()).constData(), &other) == SQLITE_OK;
