@@ -72,6 +72,14 @@ double medianMs(const std::function<void()>& run, const std::function<void()>& a
     return median(times);
 }
 
+// The note of this section as the book holds it now (null for none).
+QVariant storedNote(const BookDatabase& book, qint64 id)
+{
+    SqliteStatement read = book.statement(QStringLiteral("SELECT note FROM tblMain WHERE ID = ?1"));
+    read.bind(1, id);
+    return read.step() == SQLITE_ROW ? read.value(0) : QVariant();
+}
+
 // The sample book, or the 100x book, or the 100x book repeated ten times
 // (written by SQLite itself, so the bench never holds 468 MB of text).
 QString writeBook(const QString& path, int scale)
@@ -159,8 +167,12 @@ void benchScale(const QString& root, int scale)
     QDateTime now = QDateTime::currentDateTime();
     const BackupClock clock = [&] { return now; };
     int serial = 0;
+    const qint64 noteId = NoteEvery * 2;
+    QVariant stored = storedNote(*book, noteId);
     const auto writeOne = [&] {
-        book->writeNote(NoteEvery * 2, QStringLiteral("Written by the bench, %1.").arg(++serial));
+        const QString note = QStringLiteral("Written by the bench, %1.").arg(++serial);
+        if (book->writeNoteOver(noteId, note, stored).outcome == NoteWriteResult::Outcome::Written)
+            stored = note;
     };
 
     const double floorMs = medianMs(writeOne); // no backup hooked yet

@@ -23,6 +23,7 @@
 #include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/frmMain.h"
 #include "support/SilentDialogs.h"
 
@@ -148,7 +149,7 @@ void benchMainWindow(const QString& root)
     auto* findBox = window->findChild<QLineEdit*>(QStringLiteral("txtFind"));
     TextBox* box = window->findChild<TextBox*>(QStringLiteral("txtMain"));
     // The same work as the window's own highlighter after a page composition.
-    PageHighlighter highlighter(*window, findBox, box);
+    PageHighlighter highlighter(window->views().highlight, findBox, box);
     qsizetype characters = 0;
     for (const ComposedPage& page : pages)
         characters += page.text.size();

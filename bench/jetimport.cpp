@@ -1,7 +1,7 @@
 // Prints the time to import a delivered Jet book of 165 sections, the size
 // of the sample book, with notes on a third of its sections.
 
-#include "book/jet/JetImport.h"
+#include "book/file/JetImport.h"
 
 #include "../tests/jet/JetWriter.h"
 #include "book/reference/SampleBook.h"

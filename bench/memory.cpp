@@ -22,6 +22,7 @@
 #include "settings/LoadSaveSettings.h"
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/frmMain.h"
 #include "support/SilentDialogs.h"
 
@@ -33,8 +34,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 using namespace orisande;
 using orisande::bench::SilentDialogs;
@@ -100,8 +103,24 @@ int runSession(const QString& home)
         std::fflush(stdout);
     };
     sample("first page shown");
-    window->database().startSearchIndex(home + QStringLiteral("/cache/orisande"));
-    window->database().searchIndex().waitForBuild();
+    {
+        // The index is made on a thread of its own: its memory is sampled meanwhile.
+        std::atomic<bool> making{true};
+        std::atomic<long> largest{0};
+        std::thread sampler([&] {
+            while (making) {
+                largest = std::max(largest.load(), anonymousMemory());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        window->database().startSearchIndex(home + QStringLiteral("/cache/orisande"));
+        window->database().searchIndex().waitForBuild();
+        making = false;
+        sampler.join();
+        peak = std::max(peak, largest.load());
+        std::printf("  %-44s %7.1f MB\n", "while the search index is made (largest)",
+                    double(largest.load()) / 1024.0);
+    }
     window->database().searchIndex().isReady();
     sample("search index made");
 
@@ -136,19 +155,26 @@ int runSession(const QString& home)
         sample("the whole book again");
         ListHeaders(records, window->flags());
         sample("headers index");
-        frmNoteSearch* search = ShowNoteSearch(*window);
+        frmNoteSearch* search = ShowNoteSearch(window->views().noteSearch);
         search->txtNoteSearch()->setText(QStringLiteral("thought"));
         for (int i = 0; i < 5; ++i)
             search->cmdNoteSearch_Click(2);
         search->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sample("note searches");
-        const ThemeSearchResult theme =
-            FindThemeSections(window->database(), QStringLiteral("mercy"));
-        RecordSet feast(window->database());
-        feast.setRecordSource(ThemeRecordSource(theme.ids));
-        feast.Refresh();
-        sample("Feast theme search");
+        {
+            // The wizard's own connection to the book, with the main window's index.
+            const BookOpenResult wizardBook = BookDatabase::open(window->database().path());
+            if (!wizardBook.database)
+                return 1;
+            const ThemeSearchResult theme = FindThemeSections(
+                *wizardBook.database, QStringLiteral("mercy"), &window->database().searchIndex());
+            RecordSet feast(*wizardBook.database);
+            feast.setRecordSource(ThemeRecordSource(theme.ids));
+            feast.Refresh();
+            feast.MoveLast();
+            sample("Feast theme search");
+        }
         for (const qint64 section :
              {qint64(2), qint64(records.RecordCount() / 2), qint64(records.RecordCount() - 12)}) {
             records.FindFirst(SectionCriteria(section));

@@ -1,79 +1,40 @@
 #include "search/PlaceScan.h"
 
 #include "book/file/BookDatabase.h"
+#include "book/index/TextCandidates.h"
 #include "book/records/PageComposition.h"
 #include "book/sqlite/SqliteStatement.h"
 #include "common/LineBreaks.h"
+#include "search/Utf8Bytes.h"
 
 #include <QHash>
 #include <algorithm>
-#include <array>
+#include <limits>
+#include <optional>
 
 namespace orisande {
 
 namespace {
 
-char Lower(char c)
+// Whether a place of the text could lie outside the body: in the numeral,
+// across the ". " after it or in the line breaks at the end. A text without
+// ".", line breaks or a leading blank can lie outside the body only within
+// the numeral, so the index's rows and the numerals that hold it are all
+// that can hold a place.
+bool IndexCanNarrow(const QString& text)
 {
-    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    return text.size() >= 3 && !text.startsWith(QLatin1Char(' ')) &&
+           !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('\r')) &&
+           !text.contains(QLatin1Char('\n'));
 }
 
-bool IsAscii(QByteArrayView text)
+QVariant TextValue(QByteArrayView bytes)
 {
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    return bytes.isNull() ? QVariant() : QVariant(QString::fromUtf8(bytes));
 }
 
-// The first place of an ASCII text (in small letters) in UTF-8 text from
-// `from` on, ASCII letters of either case matching; -1 if none. Horspool's
-// search over the bytes with letters folded, skip from AsciiSkips.
-qsizetype FindAscii(QByteArrayView text, QByteArrayView lower, const std::array<quint8, 256>& skip,
-                    qsizetype from)
-{
-    const qsizetype n = lower.size();
-    const char* data = text.data();
-    const char lastOfText = lower.back();
-    for (qsizetype at = from; at + n <= text.size();) {
-        const char end = Lower(data[at + n - 1]);
-        if (end == lastOfText) {
-            qsizetype k = 0;
-            while (k < n - 1 && Lower(data[at + k]) == lower[k])
-                ++k;
-            if (k == n - 1)
-                return at;
-        }
-        at += skip[static_cast<unsigned char>(end)];
-    }
-    return -1;
-}
-
-std::array<quint8, 256> AsciiSkips(QByteArrayView lower)
-{
-    std::array<quint8, 256> skip;
-    const qsizetype n = lower.size();
-    skip.fill(quint8(std::min<qsizetype>(n, 255)));
-    for (qsizetype i = 0; i + 1 < n; ++i)
-        skip[static_cast<unsigned char>(lower[i])] = quint8(std::min<qsizetype>(n - 1 - i, 255));
-    return skip;
-}
-
-// Whether UTF-8 text holds U+017F or U+212A, which fold to "s" and "k".
-bool HoldsFoldingToAscii(QByteArrayView text)
-{
-    return text.indexOf(QByteArrayView("\xC5\xBF")) >= 0 ||
-           text.indexOf(QByteArrayView("\xE2\x84\xAA")) >= 0;
-}
-
-QByteArrayView TrimBlanks(QByteArrayView text)
-{
-    while (!text.isEmpty() && text.front() == ' ')
-        text = text.sliced(1);
-    while (!text.isEmpty() && text.back() == ' ')
-        text = text.chopped(1);
-    return text;
-}
+// Numerals read in one step of the numerals' walk, per row asked for.
+constexpr int NumeralsPerRow = 32;
 
 } // namespace
 
@@ -90,70 +51,193 @@ struct PlaceScan::RowText
 
 PlaceScan::PlaceScan(BookDatabase& database, QVector<qint64> ids, bool wholeTable, QString text,
                      Extent extent)
-    : m_database(database), m_ids(std::move(ids)), m_wholeTable(wholeTable),
-      m_text(std::move(text)), m_extent(extent)
+    : m_database(database), m_ids(std::move(ids)), m_text(std::move(text)), m_extent(extent)
 {
-    if (m_text.isEmpty())
+    if (m_text.isEmpty()) {
+        m_stage = Stage::ReadRows;
         m_next = int(m_ids.size());
-    m_rangeReads = m_wholeTable && std::is_sorted(m_ids.cbegin(), m_ids.cend()) &&
-                   std::adjacent_find(m_ids.cbegin(), m_ids.cend()) == m_ids.cend();
+    }
+    m_ascending = wholeTable && std::is_sorted(m_ids.cbegin(), m_ids.cend()) &&
+                  std::adjacent_find(m_ids.cbegin(), m_ids.cend()) == m_ids.cend();
     const QByteArray utf8 = m_text.toUtf8();
     if (IsAscii(utf8)) {
-        for (const char c : utf8)
-            m_asciiText.append(Lower(c));
+        LowerAscii(utf8, m_asciiText);
         m_foldsFromOutsideAscii = m_asciiText.contains('s') || m_asciiText.contains('k');
-        m_skip = AsciiSkips(m_asciiText);
     }
+}
+
+PlaceScan::~PlaceScan() = default;
+
+bool PlaceScan::atEnd() const
+{
+    return !m_error.isEmpty() || (m_stage == Stage::ReadRows && m_next >= m_ids.size());
 }
 
 bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
 {
     if (atEnd())
         return m_error.isEmpty();
-    const int first = m_next;
-    const int last = std::min(int(m_ids.size()), first + std::max(1, rows)) - 1;
+    switch (m_stage) {
+    case Stage::AskIndex:
+        askIndex();
+        return true;
+    case Stage::ReadNumerals:
+        return readNumerals(rows);
+    case Stage::ReadRows:
+        break;
+    }
+    return readRows(rows, found);
+}
+
+bool PlaceScan::fail()
+{
+    m_error = QStringLiteral("The sections could not be read from the book.");
+    m_stage = Stage::ReadRows;
+    m_next = int(m_ids.size());
+    return false;
+}
+
+// Asks the index for the rows whose body may hold the text. Rows it names in
+// great number are all read, as they would be without it.
+void PlaceScan::askIndex()
+{
+    m_stage = Stage::ReadRows;
+    if (!IndexCanNarrow(m_text))
+        return;
+    // Over more than half the whole table the rows are all read: the index
+    // is asked for no more than that.
+    const int most = m_ascending ? int(m_ids.size() / 2) + 1 : 0;
+    std::optional<QVector<qint64>> candidates =
+        BodiesThatMayHold(m_database.searchIndex(), m_text, most);
+    if (!candidates || (most > 0 && candidates->size() >= most))
+        return;
+    qsizetype inSet = 0;
+    for (const qint64 id : std::as_const(m_ids))
+        inSet += std::binary_search(candidates->cbegin(), candidates->cend(), id) ? 1 : 0;
+    if (inSet * 2 > m_ids.size())
+        return;
+    m_candidates = std::move(*candidates);
+    m_numeralsFrom = std::numeric_limits<qint64>::min();
+    m_stage = Stage::ReadNumerals;
+}
+
+// A run of the numerals' walk over the whole table, in ID order.
+bool PlaceScan::readNumerals(int rows)
+{
+    SqliteStatement* statement = m_database.preparedStatement(
+        QStringLiteral("SELECT ID, roman FROM tblMain WHERE ID >= ?1 ORDER BY ID LIMIT ?2"));
+    if (!statement)
+        return fail();
+    const int limit = std::max(1, rows) * NumeralsPerRow;
+    statement->bind(1, m_numeralsFrom);
+    statement->bind(2, qint64(limit));
+    int read = 0;
+    bool last = false;
+    SqliteStatement::Step step = SqliteStatement::Step::Done;
+    while ((step = statement->next()) == SqliteStatement::Step::Row) {
+        ++read;
+        const qint64 id = statement->integer(0);
+        last = id == std::numeric_limits<qint64>::max();
+        m_numeralsFrom = last ? id : id + 1;
+        if (statement->isNull(1))
+            continue;
+        if (statement->isText(1) && !m_asciiText.isEmpty() && IsAscii(statement->textBytes(1))) {
+            LowerAscii(statement->textBytes(1), m_paragraph);
+            if (FindBytes(m_paragraph, m_asciiText, 0) >= 0)
+                m_numerals.append(id);
+            continue;
+        }
+        // The numeral untrimmed: a text without a leading blank that the
+        // trimmed numeral holds, the numeral holds too.
+        if (FindInPage(statement->value(1).toString(), m_text) >= 0)
+            m_numerals.append(id);
+    }
+    statement->reset();
+    if (step != SqliteStatement::Step::Done)
+        return fail();
+    if (read < limit || last)
+        keepCandidateRows();
+    return true;
+}
+
+// Keeps the rows of the set that the index or the numerals name, in the
+// set's order, with their places in it.
+void PlaceScan::keepCandidateRows()
+{
+    QVector<qint64> kept;
+    QVector<int> positions;
+    for (int position = 0; position < m_ids.size(); ++position) {
+        const qint64 id = m_ids.at(position);
+        if (std::binary_search(m_candidates.cbegin(), m_candidates.cend(), id) ||
+            std::binary_search(m_numerals.cbegin(), m_numerals.cend(), id)) {
+            kept.append(id);
+            positions.append(position);
+        }
+    }
+    m_ids = std::move(kept);
+    m_positions = std::move(positions);
+    m_candidates.clear();
+    m_numerals.clear();
+    m_narrowed = true;
+    m_stage = Stage::ReadRows;
+}
+
+// The statement that reads the rows from `first` to `last` of those to read:
+// a range of IDs where they lie close together, else a list of IDs rounded
+// up to a power of two, the last one repeated, so that few statements serve
+// every run.
+SqliteStatement* PlaceScan::rowsStatement(int first, int last)
+{
     const QString fields = QStringLiteral("SELECT ID, roman, body FROM tblMain WHERE ");
-    SqliteStatement* statement = nullptr;
     const int size = last - first + 1;
-    if (m_rangeReads) {
-        statement = m_database.preparedStatement(
+    if (m_ascending && m_ids.at(last) - m_ids.at(first) < 2 * qint64(size)) {
+        SqliteStatement* statement = m_database.preparedStatement(
             fields + QStringLiteral("ID BETWEEN ?1 AND ?2 ORDER BY ID"));
         if (statement) {
             statement->bind(1, m_ids.at(first));
             statement->bind(2, m_ids.at(last));
         }
-    } else {
-        // A list of IDs rounded up to a power of two, the last one repeated,
-        // so that few statements serve every run.
-        int listed = 1;
-        while (listed < size)
-            listed *= 2;
-        QString list = QStringLiteral("?1");
-        for (int i = 2; i <= listed; ++i)
-            list += QStringLiteral(",?") + QString::number(i);
-        statement = m_database.preparedStatement(fields + QStringLiteral("ID IN (") + list +
-                                                 QStringLiteral(") ORDER BY ID"));
-        if (statement) {
-            for (int i = 0; i < listed; ++i)
-                statement->bind(i + 1, m_ids.at(std::min(first + i, last)));
-        }
+        return statement;
     }
-    if (!statement) {
-        m_error = QStringLiteral("The sections could not be read from the book.");
-        m_next = int(m_ids.size());
-        return false;
+    int listed = 1;
+    while (listed < size)
+        listed *= 2;
+    QString list = QStringLiteral("?1");
+    for (int i = 2; i <= listed; ++i)
+        list += QStringLiteral(",?") + QString::number(i);
+    SqliteStatement* statement = m_database.preparedStatement(
+        fields + QStringLiteral("ID IN (") + list + QStringLiteral(") ORDER BY ID"));
+    if (statement) {
+        for (int i = 0; i < listed; ++i)
+            statement->bind(i + 1, m_ids.at(std::min(first + i, last)));
     }
+    return statement;
+}
+
+bool PlaceScan::readRows(int rows, QVector<FoundPlace>& found)
+{
+    const int first = m_next;
+    const int last = std::min(int(m_ids.size()), first + std::max(1, rows)) - 1;
+    SqliteStatement* statement = rowsStatement(first, last);
+    if (!statement)
+        return fail();
 
     // The rows come in ID order; their places go out in the set's order.
     QHash<qint64, QVector<FoundPlace>> byId;
-    const bool inSetOrder = m_rangeReads;
-    QVector<FoundPlace>& direct = found;
     SqliteStatement::Step step = SqliteStatement::Step::Done;
     int position = first;
     while ((step = statement->next()) == SqliteStatement::Step::Row) {
         const bool text = (statement->isText(1) || statement->isNull(1)) &&
                           (statement->isText(2) || statement->isNull(2));
         RowText read{statement->integer(0), {}, {}, text, {}, {}};
+        if (m_ascending) {
+            // Rows between those to read, and rows gone from the book since
+            // the set was opened, are passed over.
+            while (position < last && m_ids.at(position) < read.id)
+                ++position;
+            if (m_ids.at(position) != read.id)
+                continue;
+        }
         if (text) {
             read.roman = statement->isNull(1) ? QByteArrayView() : statement->textBytes(1);
             read.body = statement->isNull(2) ? QByteArrayView() : statement->textBytes(2);
@@ -161,10 +245,10 @@ bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
             read.romanValue = statement->value(1);
             read.bodyValue = statement->value(2);
         }
-        if (inSetOrder) {
-            while (position < last && m_ids.at(position) != read.id)
-                ++position; // a row gone from the book since the set was opened
-            findInRow(read, position++, direct);
+        if (m_ascending) {
+            findInRow(read, position++, found);
+            if (position > last)
+                break;
         } else {
             QVector<FoundPlace>& places = byId[read.id];
             if (places.isEmpty())
@@ -172,18 +256,15 @@ bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
         }
     }
     statement->reset();
-    if (step != SqliteStatement::Step::Done) {
-        m_error = QStringLiteral("The sections could not be read from the book.");
-        m_next = int(m_ids.size());
-        return false;
-    }
-    if (!inSetOrder) {
+    if (step == SqliteStatement::Step::Failed)
+        return fail();
+    if (!m_ascending) {
         for (int at = first; at <= last; ++at) {
             const auto places = byId.constFind(m_ids.at(at));
             if (places == byId.cend())
                 continue; // gone from the book since the set was opened
             for (FoundPlace place : *places) {
-                place.position = at;
+                place.position = m_positions.isEmpty() ? at : m_positions.at(at);
                 found.append(place);
             }
         }
@@ -192,45 +273,56 @@ bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
     return true;
 }
 
+void PlaceScan::addPlaceAt(int position, qint64 id, int start, QVector<FoundPlace>& found)
+{
+    const int inSet = position < 0 || m_positions.isEmpty() ? position : m_positions.at(position);
+    found.append({inSet, id, start, int(m_text.size())});
+    ++m_places;
+}
+
 void PlaceScan::findInRow(const RowText& row, int position, QVector<FoundPlace>& found)
 {
     if (!row.text) {
         addPlaces(ComposeSection(row.romanValue, row.bodyValue), position, row.id, found);
         return;
     }
-    if (m_asciiText.isEmpty()) {
-        addPlaces(ComposeSection(row.roman.isNull() ? QVariant() : QString::fromUtf8(row.roman),
-                                 row.body.isNull() ? QVariant() : QString::fromUtf8(row.body)),
-                  position, row.id, found);
-        return;
-    }
-    // The paragraph as UTF-8: in ASCII text an ASCII text is found in its bytes
-    // exactly where Find finds it in the decoded text.
-    m_paragraph.clear();
-    m_paragraph.append(TrimBlanks(row.roman));
-    m_paragraph.append(". ");
-    m_paragraph.append(row.body);
-    m_paragraph.append("\r\n\r\n");
-    const qsizetype hit = FindAscii(m_paragraph, m_asciiText, m_skip, 0);
-    if (hit < 0) {
-        // Only U+017F and U+212A, folding to "s" and "k", could still make a place.
-        if (m_foldsFromOutsideAscii && !IsAscii(m_paragraph) && HoldsFoldingToAscii(m_paragraph))
-            addPlaces(QString::fromUtf8(m_paragraph), position, row.id, found);
-        return;
-    }
-    if (!IsAscii(m_paragraph)) {
-        addPlaces(QString::fromUtf8(m_paragraph), position, row.id, found);
-        return;
-    }
-    const int length = int(m_text.size());
-    ++m_sections;
-    for (qsizetype at = hit; at >= 0;
-         at = FindAscii(m_paragraph, m_asciiText, m_skip, at + length)) {
-        found.append({position, row.id, int(at), length});
-        ++m_places;
+    const auto decoded = [&] {
+        addPlaces(ComposeSection(TextValue(row.roman), TextValue(row.body)), position, row.id,
+                  found);
+    };
+    if (m_asciiText.isEmpty())
+        return decoded();
+    // The paragraph as UTF-8, its ASCII capitals made small: an ASCII text
+    // is found in its bytes exactly where Find finds it in the decoded text,
+    // unless the text has "s" or "k" and the paragraph the letters that fold
+    // to them.
+    const QByteArrayView roman = TrimBlankBytes(row.roman);
+    m_paragraph.resize(roman.size() + 2 + row.body.size() + 4);
+    char* at = m_paragraph.data();
+    // Whether a byte that ends U+017F or U+212A in UTF-8 was met on the way.
+    bool mayFold = LowerAsciiInto(at, roman);
+    mayFold |= LowerAsciiInto(at, ". ");
+    mayFold |= LowerAsciiInto(at, row.body);
+    mayFold |= LowerAsciiInto(at, "\r\n\r\n");
+    const qsizetype length = m_asciiText.size();
+    m_hits.clear();
+    for (qsizetype hit = FindBytes(m_paragraph, m_asciiText, 0); hit >= 0;
+         hit = FindBytes(m_paragraph, m_asciiText, hit + length)) {
+        m_hits.append(hit);
         if (m_extent == Extent::FirstPlaces)
             break;
     }
+    if (m_foldsFromOutsideAscii && mayFold && HoldsFoldingToAscii(m_paragraph))
+        return decoded();
+    if (m_hits.isEmpty())
+        return;
+    // Decoding drops a byte order mark at the start of either column.
+    if (StartsWithByteOrderMark(row.roman) || StartsWithByteOrderMark(row.body) ||
+        !ToUtf16Offsets(m_paragraph, m_hits))
+        return decoded();
+    ++m_sections;
+    for (const qsizetype start : std::as_const(m_hits))
+        addPlaceAt(position, row.id, int(start), found);
 }
 
 void PlaceScan::addPlaces(const QString& paragraph, int position, qint64 id,
@@ -241,8 +333,7 @@ void PlaceScan::addPlaces(const QString& paragraph, int position, qint64 id,
         return;
     ++m_sections;
     for (; at >= 0; at = FindInPage(paragraph, m_text, at + int(m_text.size()))) {
-        found.append({position, id, at, int(m_text.size())});
-        ++m_places;
+        addPlaceAt(position, id, at, found);
         if (m_extent == Extent::FirstPlaces)
             break;
     }

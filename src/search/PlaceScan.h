@@ -3,11 +3,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-#include <array>
 
 namespace orisande {
 
 class BookDatabase;
+class SqliteStatement;
 
 // A place of a find text: where it occurs in a section's paragraph as a page
 // shows it (the trimmed numeral, ". ", the text, two line breaks), so on the
@@ -34,6 +34,12 @@ struct FindAllRows
 // text as typed, letter case ignored. The caller decides how much to scan at
 // a time, so a window can fill its list as the places are found and a
 // keystroke never waits for the whole book.
+//
+// When the search index beside the book is ready and the text gives it
+// trigrams, the scan first asks it for the rows whose body may hold the text
+// and the numerals (read alone, a run at a time) that hold it, and then
+// reads only those rows, in the set's order; every place is still found by
+// the same rule, so what it finds is exactly what reading every row finds.
 class PlaceScan final
 {
 public:
@@ -47,36 +53,61 @@ public:
     // in its order.
     PlaceScan(BookDatabase& database, QVector<qint64> ids, bool wholeTable, QString text,
               Extent extent = Extent::EveryPlace);
+    ~PlaceScan();
+    PlaceScan(const PlaceScan&) = delete;
+    PlaceScan& operator=(const PlaceScan&) = delete;
 
     const QString& text() const { return m_text; }
-    int rowCount() const { return int(m_ids.size()); }
-    int rowsScanned() const { return m_next; }
-    bool atEnd() const { return m_next >= m_ids.size() || !m_error.isEmpty(); }
-    // Scans up to `rows` more rows and appends their places to `found`. False
-    // when the rows cannot be read: error() says why and the scan is at its end.
+    bool atEnd() const;
+    // Scans up to `rows` more rows and appends their places to `found` (while
+    // the index is asked, a step of that instead). False when the rows cannot
+    // be read: error() says why and the scan is at its end.
     bool scan(int rows, QVector<FoundPlace>& found);
     const QString& error() const { return m_error; }
     // What has been found so far.
     int placeCount() const { return m_places; }
     int sectionCount() const { return m_sections; }
+    // Whether the index named the rows read (the others could hold no place).
+    bool narrowedByIndex() const { return m_narrowed; }
+    // The rows read, or to be read, from the book.
+    int rowsToRead() const { return int(m_ids.size()); }
 
 private:
+    enum class Stage
+    {
+        AskIndex,     // the index has not been asked yet
+        ReadNumerals, // the numerals are read, a run at a time
+        ReadRows,     // the rows are read and searched
+    };
     struct RowText;
+    void askIndex();
+    bool readNumerals(int rows);
+    void keepCandidateRows();
+    bool readRows(int rows, QVector<FoundPlace>& found);
+    SqliteStatement* rowsStatement(int first, int last);
+    bool fail();
     void findInRow(const RowText& row, int position, QVector<FoundPlace>& found);
     void addPlaces(const QString& paragraph, int position, qint64 id, QVector<FoundPlace>& found);
+    void addPlaceAt(int position, qint64 id, int start, QVector<FoundPlace>& found);
 
     BookDatabase& m_database;
-    QVector<qint64> m_ids;
-    bool m_wholeTable;
-    bool m_rangeReads = false; // the whole table in ascending IDs: a run of rows is a range of IDs
+    QVector<qint64> m_ids;    // the rows to read, in the set's order
+    QVector<int> m_positions; // their places in the set, once narrowed down
+    // The whole table's IDs, ascending: the rows come in the set's order.
+    bool m_ascending = false;
     QString m_text;
     Extent m_extent;
+    Stage m_stage = Stage::AskIndex;
+    bool m_narrowed = false;
+    QVector<qint64> m_candidates; // ascending: bodies that may hold the text
+    QVector<qint64> m_numerals;   // ascending: numerals that hold it
+    qint64 m_numeralsFrom = 0;    // the next ID of the numerals' walk
     // The text in small letters as UTF-8 when it is all ASCII (then a row's
     // UTF-8 is searched first, without decoding it); empty otherwise.
     QByteArray m_asciiText;
     bool m_foldsFromOutsideAscii = false; // the text holds "s" or "k" (U+017F, U+212A fold to them)
-    std::array<quint8, 256> m_skip{};     // Horspool's skips for m_asciiText
-    QByteArray m_paragraph;               // the row's paragraph as UTF-8, reused from row to row
+    QByteArray m_paragraph; // the row's paragraph as UTF-8 in small letters, reused from row to row
+    QVector<qsizetype> m_hits; // its places, reused from row to row
     int m_next = 0;
     int m_places = 0;
     int m_sections = 0;

@@ -1,7 +1,7 @@
 #include "shell/BookPrefetch.h"
 
 #include "book/file/BookSchema.h"
-#include "book/jet/JetImport.h"
+#include "book/file/JetImport.h"
 #include "common/FileExists.h"
 
 #include <QFileInfo>

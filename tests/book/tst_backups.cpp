@@ -6,6 +6,7 @@
 #include "book/notes/BookBackup.h"
 #include "support/BookDatabaseProbe.h"
 #include "support/TestEnvironment.h"
+#include "support/WriteNote.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,7 +122,7 @@ void tst_Backups::theFullCopyIsMadeInStepsAndChecked()
     // A note written between two steps, on the book's own connection, reaches the copy.
     QCoreApplication::processEvents();
     QCOMPARE(backups.fullCopyState(), BookBackups::FullCopyState::Copying);
-    QCOMPARE(m_book->writeNote(2, QStringLiteral("while copying")), QString());
+    QCOMPARE(WriteNote(*m_book, 2, QStringLiteral("while copying")), QString());
     QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 1, 20000);
     QCOMPARE(backups.fullCopyState(), BookBackups::FullCopyState::Done);
 
@@ -227,7 +228,7 @@ void tst_Backups::aDamagedBookIsNotBackedUp()
                                      .arg(newest->path)),
              qPrintable(reports[0]));
     // Neither the copy nor the day's notes: the healthy backups stay as they were.
-    QCOMPARE(m_book->writeNote(3, QStringLiteral("after the damage")), QString());
+    QCOMPARE(WriteNote(*m_book, 3, QStringLiteral("after the damage")), QString());
     backups.beforeNoteWrite();
     QVERIFY(!backups.snapshotPending());
     QCOMPARE(filesIn(m_folder), healthy);
@@ -241,7 +242,7 @@ void tst_Backups::theDaysFirstNoteWriteMakesTheDaysSnapshot()
     m_book->setBeforeNoteWrite([&] { backups.beforeNoteWrite(); });
     const QString first = m_folder + QStringLiteral("/Veldrona-notes-2024-05-01.txt");
 
-    QCOMPARE(m_book->writeNote(1, QStringLiteral("first of the day")), QString());
+    QCOMPARE(WriteNote(*m_book, 1, QStringLiteral("first of the day")), QString());
     QTRY_VERIFY(!backups.snapshotPending());
     // The snapshot holds the notes as they were before the day's first note.
     auto snapshot = ReadNotesSnapshot(first);
@@ -253,12 +254,12 @@ void tst_Backups::theDaysFirstNoteWriteMakesTheDaysSnapshot()
     QCOMPARE(modeOf(first), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(modeOf(m_folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray firstBytes = ReadFileBytes(first);
-    QCOMPARE(m_book->writeNote(2, QStringLiteral("second of the day, \"quoted\"\nand on")),
+    QCOMPARE(WriteNote(*m_book, 2, QStringLiteral("second of the day, \"quoted\"\nand on")),
              QString());
     QCOMPARE(ReadFileBytes(first), firstBytes);
 
     now = now.addDays(1);
-    QCOMPARE(m_book->writeNote(3, QStringLiteral("next day")), QString());
+    QCOMPARE(WriteNote(*m_book, 3, QStringLiteral("next day")), QString());
     QTRY_VERIFY(!backups.snapshotPending());
     snapshot = ReadNotesSnapshot(m_folder + QStringLiteral("/Veldrona-notes-2024-05-02.txt"));
     QVERIFY(snapshot);
@@ -303,9 +304,9 @@ void tst_Backups::aFailedSnapshotIsReportedOnceAndNeverStopsTheNote()
     QStringList reported;
     backups.setReport([&](const QString& message) { reported << message; });
     m_book->setBeforeNoteWrite([&] { backups.beforeNoteWrite(); });
-    QCOMPARE(m_book->writeNote(1, QStringLiteral("kept anyway")), QString());
+    QCOMPARE(WriteNote(*m_book, 1, QStringLiteral("kept anyway")), QString());
     QTRY_VERIFY(!backups.snapshotPending());
-    QCOMPARE(m_book->writeNote(2, QStringLiteral("and again")), QString());
+    QCOMPARE(WriteNote(*m_book, 2, QStringLiteral("and again")), QString());
     QTRY_VERIFY(!backups.snapshotPending());
     QCOMPARE(reported.size(), 1);
     QCOMPARE(reported[0], QStringLiteral("Today's backup of your notes could not be made in "
@@ -317,7 +318,7 @@ void tst_Backups::aFailedSnapshotIsReportedOnceAndNeverStopsTheNote()
 
     // Once the way is clear, the next write makes the snapshot.
     QVERIFY(QFile::remove(m_folder));
-    QCOMPARE(m_book->writeNote(3, QStringLiteral("third")), QString());
+    QCOMPARE(WriteNote(*m_book, 3, QStringLiteral("third")), QString());
     QTRY_VERIFY(!backups.snapshotPending());
     QVERIFY(ReadNotesSnapshot(m_folder + QLatin1Char('/') + NotesSnapshotFileName(May1.date())));
     QCOMPARE(reported.size(), 1);

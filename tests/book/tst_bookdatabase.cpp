@@ -1,10 +1,12 @@
 #include "BookFixtures.h"
 #include "book/file/BookDamage.h"
 #include "book/file/BookDatabase.h"
+#include "book/notes/BackupFiles.h"
 #include "support/BookDatabaseProbe.h"
 #include "support/FoundationPermissions.h"
 #include "support/RequiredCapability.h"
 #include "support/TestEnvironment.h"
+#include "support/WriteNote.h"
 
 #include <QCursor>
 #include <QDir>
@@ -108,7 +110,7 @@ void tst_BookDatabase::findsFieldsRegardlessOfCase()
              QString());
     const BookOpenResult opened = BookDatabase::open(path);
     QVERIFY2(opened.database, qPrintable(opened.error));
-    QCOMPARE(opened.database->writeNote(1, QStringLiteral("kept")), QString());
+    QCOMPARE(WriteNote(*opened.database, 1, QStringLiteral("kept")), QString());
     QCOMPARE(ColumnInFile(path, QStringLiteral("NOTE")), QVariantList({QStringLiteral("kept")}));
 }
 
@@ -225,7 +227,7 @@ void tst_BookDatabase::namesWhatStopsARead()
     QTemporaryDir dir;
     const auto book = OpenFixture(dir, QStringLiteral("Veldrona.mdb"), RowsOnPages({3}));
     QVERIFY(book);
-    book->setBackupFolder(dir.filePath(QStringLiteral("backups")));
+    book->setRestoreAdvice(NewestHealthyBackupAdviceIn(dir.filePath(QStringLiteral("backups"))));
     const QString text = book->readFailure(resultCode);
     QVERIFY2(text.startsWith(start.arg(book->path())), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("There is no healthy backup of it in")),
@@ -265,7 +267,7 @@ void tst_BookDatabase::opensReadOnly()
     QVERIFY2(opened.database, qPrintable(opened.error));
     QVERIFY(opened.database->isReadOnly());
     QCOMPARE(
-        opened.database->writeNote(1, QStringLiteral("lost")),
+        WriteNote(*opened.database, 1, QStringLiteral("lost")),
         QStringLiteral("The note could not be saved: the book \"%1\" is read-only.").arg(path));
     QCOMPARE(ReadFileBytes(path), before);
 }
@@ -287,7 +289,7 @@ void tst_BookDatabase::opensAWriteProtectedFileReadOnly()
         const BookOpenResult opened = BookDatabase::open(path);
         QVERIFY2(opened.database, qPrintable(opened.error));
         QVERIFY(opened.database->isReadOnly());
-        QVERIFY(!opened.database->writeNote(1, QStringLiteral("x")).isEmpty());
+        QVERIFY(!WriteNote(*opened.database, 1, QStringLiteral("x")).isEmpty());
     }
     QCOMPARE(ReadFileBytes(path), before);
 }
@@ -314,7 +316,7 @@ void tst_BookDatabase::aFolderThatCannotBeWrittenIsNamed()
             QSKIP("running as root without CAP_SETUID: permission bits cannot be enforced");
         const BookOpenResult opened = BookDatabase::open(path);
         QVERIFY2(opened.database, qPrintable(opened.error));
-        error = opened.database->writeNote(1, QStringLiteral("x"));
+        error = WriteNote(*opened.database, 1, QStringLiteral("x"));
     }
     // The file itself could be written: the message names the folder.
     QCOMPARE(error, QStringLiteral("The note could not be saved: the folder \"%1\" of the book "
@@ -347,7 +349,7 @@ void tst_BookDatabase::writeNoteCommitsAtOnce()
     QCOMPARE(WriteBook(path, RowsOnPages({3, 4, 5})), QString());
     const auto book = BookDatabase::open(path).database;
     QVERIFY(book);
-    QCOMPARE(book->writeNote(2, QStringLiteral("a note")), QString());
+    QCOMPARE(WriteNote(*book, 2, QStringLiteral("a note")), QString());
     // Another connection sees it while the book is still open: it is committed.
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")),
              QVariantList({QVariant(), QStringLiteral("a note"), QVariant()}));
@@ -366,7 +368,7 @@ void tst_BookDatabase::writeNoteKeepsEveryCharacter()
     {
         const auto book = BookDatabase::open(path).database;
         QVERIFY(book);
-        QCOMPARE(book->writeNote(1, note), QString());
+        QCOMPARE(WriteNote(*book, 1, note), QString());
     }
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({note}));
 }
@@ -380,7 +382,7 @@ void tst_BookDatabase::writeNoteOfAnEmptyTextStoresNull()
     QCOMPARE(WriteBook(path, rows), QString());
     const auto book = BookDatabase::open(path).database;
     QVERIFY(book);
-    QCOMPARE(book->writeNote(1, QString()), QString());
+    QCOMPARE(WriteNote(*book, 1, QString()), QString());
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QVariant()}));
 }
 
@@ -392,7 +394,7 @@ void tst_BookDatabase::writeNoteToAMissingRowFails()
     const auto book = BookDatabase::open(path).database;
     QVERIFY(book);
     QCOMPARE(
-        book->writeNote(7, QStringLiteral("x")),
+        WriteNote(*book, 7, QStringLiteral("x")),
         QStringLiteral("The note could not be saved: the book \"%1\" has no section 7.").arg(path));
     QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*book)), 1);
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QVariant()}));
@@ -408,13 +410,13 @@ void tst_BookDatabase::writeNoteWhileTheBookIsInUse()
     {
         OtherProgram other(path);
         QVERIFY(other.exec("BEGIN EXCLUSIVE"));
-        QCOMPARE(book->writeNote(1, QStringLiteral("waiting")),
+        QCOMPARE(WriteNote(*book, 1, QStringLiteral("waiting")),
                  QStringLiteral("The note could not be saved: the book \"%1\" is in use by "
                                 "another program.")
                      .arg(path));
         QCOMPARE(sqlite3_get_autocommit(BookDatabaseProbe::handle(*book)), 1);
     }
-    QCOMPARE(book->writeNote(1, QStringLiteral("later")), QString());
+    QCOMPARE(WriteNote(*book, 1, QStringLiteral("later")), QString());
     QCOMPARE(ColumnInFile(path, QStringLiteral("note")), QVariantList({QStringLiteral("later")}));
 }
 
@@ -434,12 +436,12 @@ void tst_BookDatabase::aBookMadeElsewhereIsWaitedForWithTheHourglass()
     {
         OtherProgram other(path);
         QVERIFY(other.exec("BEGIN EXCLUSIVE"));
-        QVERIFY(!book->writeNote(1, QStringLiteral("waiting")).isEmpty());
+        QVERIFY(!WriteNote(*book, 1, QStringLiteral("waiting")).isEmpty());
         const QCursor* cursor = QGuiApplication::overrideCursor();
         QVERIFY(cursor && cursor->shape() == Qt::WaitCursor);
     }
     QTRY_VERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(book->writeNote(1, QStringLiteral("later")), QString());
+    QCOMPARE(WriteNote(*book, 1, QStringLiteral("later")), QString());
 }
 
 // A GUI application, so that the hourglass can be seen.

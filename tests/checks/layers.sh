@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The layers of src/layers.txt hold for every #include of the program, quoted
-# or in angle brackets: a file includes its own subsystem and the subsystems
-# its own uses, core code never includes windows (a ui/ folder) nor a header
-# of QtWidgets or QtPrintSupport (by its module path or by its bare name), and
-# nothing includes a layer above it (the shell least of all). main() is the
-# program itself and may include anything.
+# or in angle brackets: a file includes its own layer and the layers its own
+# uses (a use of a group, book, is a use of each of its folders, book/file,
+# ...), core code never includes windows (a ui/ folder) nor a header of
+# QtWidgets or QtPrintSupport (by its module path or by its bare name), and
+# nothing includes a layer above it (the shell least of all). Every folder of
+# src but a ui/ folder is a layer. main() is the program itself and may
+# include anything.
 #   layers.sh SOURCE_DIR BUILD_DIR
 set -u
 source_dir=$1
@@ -34,6 +36,7 @@ while IFS= read -r line; do
   case "$line" in
     [a-z]*:*)
       name=${line%%:*}
+      name=${name%% *}
       uses[$name]=" $name ${line#*:} "
       ;;
   esac
@@ -44,12 +47,26 @@ if [ ${#uses[@]} -eq 0 ]; then
   exit 1
 fi
 
+# The layer a file of src belongs to: its folder, or the folder its ui/
+# folder is in.
+layer_of() {
+  local folder=${1%/*}
+  [ "$folder" = "$1" ] && folder=""
+  echo "${folder%/ui}"
+}
+
+# Whether the layer $1 may include the core of layer $2.
+may_use() {
+  [[ "${uses[$1]}" == *" $2 "* ]] && return 0
+  [[ "$2" == */* && "${uses[$1]}" == *" ${2%%/*} "* ]]
+}
+
 failures=0
 while IFS= read -r -d '' file; do
   [ "$file" = "shell/main.cpp" ] && continue
-  subsystem=${file%%/*}
-  if [ -z "${uses[$subsystem]+set}" ]; then
-    echo "$file: the folder $subsystem is not a layer of src/layers.txt"
+  subsystem=$(layer_of "$file")
+  if [ -z "$subsystem" ] || [ -z "${uses[$subsystem]+set}" ]; then
+    echo "$file: the folder ${subsystem:-src} is not a layer of src/layers.txt"
     failures=$((failures + 1))
     continue
   fi
@@ -62,7 +79,7 @@ while IFS= read -r -d '' file; do
         include=${include#<}; include=${include%>}
         # An angle-bracket include is the program's own when it names a
         # folder of src; otherwise a system or Qt header.
-        [[ "$include" == */* ]] && [ -d "${include%%/*}" ] && target=${include%%/*}
+        [[ "$include" == */* ]] && [ -d "${include%%/*}" ] && target=$(layer_of "$include")
         if [ -z "$target" ]; then
           if ! $in_ui && { [ -n "${widget_header[$include]+set}" ] ||
                            [[ "$include" == QtWidgets/* || "$include" == QtPrintSupport/* ]]; }; then
@@ -72,14 +89,14 @@ while IFS= read -r -d '' file; do
           continue
         fi
         ;;
-      *) include=${include#\"}; include=${include%\"}; target=${include%%/*} ;;
+      *) include=${include#\"}; include=${include%\"}; target=$(layer_of "$include") ;;
     esac
     target_ui=false
     case "$include" in "$target"/ui/*) target_ui=true ;; esac
-    if [ -z "${uses[$target]+set}" ]; then
+    if [ -z "$target" ] || [ -z "${uses[$target]+set}" ]; then
       echo "$file includes $include, which is in no layer"
       failures=$((failures + 1))
-    elif [[ "${uses[$subsystem]}" != *" $target "* ]]; then
+    elif ! may_use "$subsystem" "$target"; then
       echo "$file includes $include: $subsystem does not use $target"
       failures=$((failures + 1))
     elif $target_ui && ! $in_ui; then

@@ -1,6 +1,6 @@
 #include "JetFixtures.h"
 #include "book/file/BookPreparation.h"
-#include "book/jet/JetImport.h"
+#include "book/file/JetImport.h"
 #include "book/records/RecordSet.h"
 #include "book/reference/SampleBook.h"
 #include "support/FileContents.h"
@@ -8,6 +8,7 @@
 #include "support/RequiredCapability.h"
 #include "support/SmallFixtureRows.h"
 #include "support/TestEnvironment.h"
+#include "support/WriteNote.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -127,7 +128,7 @@ void BookPreparationTest::importsDeliveredBookAndOpensItNextTime()
     const QString difference =
         RowDifference(ImportedRows(rows), rowsThroughRecordSet(*first.database));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    QCOMPARE(first.database->writeNote(2, QStringLiteral("Written after the import.")), QString());
+    QCOMPARE(WriteNote(*first.database, 2, QStringLiteral("Written after the import.")), QString());
     first.database.reset();
     QCOMPARE(FileSha256(installedBook()), delivered);
 
@@ -264,7 +265,7 @@ void BookPreparationTest::copiesBookFromPlaceWithoutWriteAccess()
     QCOMPARE(book.database->path(), readerBook());
     QCOMPARE(FileSha256(readerBook()), installedBytes);
     QCOMPARE(FileMode(readerBook()), 0600);
-    QCOMPARE(book.database->writeNote(5, QStringLiteral("Kept in my copy.")), QString());
+    QCOMPARE(WriteNote(*book.database, 5, QStringLiteral("Kept in my copy.")), QString());
     book.database.reset();
     QCOMPARE(FileSha256(place), installedBytes);
 
@@ -433,7 +434,7 @@ void BookPreparationTest::importedBookWorksLikeTheSampleBook()
         QString::fromUtf8("body LIKE '*\xe2\x80\x9c*'"),
         QStringLiteral("roman LIKE 'X?' OR roman LIKE '[CL]*'")};
     for (BookDatabase* database : {imported.database.get(), reference.database.get()}) {
-        QVERIFY(database->writeNote(77, QString::fromUtf8("Kingfisher \xe2\x80\x94 caf\xc3\xa9."))
+        QVERIFY(WriteNote(*database, 77, QString::fromUtf8("Kingfisher \xe2\x80\x94 caf\xc3\xa9."))
                     .isEmpty());
     }
     RecordSet mine(*imported.database);

@@ -1,6 +1,6 @@
 #include "JetFixtures.h"
+#include "book/file/JetImport.h"
 #include "book/file/NewBookFile.h"
-#include "book/jet/JetImport.h"
 #include "support/FileContents.h"
 #include "support/TestEnvironment.h"
 

@@ -9,6 +9,7 @@
 #include "navigation/ui/frmAddBookMark.h"
 #include "navigation/ui/frmBookMark.h"
 #include "settings/SettingsStore.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/frmMain.h"
 #include "support/FocusKeys.h"
 #include "support/MainWindowFixture.h"
@@ -407,7 +408,7 @@ void BookmarksTest::addRefusals()
         SetSimpleBookmark(table(), slot, slot + 1, QStringLiteral("Mark %1").arg(slot));
     window->CreateMenu();
     const QStringList menu = VisibleMenu(window);
-    frmAddBookMark* add = ShowAddBookmark(*window);
+    frmAddBookMark* add = ShowAddBookmark(window->views().bookmarks);
     QVERIFY(add);
     add->txtAddBookMark()->setText(description);
     QTest::mouseClick(add->cmdAddBookMark(0), Qt::LeftButton);
@@ -429,7 +430,7 @@ void BookmarksTest::addTakesRecordCurrentAtOk()
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
     QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = 3")));
-    frmAddBookMark* add = ShowAddBookmark(*window);
+    frmAddBookMark* add = ShowAddBookmark(window->views().bookmarks);
     QVERIFY(add);
     QCOMPARE(add->windowTitle(), QStringLiteral("Add BookMark to Section: III, page 7"));
     QVERIFY(test::WaitUntilFocused(window));
@@ -446,7 +447,7 @@ void BookmarksTest::addCancel()
 {
     frmMain* window = startWithBookmarks();
     QVERIFY(window);
-    frmAddBookMark* add = ShowAddBookmark(*window);
+    frmAddBookMark* add = ShowAddBookmark(window->views().bookmarks);
     QVERIFY(add);
     add->txtAddBookMark()->setText(QStringLiteral("Never stored"));
     QPointer<frmAddBookMark> closing(add);
@@ -482,7 +483,7 @@ void BookmarksTest::editorShowsRows()
     QVERIFY(startWithBookmarks());
     SetSimpleBookmark(table(), 0, 12, QStringLiteral("On light"));
     SetSimpleBookmark(table(), 1, 4, QStringLiteral("On unity"));
-    frmBookMark* editor = ShowBookmarkEditor(*m_fixture.window());
+    frmBookMark* editor = ShowBookmarkEditor(m_fixture.window()->views().bookmarks);
     QVERIFY(editor);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     QCOMPARE(editor->windowTitle(), QStringLiteral("Bookmarks"));
@@ -519,7 +520,7 @@ void BookmarksTest::editorRemovesSlotTwoOfFour()
     SetSimpleBookmark(table(), 2, 3, QStringLiteral("Third"));
     SetSimpleBookmark(table(), 3, 4, QStringLiteral("Fourth"));
     window->CreateMenu();
-    frmBookMark* editor = ShowBookmarkEditor(*window);
+    frmBookMark* editor = ShowBookmarkEditor(window->views().bookmarks);
     QVERIFY(editor);
     QTest::mouseClick(editor->cmdClear(2), Qt::LeftButton);
     QVERIFY(editor->txtBookmark(2)->isHidden());
@@ -550,7 +551,7 @@ void BookmarksTest::editorEmptiedDescriptionRemoves()
     SetSimpleBookmark(table(), 0, 1, QStringLiteral("First"));
     SetSimpleBookmark(table(), 1, 2, QStringLiteral("Second"));
     window->CreateMenu();
-    frmBookMark* editor = ShowBookmarkEditor(*window);
+    frmBookMark* editor = ShowBookmarkEditor(window->views().bookmarks);
     QVERIFY(editor);
     editor->txtBookmark(0)->clear();
     QTest::mouseClick(editor->cmdBookmark(1), Qt::LeftButton);
@@ -569,7 +570,7 @@ void BookmarksTest::editorCancelAfterClear()
     const QStringList menu = VisibleMenu(window);
     const BookmarkSlot first = Slot(table(), 0);
     const BookmarkSlot second = Slot(table(), 1);
-    frmBookMark* editor = ShowBookmarkEditor(*window);
+    frmBookMark* editor = ShowBookmarkEditor(window->views().bookmarks);
     QVERIFY(editor);
     QTest::mouseClick(editor->cmdClear(0), Qt::LeftButton);
     QTest::mouseClick(editor->cmdClear(1), Qt::LeftButton);
@@ -592,7 +593,7 @@ void BookmarksTest::editorDropsNonPositiveIdentifier()
     SetSimpleBookmark(table(), 2, 3, QStringLiteral("Third"));
     window->CreateMenu();
     QCOMPARE(VisibleMenu(window).size(), 3);
-    frmBookMark* editor = ShowBookmarkEditor(*window);
+    frmBookMark* editor = ShowBookmarkEditor(window->views().bookmarks);
     QVERIFY(editor);
     QVERIFY(editor->txtBookmark(0)->isVisibleTo(editor));
     QVERIFY(editor->txtBookmark(1)->isHidden());
@@ -609,7 +610,7 @@ void BookmarksTest::editorRenames()
     QVERIFY(window);
     SetSimpleBookmark(table(), 0, 7, QStringLiteral("Old name"));
     window->CreateMenu();
-    frmBookMark* editor = ShowBookmarkEditor(*window);
+    frmBookMark* editor = ShowBookmarkEditor(window->views().bookmarks);
     QVERIFY(editor);
     editor->txtBookmark(0)->setText(QStringLiteral("New name "));
     QTest::mouseClick(editor->cmdBookmark(1), Qt::LeftButton);
@@ -692,7 +693,7 @@ void BookmarksTest::bookmarksSurviveRestart()
     const int sections[] = {17, 20, 33};
     for (int section : sections) {
         QVERIFY(window->datMain().FindFirst(QStringLiteral("ID = %1").arg(section)));
-        frmAddBookMark* add = ShowAddBookmark(*window);
+        frmAddBookMark* add = ShowAddBookmark(window->views().bookmarks);
         QVERIFY(add);
         add->txtAddBookMark()->setText(QStringLiteral("Mark on %1").arg(section));
         QTest::mouseClick(add->cmdAddBookMark(0), Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "book/records/RecordChangeHandling.h"
 #include "book/records/RecordSet.h"
 #include "book/reference/ReferenceTables.h"
 #include "common/ProgramFlags.h"
@@ -20,7 +21,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -123,6 +126,46 @@ private Q_SLOTS:
         clickNavigator(window, NavigatorMove::First);
         QCOMPARE(currentId(window), 1);
         QCOMPARE(test::cmbGoto(window)->currentIndex(), 0);
+    }
+
+    // The caption shows whole where it fits, a little smaller where it almost
+    // fits and, on a bar too narrow, its beginning with an ellipsis, never a
+    // middle cut off at both ends.
+    void navigatorCaptionFitsItsBar_data()
+    {
+        QTest::addColumn<double>("room"); // of the caption's width at the bar's font
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("wide") << 2.0 << true << false;
+        QTest::newRow("almost") << 0.9 << true << true;
+        QTest::newRow("narrow") << 0.5 << false << false;
+    }
+
+    void navigatorCaptionFitsItsBar()
+    {
+        QFETCH(double, room);
+        QFETCH(bool, whole);
+        QFETCH(bool, smaller);
+        NavigatorBar bar;
+        const int height = 22;
+        const int caption = bar.fontMetrics().horizontalAdvance(bar.caption());
+        bar.resize(4 * height + int(room * caption) + 4, height);
+        bar.show();
+        auto* label = bar.findChild<QLabel*>(QStringLiteral("datMainCaption"));
+        QVERIFY(label);
+        const QString shown = label->text();
+        QVERIFY2(QFontMetricsF(label->font()).horizontalAdvance(shown) <=
+                     label->contentsRect().width(),
+                 qPrintable(shown));
+        if (whole) {
+            QCOMPARE(shown, bar.caption());
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY2(bar.caption().startsWith(shown.chopped(1)), qPrintable(shown));
+        }
+        QCOMPARE(label->font().pointSizeF() < bar.font().pointSizeF(), smaller);
+        QCOMPARE(label->accessibleName(), QStringLiteral("Click here to move around"));
+        QCOMPARE(label->toolTip(), QStringLiteral("Click here to move around"));
     }
 
     void navigatorStaysAtTheEnds_data()

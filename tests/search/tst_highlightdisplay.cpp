@@ -14,6 +14,7 @@
 #include "settings/SettingsRecord.h"
 #include "settings/ui/ApplyDisplaySettings.h"
 #include "settings/ui/DisplayCommands.h"
+#include "shell/ui/MainWindowViews.h"
 #include "support/DrawnColours.h"
 #include "support/FocusKeys.h"
 #include "support/ShownWindows.h"
@@ -244,7 +245,7 @@ void HighlightDisplayTest::highlightsFollowPagingAndSectionsPerPage()
     // "VII. Knowledge is light; knowledge is power."
     QCOMPARE(pairs(page->highlights()), (Spans{{18, 5}}));
 
-    SectionsPerPageCommand(*m_window, 5);
+    SectionsPerPageCommand(m_window->views().display, 5);
     QCOMPARE(CurrentId(m_window), qint64(7));
     const TextSpans spans = page->highlights();
     QCOMPARE(pairs(spans), pairs(FindTextSpans(page->text(), QStringLiteral("light"))));

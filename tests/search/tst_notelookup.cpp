@@ -7,6 +7,7 @@
 #include "search/RecordSearch.h"
 #include "support/LockingProgram.h"
 #include "support/TestEnvironment.h"
+#include "support/WriteNote.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -242,9 +243,9 @@ void NoteLookupTest::findsTheProgramsOwnWrites()
     QVERIFY(open());
     const QString text = QStringLiteral("heliotrope");
     QCOMPARE(IdOf(SearchNotes(*m_records, SearchDirection::First, text)), 0);
-    QCOMPARE(m_database->writeNote(10, QStringLiteral("heliotrope")), QString());
+    QCOMPARE(WriteNote(*m_database, 10, QStringLiteral("heliotrope")), QString());
     QCOMPARE(IdOf(SearchNotes(*m_records, SearchDirection::First, text)), 10);
-    QCOMPARE(m_database->writeNote(10, QString()), QString());
+    QCOMPARE(WriteNote(*m_database, 10, QString()), QString());
     QCOMPARE(IdOf(SearchNotes(*m_records, SearchDirection::First, text)), 0);
 }
 

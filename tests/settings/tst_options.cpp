@@ -9,6 +9,7 @@
 #include "settings/ui/DisplayCommands.h"
 #include "settings/ui/FontChoiceConversion.h"
 #include "settings/ui/frmOptions.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/frmMain.h"
 #include "support/DrawnColours.h"
 #include "support/FocusKeys.h"
@@ -556,7 +557,7 @@ void OptionsTest::fontSizeMenu()
 
     const qint16 sizes[] = {10, 14, 17, 24, 30};
     for (int entry = 0; entry < 5; ++entry) {
-        FontSizeCommand(*window, entry);
+        FontSizeCommand(window->views().display, entry);
         QCOMPARE(test::txtMain(window)->font().pointSize(), int(sizes[entry]));
     }
 }

@@ -10,6 +10,7 @@
 #include "support/FileContents.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPrograms.h"
+#include "support/WriteNote.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,7 +99,7 @@ void tst_RestoreBackup::init()
     QCOMPARE(WriteBook(m_book, longRows()), QString());
     auto book = BookDatabase::open(m_book).database;
     QVERIFY(book);
-    QCOMPARE(book->writeNote(1, QStringLiteral("monday")), QString());
+    QCOMPARE(WriteNote(*book, 1, QStringLiteral("monday")), QString());
     // The full copy (with Monday's note), then Tuesday's first note makes
     // Tuesday's snapshot (with Monday's note) before it is written.
     QDateTime now = May1;
@@ -108,10 +109,10 @@ void tst_RestoreBackup::init()
     QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 1, 20000);
     QCOMPARE(backups.fullCopyState(), BookBackups::FullCopyState::Done);
     m_fullCopy = m_backups + QLatin1Char('/') + FullCopyFileName(May1);
-    QCOMPARE(book->writeNote(2, QStringLiteral("monday too")), QString());
+    QCOMPARE(WriteNote(*book, 2, QStringLiteral("monday too")), QString());
     now = now.addDays(1);
     book->setBeforeNoteWrite([&] { backups.beforeNoteWrite(); });
-    QCOMPARE(book->writeNote(1, QStringLiteral("tuesday")), QString());
+    QCOMPARE(WriteNote(*book, 1, QStringLiteral("tuesday")), QString());
     QTRY_VERIFY(!backups.snapshotPending());
     QCOMPARE(notesIn(m_book),
              QVariantList({QStringLiteral("tuesday"), QStringLiteral("monday too"), QVariant()}));

@@ -129,19 +129,8 @@ bool BookDatabase::isReadOnly() const
     return sqlite3_db_readonly(m_db, "main") == 1;
 }
 
-QString BookDatabase::writeNote(qint64 id, const QString& note)
-{
-    return runNoteWrite(id, note, nullptr).error;
-}
-
 NoteWriteResult BookDatabase::writeNoteOver(qint64 id, const QString& note,
                                             const QVariant& loadedNote)
-{
-    return runNoteWrite(id, note, &loadedNote);
-}
-
-NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
-                                           const QVariant* loadedNote)
 {
     const auto failure = [this](int rc) {
         NoteWriteResult result;
@@ -181,17 +170,14 @@ NoteWriteResult BookDatabase::runNoteWrite(qint64 id, const QString& note,
     NoteWriteResult result;
     result.outcome = NoteWriteResult::Outcome::Written;
     {
-        SqliteStatement update(m_db, loadedNote ? QStringLiteral("UPDATE tblMain SET note = ?1 "
-                                                                 "WHERE ID = ?2 AND note IS ?3")
-                                                : QStringLiteral("UPDATE tblMain SET note = ?1 "
-                                                                 "WHERE ID = ?2"));
+        SqliteStatement update(m_db, QStringLiteral("UPDATE tblMain SET note = ?1 "
+                                                    "WHERE ID = ?2 AND note IS ?3"));
         if (!update.isValid()) {
             result = failure(sqlite3_errcode(m_db));
         } else {
             update.bind(1, note.isEmpty() ? QString() : note);
             update.bind(2, id);
-            if (loadedNote)
-                update.bind(3, *loadedNote);
+            update.bind(3, loadedNote);
             const int rc = update.step();
             if (rc != SQLITE_DONE)
                 result = failure(rc);
@@ -276,7 +262,7 @@ SqliteBackup::Step BookDatabase::copyStep(SqliteBackup& copy, int pages) const
 
 QString BookDatabase::readFailure(int resultCode) const
 {
-    return ReadFailureMessage(m_path, m_db, resultCode, m_backupFolder);
+    return ReadFailureMessage(m_path, m_db, resultCode, m_restoreAdvice);
 }
 
 NotedRowsResult BookDatabase::notedRows()
@@ -289,7 +275,7 @@ NotedRowsResult BookDatabase::notedRows()
 
 QString BookDatabase::readError(int resultCode, const QString& words) const
 {
-    return ReadErrorText(m_path, m_db, resultCode, words, m_backupFolder);
+    return ReadErrorText(m_path, m_db, resultCode, words, m_restoreAdvice);
 }
 
 QString BookDatabase::lastReadError(const QString& words) const

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "book/file/BookBusyWait.h"
+#include "book/file/BookMessages.h"
+#include "book/file/BookNotes.h"
 #include "book/index/SearchIndex.h"
-#include "book/notes/BookNotes.h"
 #include "book/sqlite/SqliteBackup.h"
 #include "book/sqlite/SqliteConnection.h"
 #include "book/sqlite/SqliteStatement.h"
@@ -70,21 +71,19 @@ public:
     bool isReadOnly() const;
 
     // Writes one note to the row with this ID in its own transaction,
-    // committed before it returns; an empty note is stored as NULL.
-    // Returns an empty string on success, else the error text.
-    QString writeNote(qint64 id, const QString& note);
-    // The same, but only while the stored note is still loadedNote (the
-    // value as it was read, null for NULL): UPDATE ... WHERE ID = ? AND note
-    // IS ?. Otherwise nothing is written and the stored note is returned.
+    // committed before it returns (an empty note is stored as NULL), but only
+    // while the stored note is still loadedNote (the value as it was read,
+    // null for NULL): UPDATE ... WHERE ID = ? AND note IS ?. Otherwise
+    // nothing is written and the stored note is returned.
     NoteWriteResult writeNoteOver(qint64 id, const QString& note, const QVariant& loadedNote);
 
     // Runs before each note write (the daily backup).
     void setBeforeNoteWrite(std::function<void()> hook) { m_beforeNoteWrite = std::move(hook); }
 
-    // Where the reader's backups of this book are kept, for the messages
-    // about a damaged book.
-    void setBackupFolder(const QString& folder) { m_backupFolder = folder; }
-    const QString& backupFolder() const { return m_backupFolder; }
+    // Which of the reader's backups of this book to restore, for the
+    // messages about a damaged book (BookMessages.h).
+    void setRestoreAdvice(RestoreAdvice advice) { m_restoreAdvice = std::move(advice); }
+    const RestoreAdvice& restoreAdvice() const { return m_restoreAdvice; }
 
     // Copies the book, as it is committed, to a new SQLite file through
     // SQLite's online backup API. A book held by another program is not
@@ -136,7 +135,6 @@ public:
 
 private:
     BookDatabase(SqliteConnection connection, QString path);
-    NoteWriteResult runNoteWrite(qint64 id, const QString& note, const QVariant* loadedNote);
     NoteWriteResult storedNoteOf(qint64 id);
 
     // Tests look at the connection itself (is a transaction left open?).
@@ -150,7 +148,7 @@ private:
     BookNotes m_notes;
     SearchIndex m_searchIndex;
     std::map<QString, std::unique_ptr<SqliteStatement>> m_statements;
-    QString m_backupFolder;
+    RestoreAdvice m_restoreAdvice;
     std::function<void()> m_beforeNoteWrite;
 };
 

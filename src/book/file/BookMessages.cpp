@@ -1,6 +1,5 @@
 #include "book/file/BookMessages.h"
 
-#include "book/notes/BackupFiles.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <QDir>
@@ -39,34 +38,35 @@ QString OpenFailureMessage(const QString& path, sqlite3* db, int resultCode)
 }
 
 QString ReadFailureMessage(const QString& path, sqlite3* db, int resultCode,
-                           const QString& backupFolder)
+                           const RestoreAdvice& restoreAdvice)
 {
     if (resultCode == SQLITE_BUSY || resultCode == SQLITE_LOCKED)
         return inUse(path);
     if (resultCode == SQLITE_CORRUPT || resultCode == SQLITE_NOTADB)
-        return DamagedBookMessage(path, SqliteErrorText(db), backupFolder);
+        return DamagedBookMessage(path, SqliteErrorText(db), restoreAdvice);
     return QStringLiteral("The book \"%1\" cannot be read: %2.")
         .arg(shownPath(path), SqliteErrorText(db));
 }
 
-QString DamagedBookMessage(const QString& path, const QString& words, const QString& backupFolder)
+QString DamagedBookMessage(const QString& path, const QString& words,
+                           const RestoreAdvice& restoreAdvice)
 {
     QString text = QStringLiteral("The book \"%1\" is damaged: %2").arg(shownPath(path), words);
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
     text += QStringLiteral("\r\n\r\n");
-    if (!backupFolder.isEmpty())
-        return text + NewestHealthyBackupAdvice(backupFolder);
+    if (restoreAdvice)
+        return text + restoreAdvice();
     return text + QStringLiteral("Restore your newest backup of it: close Orisande and run: "
                                  "orisande --restore-backup");
 }
 
 QString ReadErrorText(const QString& path, sqlite3* db, int resultCode, const QString& words,
-                      const QString& backupFolder)
+                      const RestoreAdvice& restoreAdvice)
 {
     if (resultCode == SQLITE_CORRUPT || resultCode == SQLITE_NOTADB || resultCode == SQLITE_BUSY ||
         resultCode == SQLITE_LOCKED)
-        return ReadFailureMessage(path, db, resultCode, backupFolder);
+        return ReadFailureMessage(path, db, resultCode, restoreAdvice);
     return words;
 }
 

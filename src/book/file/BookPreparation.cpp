@@ -1,7 +1,7 @@
 #include "book/file/BookPreparation.h"
 
+#include "book/file/JetImport.h"
 #include "book/file/NewBookFile.h"
-#include "book/jet/JetImport.h"
 #include "common/BusyCursor.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "book/index/SearchIndex.h"
 
+#include "book/index/BookChangeCounter.h"
 #include "book/index/TrigramQuery.h"
-#include "book/notes/BookNotes.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <QCryptographicHash>
@@ -30,8 +30,8 @@ bool makePrivateFolder(const QString& folder)
 
 } // namespace
 
-SearchIndex::SearchIndex(QString bookPath, const BookNotes& notes)
-    : m_bookPath(std::move(bookPath)), m_notes(notes)
+SearchIndex::SearchIndex(QString bookPath, const BookChangeCounter& changeCounter)
+    : m_bookPath(std::move(bookPath)), m_changeCounter(changeCounter)
 {}
 
 SearchIndex::~SearchIndex()
@@ -75,9 +75,10 @@ void SearchIndex::launch()
     m_ownCommits.clear();
     m_done = false;
     m_cancel = false;
+    m_stage = SearchIndexStage::Starting;
     const QString indexPath = m_folder + QLatin1Char('/') + fileNameFor(m_bookPath, *m_identity);
     m_worker = std::thread([this, book = m_bookPath, identity = *m_identity, indexPath] {
-        m_build = BuildSearchIndex(book, identity, indexPath, m_cancel);
+        m_build = BuildSearchIndex(book, identity, indexPath, m_cancel, &m_stage);
         m_done.store(true, std::memory_order_release);
     });
 }
@@ -128,7 +129,7 @@ void SearchIndex::takeBuild()
 
 bool SearchIndex::trusted()
 {
-    const std::optional<quint32> counter = m_notes.changeCounter();
+    const std::optional<quint32> counter = m_changeCounter.changeCounter();
     if (!counter)
         return false; // a writer is at work, or the book is in WAL mode: no trust for now
     if (*counter == m_trustedCounter && IdentityOfFile(m_bookPath) == m_identity)

@@ -14,7 +14,7 @@ struct sqlite3;
 
 namespace orisande {
 
-class BookNotes;
+class BookChangeCounter;
 class SqliteStatement;
 
 // An index of the book's bodies kept beside the book, in the reader's cache
@@ -32,7 +32,7 @@ class SqliteStatement;
 class SearchIndex final
 {
 public:
-    SearchIndex(QString bookPath, const BookNotes& notes);
+    SearchIndex(QString bookPath, const BookChangeCounter& changeCounter);
     ~SearchIndex();
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
@@ -42,6 +42,10 @@ public:
     void start(const QString& folder);
     // Whether the index is ready and holds the book as it is now.
     bool isReady();
+    // The book file it indexes, as it was named to it.
+    const QString& bookPath() const { return m_bookPath; }
+    // How far the thread making or checking the index has come.
+    SearchIndexStage stage() const { return m_stage.load(std::memory_order_acquire); }
     // Waits until the thread has ended (for tests and the benchmark).
     void waitForBuild();
 
@@ -70,12 +74,13 @@ private:
     void close();
 
     QString m_bookPath;
-    const BookNotes& m_notes;
+    const BookChangeCounter& m_changeCounter;
     QString m_folder;
     std::optional<BookFileIdentity> m_identity;
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_done{false};
+    std::atomic<SearchIndexStage> m_stage{SearchIndexStage::Starting};
     SearchIndexBuild m_build; // written by the worker before m_done
     bool m_ready = false;
     bool m_failed = false;

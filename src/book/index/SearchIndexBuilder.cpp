@@ -1,20 +1,29 @@
 #include "book/index/SearchIndexBuilder.h"
 
+#include "book/index/DistinctTrigrams.h"
 #include "book/sqlite/SqliteConnection.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orisande {
 namespace {
 
 constexpr int RowsPerRead = 256;
+// A run of rows read ends early once its texts pass this size.
+constexpr qsizetype MostBytesPerRead = 1 << 20;
+// Pages of the index merged in one step of the final merge (some 2 MB).
+constexpr int PagesPerMergeStep = 500;
+// Virtual machine steps between two looks at the cancel flag.
+constexpr int StepsPerCancelLook = 64;
 const QString FormatVersion = QStringLiteral("1");
 
 // The book's change counter, read under the lock of the statement stepping:
@@ -30,6 +39,25 @@ std::optional<quint32> changeCounter(sqlite3* db)
         header[0] != 1 || header[1] != 1)
         return std::nullopt;
     return qFromBigEndian<quint32>(header + 6);
+}
+
+// Makes every statement on the connection stop (SQLITE_INTERRUPT) once
+// `cancel` is set, a long merge inside FTS5 too.
+void stopWhenCancelled(sqlite3* db, const std::atomic<bool>& cancel)
+{
+    sqlite3_progress_handler(
+        db, StepsPerCancelLook,
+        [](void* flag) {
+            return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1
+                                                                                                : 0;
+        },
+        const_cast<std::atomic<bool>*>(&cancel));
+}
+
+void report(std::atomic<SearchIndexStage>* stage, SearchIndexStage now)
+{
+    if (stage)
+        stage->store(now, std::memory_order_release);
 }
 
 // What the index file says of itself; empty values when it cannot be read.
@@ -87,7 +115,8 @@ bool writeAbout(sqlite3* db, const IndexAbout& about)
 class IndexWriter final
 {
 public:
-    explicit IndexWriter(const QString& path) : m_path(path)
+    IndexWriter(const QString& path, const std::atomic<bool>& cancel)
+        : m_path(path), m_cancel(cancel)
     {
         QFile::remove(path);
         const int fd = ::open(QFile::encodeName(path).constData(),
@@ -97,6 +126,10 @@ public:
         ::close(fd);
         m_connection.emplace(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         sqlite3* db = m_connection->get();
+        if (m_connection->isOpen()) {
+            stopWhenCancelled(db, cancel);
+            HandEachTrigramOnce(db); // only quicker: SQLite's own one makes the same index
+        }
         m_ok = m_connection->isOpen() &&
                SqliteExecute(db, QStringLiteral("PRAGMA journal_mode = OFF")) == SQLITE_OK &&
                SqliteExecute(db, QStringLiteral("PRAGMA synchronous = OFF")) == SQLITE_OK &&
@@ -105,7 +138,10 @@ public:
                                                 "value TEXT) WITHOUT ROWID")) == SQLITE_OK &&
                SqliteExecute(db, QStringLiteral("CREATE VIRTUAL TABLE bodies USING fts5(body, "
                                                 "tokenize = 'trigram', detail = none, "
-                                                "content = '', columnsize = 0)")) == SQLITE_OK;
+                                                "content = '', columnsize = 0)")) == SQLITE_OK &&
+               // The segments are merged once, at the end, into one.
+               SqliteExecute(db, QStringLiteral("INSERT INTO bodies (bodies, rank) VALUES "
+                                                "('automerge', 0)")) == SQLITE_OK;
         if (m_ok)
             m_insert.emplace(db,
                              QStringLiteral("INSERT INTO bodies (rowid, body) VALUES (?1, ?2)"));
@@ -141,9 +177,7 @@ public:
             return false;
         if (!writeAbout(db, about))
             return false;
-        if (SqliteExecute(db, QStringLiteral("INSERT INTO bodies (bodies) VALUES ('optimize')")) !=
-                SQLITE_OK ||
-            SqliteExecute(db, QStringLiteral("COMMIT")) != SQLITE_OK)
+        if (!mergeIntoOne(db) || SqliteExecute(db, QStringLiteral("COMMIT")) != SQLITE_OK)
             return false;
         if (m_connection->close() != SQLITE_OK)
             return false;
@@ -156,11 +190,76 @@ public:
     }
 
 private:
+    // The segments merged into one, as 'optimize' does, in steps of a few
+    // milliseconds between which a cancel is seen. A step that changes no
+    // more than the index's structure record found nothing left to merge.
+    bool mergeIntoOne(sqlite3* db)
+    {
+        const QString step =
+            QStringLiteral("INSERT INTO bodies (bodies, rank) VALUES ('merge', %1)")
+                .arg(-PagesPerMergeStep);
+        for (;;) {
+            if (m_cancel.load(std::memory_order_relaxed))
+                return false;
+            const int before = sqlite3_total_changes(db);
+            if (SqliteExecute(db, step) != SQLITE_OK)
+                return false;
+            if (sqlite3_total_changes(db) - before < 2)
+                return true;
+        }
+    }
+
     QString m_path;
+    const std::atomic<bool>& m_cancel;
     std::optional<SqliteConnection> m_connection;
     std::optional<SqliteStatement> m_insert;
     bool m_ok = false;
     bool m_finished = false;
+};
+
+// The rows of one run of the read, copied out of SQLite's pages so that the
+// read lock goes before they are checksummed and indexed.
+class RunOfRows final
+{
+public:
+    void clear()
+    {
+        m_rows.clear();
+        m_texts.resize(0); // keeps its room for the next run
+    }
+    void add(qint64 id, const char* body, int bytes, bool isNull)
+    {
+        m_rows.push_back({id, m_texts.size(), isNull ? -1 : bytes});
+        m_texts.append(body, bytes);
+    }
+    int count() const { return int(m_rows.size()); }
+    qsizetype bytes() const { return m_texts.size(); }
+    qint64 lastId() const { return m_rows.back().id; }
+
+    // Adds the rows to the checksum, and to the index when there is a writer.
+    bool hand(QCryptographicHash& hash, IndexWriter* writer) const
+    {
+        for (const Row& row : m_rows) {
+            const qint64 sizes[] = {qToLittleEndian(row.id), qToLittleEndian(qint64(row.bytes))};
+            const char* text = m_texts.constData() + row.offset;
+            const int bytes = std::max(row.bytes, 0);
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(sizes), sizeof sizes));
+            hash.addData(QByteArrayView(text, bytes));
+            if (writer && row.bytes >= 0)
+                writer->add(row.id, text, bytes);
+        }
+        return !writer || writer->ok();
+    }
+
+private:
+    struct Row
+    {
+        qint64 id;
+        qsizetype offset;
+        int bytes; // -1 for a NULL body
+    };
+    std::vector<Row> m_rows;
+    QByteArray m_texts;
 };
 
 // One pass over the bodies in ID order: their checksum, each given to the
@@ -177,49 +276,84 @@ bool readBodies(sqlite3* book, IndexWriter* writer, const std::atomic<bool>& can
     if (!first.isValid() || !next.isValid())
         return false;
     bool firstRun = true;
-    qint64 lastId = 0;
-    for (;;) {
+    RunOfRows rows;
+    for (bool more = true; more;) {
         if (cancel.load(std::memory_order_relaxed))
             return false;
         SqliteStatement& run = firstRun ? first : next;
         run.bind(1, qint64(RowsPerRead));
         if (!firstRun)
-            run.bind(2, lastId);
-        int rows = 0;
+            run.bind(2, rows.lastId());
+        rows.clear();
         int rc = SQLITE_DONE;
+        bool cut = false;
         std::optional<quint32> counter;
-        while ((rc = run.step()) == SQLITE_ROW) {
-            if (rows++ == 0)
+        while (!cut && (rc = run.step()) == SQLITE_ROW) {
+            if (rows.count() == 0)
                 counter = changeCounter(book);
-            lastId = sqlite3_column_int64(run.get(), 0);
-            const auto* body = reinterpret_cast<const char*>(sqlite3_column_text(run.get(), 1));
-            const int bytes = sqlite3_column_bytes(run.get(), 1);
-            const bool isNull = sqlite3_column_type(run.get(), 1) == SQLITE_NULL;
-            const qint64 sizes[] = {qToLittleEndian(lastId),
-                                    qToLittleEndian(isNull ? qint64(-1) : qint64(bytes))};
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(sizes), sizeof sizes));
-            hash.addData(QByteArrayView(body, bytes));
-            if (writer && !isNull)
-                writer->add(lastId, body, bytes);
+            rows.add(sqlite3_column_int64(run.get(), 0),
+                     reinterpret_cast<const char*>(sqlite3_column_text(run.get(), 1)),
+                     sqlite3_column_bytes(run.get(), 1),
+                     sqlite3_column_type(run.get(), 1) == SQLITE_NULL);
+            cut = rows.bytes() >= MostBytesPerRead;
         }
-        if (rows == 0 && firstRun)
+        if (rows.count() == 0 && firstRun)
             counter = changeCounter(book); // an empty book
-        run.reset();
-        if (rc != SQLITE_DONE || (writer && !writer->ok()))
+        run.reset();                       // the read lock goes
+        if (!cut && rc != SQLITE_DONE)
             return false;
-        if (rows > 0 || firstRun) {
+        if (rows.count() > 0 || firstRun) {
             if (!counter)
                 return false;
             if (firstRun)
                 build.counterBefore = *counter;
             build.counterAfter = *counter;
         }
+        if (!rows.hand(hash, writer))
+            return false;
         firstRun = false;
-        if (rows < RowsPerRead)
-            break;
+        more = cut || rows.count() == RowsPerRead;
     }
     checksum = hash.result().toHex();
     return true;
+}
+
+SearchIndexBuild makeSearchIndex(const QString& bookPath, const BookFileIdentity& identity,
+                                 const QString& indexPath, const std::atomic<bool>& cancel,
+                                 std::atomic<SearchIndexStage>* stage)
+{
+    SearchIndexBuild build;
+    SqliteConnection book(bookPath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    if (!book.isOpen())
+        return build;
+    stopWhenCancelled(book.get(), cancel);
+    // The reads stream through the book once: a small cache is enough.
+    SqliteExecute(book.get(), QStringLiteral("PRAGMA cache_size = -1024"));
+    // A write lock held elsewhere is waited for a little, as the reader would.
+    sqlite3_busy_timeout(book.get(), 2000);
+
+    IndexAbout wanted{
+        FormatVersion, QString::number(identity.device), QString::number(identity.inode), {}};
+    const IndexAbout present = readAbout(indexPath);
+    QByteArray checksum;
+    if (present.format == wanted.format && present.device == wanted.device &&
+        present.inode == wanted.inode && !present.checksum.isEmpty()) {
+        report(stage, SearchIndexStage::Checking);
+        if (!readBodies(book.get(), nullptr, cancel, checksum, build))
+            return build;
+        if (QString::fromLatin1(checksum) == present.checksum) {
+            build.ready = true;
+            return build;
+        }
+    }
+    report(stage, SearchIndexStage::Writing);
+    IndexWriter writer(indexPath + QStringLiteral(".part"), cancel);
+    if (!writer.ok() || !readBodies(book.get(), &writer, cancel, checksum, build))
+        return build;
+    wanted.checksum = QString::fromLatin1(checksum);
+    report(stage, SearchIndexStage::Merging);
+    build.ready = writer.finish(wanted, indexPath);
+    return build;
 }
 
 } // namespace
@@ -233,35 +367,11 @@ std::optional<BookFileIdentity> IdentityOfFile(const QString& path)
 }
 
 SearchIndexBuild BuildSearchIndex(const QString& bookPath, const BookFileIdentity& identity,
-                                  const QString& indexPath, const std::atomic<bool>& cancel)
+                                  const QString& indexPath, const std::atomic<bool>& cancel,
+                                  std::atomic<SearchIndexStage>* stage)
 {
-    SearchIndexBuild build;
-    SqliteConnection book(bookPath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-    if (!book.isOpen())
-        return build;
-    // The reads stream through the book once: a small cache is enough.
-    SqliteExecute(book.get(), QStringLiteral("PRAGMA cache_size = -1024"));
-    // A write lock held elsewhere is waited for a little, as the reader would.
-    sqlite3_busy_timeout(book.get(), 2000);
-
-    IndexAbout wanted{
-        FormatVersion, QString::number(identity.device), QString::number(identity.inode), {}};
-    const IndexAbout present = readAbout(indexPath);
-    QByteArray checksum;
-    if (present.format == wanted.format && present.device == wanted.device &&
-        present.inode == wanted.inode && !present.checksum.isEmpty()) {
-        if (!readBodies(book.get(), nullptr, cancel, checksum, build))
-            return build;
-        if (QString::fromLatin1(checksum) == present.checksum) {
-            build.ready = true;
-            return build;
-        }
-    }
-    IndexWriter writer(indexPath + QStringLiteral(".part"));
-    if (!writer.ok() || !readBodies(book.get(), &writer, cancel, checksum, build))
-        return build;
-    wanted.checksum = QString::fromLatin1(checksum);
-    build.ready = writer.finish(wanted, indexPath);
+    const SearchIndexBuild build = makeSearchIndex(bookPath, identity, indexPath, cancel, stage);
+    report(stage, SearchIndexStage::Ended);
     return build;
 }
 

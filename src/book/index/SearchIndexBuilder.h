@@ -27,6 +27,16 @@ struct SearchIndexBuild
     quint32 counterAfter = 0;
 };
 
+// How far a making of the index has come.
+enum class SearchIndexStage
+{
+    Starting,
+    Checking, // reading the bodies for the checksum of an index file there is
+    Writing,  // reading the bodies into a new index file
+    Merging,  // merging the new index into one piece
+    Ended
+};
+
 // Reads the book's bodies through a connection of its own, in runs of rows
 // that each hold SQLite's read lock for a moment only (a note written
 // meanwhile waits for no one), and checks them against the index file at
@@ -35,8 +45,11 @@ struct SearchIndexBuild
 // (mode 0600) and puts it in the file's place. An FTS5 table with the
 // trigram tokenizer and detail=none, without a copy of the text, whose row
 // ids are the IDs. Stops early when `cancel` is set. Meant for a thread of
-// its own: nothing here is shared.
+// its own: nothing here is shared but `cancel`, which stops any statement of
+// its connections at once, and `stage`, when given, which it keeps up to date.
+// A file it does not finish is removed; it never takes the index's name.
 SearchIndexBuild BuildSearchIndex(const QString& bookPath, const BookFileIdentity& identity,
-                                  const QString& indexPath, const std::atomic<bool>& cancel);
+                                  const QString& indexPath, const std::atomic<bool>& cancel,
+                                  std::atomic<SearchIndexStage>* stage = nullptr);
 
 } // namespace orisande

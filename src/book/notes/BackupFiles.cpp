@@ -187,6 +187,11 @@ QString NewestHealthyBackupAdvice(const QString& folder)
         .arg(QDir::toNativeSeparators(newest->path), RestoreCommand(*newest));
 }
 
+RestoreAdvice NewestHealthyBackupAdviceIn(const QString& folder)
+{
+    return [folder] { return NewestHealthyBackupAdvice(folder); };
+}
+
 QString RestoreArgument(const BackupFile& backup)
 {
     if (backup.kind == BackupKind::FullCopy)

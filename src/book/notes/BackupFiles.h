@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/file/BookMessages.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -63,6 +65,8 @@ QString RestoreCommand(const BackupFile& backup);
 // The words that send the reader to the newest healthy backup in the folder:
 // its name and the command that restores it.
 QString NewestHealthyBackupAdvice(const QString& folder);
+// The same as the book's messages take it: looked up when a message is made.
+RestoreAdvice NewestHealthyBackupAdviceIn(const QString& folder);
 
 // Removes the backups that are no longer needed: snapshots made more than
 // KeptSnapshotDays before now, healthy full copies beyond the newest

@@ -1,7 +1,7 @@
 #include "book/notes/NotesListing.h"
 
 #include "book/file/BookDatabase.h"
-#include "book/jet/JetImport.h"
+#include "book/file/JetImport.h"
 #include "book/records/PageComposition.h"
 #include "book/sqlite/SqliteStatement.h"
 #include "common/LineBreaks.h"

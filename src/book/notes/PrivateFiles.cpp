@@ -1,5 +1,7 @@
 #include "book/notes/PrivateFiles.h"
 
+#include "common/WriteAllBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,35 +17,30 @@ namespace {
 constexpr mode_t FolderMode = 0700;
 constexpr mode_t FileMode = 0600;
 
-QString systemError()
+QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString writeAll(int descriptor, const QByteArray& bytes)
+// Empty when the file holds exactly the expected bytes, else why not.
+QString readBack(const QByteArray& path, const QByteArray& expected)
 {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n =
-            ::write(descriptor, bytes.constData() + written, std::size_t(bytes.size() - written));
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return systemError(errno);
+    QByteArray bytes(expected.size() + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(descriptor, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return systemError();
-        if (n == 0)
-            return QStringLiteral("nothing more could be written");
-        written += n;
+        if (n <= 0)
+            break;
+        got += n;
     }
-    return ::fsync(descriptor) == 0 ? QString() : systemError();
-}
-
-QString readBack(const QString& path, const QByteArray& expected)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    if (file.readAll() != expected)
-        return QStringLiteral("what was written does not read back");
+    ::close(descriptor);
+    if (got != expected.size() || bytes.left(got) != expected)
+        return QStringLiteral("the file does not hold what was written");
     return {};
 }
 
@@ -63,23 +60,36 @@ bool MakePrivateFile(const QString& path)
     return ::chmod(QFile::encodeName(path).constData(), FileMode) == 0;
 }
 
+QString WriteCheckedFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int descriptor =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FileMode);
+    if (descriptor < 0)
+        return systemError(errno);
+    QString error;
+    if (const int written = WriteAllBytes(descriptor, bytes); written != 0)
+        error = systemError(written);
+    if (error.isEmpty() && ::fsync(descriptor) != 0)
+        error = systemError(errno);
+    if (::close(descriptor) != 0 && error.isEmpty())
+        error = systemError(errno);
+    if (error.isEmpty())
+        error = readBack(native, bytes);
+    if (!error.isEmpty())
+        ::unlink(native.constData());
+    return error;
+}
+
 QString WritePrivateFile(const QString& path, const QByteArray& bytes)
 {
     const QString part = path + QStringLiteral(".part");
     const QByteArray partName = QFile::encodeName(part);
     ::unlink(partName.constData());
-    const int descriptor =
-        ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FileMode);
-    if (descriptor < 0)
-        return systemError();
-    QString error = writeAll(descriptor, bytes);
-    if (::close(descriptor) != 0 && error.isEmpty())
-        error = systemError();
-    if (error.isEmpty())
-        error = readBack(part, bytes);
-    if (error.isEmpty() && ::rename(partName.constData(), QFile::encodeName(path).constData()) != 0)
-        error = systemError();
-    if (!error.isEmpty()) {
+    if (const QString error = WriteCheckedFile(part, bytes); !error.isEmpty())
+        return error;
+    if (::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString error = systemError(errno);
         ::unlink(partName.constData());
         return error;
     }

@@ -1,6 +1,6 @@
 #include "book/notes/UnsavedNotes.h"
 
-#include "common/WriteAllBytes.h"
+#include "book/notes/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +16,6 @@ namespace orisande {
 namespace {
 
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
-const QString PartSuffix = QStringLiteral(".part");
 
 QString systemError(int error)
 {
@@ -27,34 +25,6 @@ QString systemError(int error)
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// Empty on success, else why not.
-QString writeAll(int descriptor, const QByteArray& bytes)
-{
-    const int error = WriteAllBytes(descriptor, bytes);
-    return error == 0 ? QString() : systemError(error);
-}
-
-QString readBack(const QByteArray& path, const QByteArray& expected)
-{
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return systemError(errno);
-    QByteArray bytes(expected.size() + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(descriptor, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(descriptor);
-    if (got != expected.size() || bytes.left(got) != expected)
-        return QStringLiteral("the file does not hold what was written");
-    return {};
 }
 
 // The folder made or found, private to the reader (0700), and never another
@@ -94,25 +64,6 @@ QString TemporaryUnsavedNotesFolder()
 QStringList UnsavedNotesFolders(const QString& userDataFolder)
 {
     return {UnsavedNotesFolder(userDataFolder), TemporaryUnsavedNotesFolder()};
-}
-
-QString WriteCheckedFile(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int descriptor =
-        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return systemError(errno);
-    QString error = writeAll(descriptor, bytes);
-    if (error.isEmpty() && ::fsync(descriptor) != 0)
-        error = systemError(errno);
-    if (::close(descriptor) != 0 && error.isEmpty())
-        error = systemError(errno);
-    if (error.isEmpty())
-        error = readBack(native, bytes);
-    if (!error.isEmpty())
-        ::unlink(native.constData());
-    return error;
 }
 
 QVector<KeptNote> ListKeptNotes(const QStringList& folders)
@@ -162,8 +113,8 @@ UnsavedNotes::Copy UnsavedNotes::keep(qint64 id, const QString& note)
     return {{}, problems.join(QStringLiteral("; "))};
 }
 
-// The copy goes to a .part file that takes its name once it is whole, so a
-// copy cut short is never offered back.
+// The copy goes to a .part file that takes its name once it is whole
+// (WritePrivateFile), so a copy cut short is never offered back.
 QString UnsavedNotes::writeIn(const QString& folder, qint64 id, const QByteArray& bytes,
                               QString& path)
 {
@@ -173,23 +124,8 @@ QString UnsavedNotes::writeIn(const QString& folder, qint64 id, const QByteArray
     path = QDir(folder).filePath(stem + QStringLiteral(".txt"));
     for (int n = 2; QFile::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("%1-%2.txt").arg(stem).arg(n));
-    const QString part = path + PartSuffix;
-    QFile::remove(part);
-    QString problem = WriteCheckedFile(part, bytes);
-    if (problem.isEmpty() &&
-        ::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
-        problem = systemError(errno);
-        QFile::remove(part);
-    }
-    if (!problem.isEmpty())
+    if (const QString problem = WritePrivateFile(path, bytes); !problem.isEmpty())
         return QStringLiteral("\"%1\" cannot be written (%2)").arg(shown(path), problem);
-    // The new name reaches the disk with the folder.
-    if (const int descriptor =
-            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
     return {};
 }
 

@@ -30,14 +30,11 @@ struct KeptNote
 // left out (and left alone).
 QVector<KeptNote> ListKeptNotes(const QStringList& folders);
 
-// Writes bytes as a new file at path (0600), flushed to the disk and read back:
-// empty on success, else why not; on failure no file is left at path.
-QString WriteCheckedFile(const QString& path, const QByteArray& bytes);
-
 // Keeps a copy of each note that could not be saved in the book, in a UTF-8
 // file of its own: <folder>/<section ID>-<yyyy-MM-dd-HHmmss>.txt, in the
-// first folder that takes it (folders 0700, files 0600). A copy counts only
-// once its bytes are on the disk and read back.
+// first folder that takes it (folders 0700, files 0600, written by
+// WritePrivateFile). A copy counts only once its bytes are on the disk and
+// read back.
 class UnsavedNotes final
 {
 public:

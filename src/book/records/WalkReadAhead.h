@@ -2,7 +2,7 @@
 
 #include "book/records/RecordRowCache.h"
 
-#include <QHash>
+#include <QVector>
 #include <optional>
 
 namespace orisande {
@@ -18,8 +18,10 @@ class WalkReadAhead final
 {
 public:
     // A walk of about rows rows begins, from the row with this ID (none when
-    // the set has no current row).
-    void begin(int rows, std::optional<qint64> startId);
+    // the set has no current row). With bodyStart > 0 the walk shows no more
+    // of a body than its first bodyStart characters (ReadRecordRun); a walk
+    // inside it that shows more makes it read whole bodies.
+    void begin(int rows, std::optional<qint64> startId, int bodyStart = 0);
     void end();
     bool isWalking() const { return m_depth > 0; }
     // The row with this ID is left as current row: the row the walk began on
@@ -35,7 +37,18 @@ public:
 private:
     int m_depth = 0;
     int m_rows = 0;
-    QHash<qint64, RecordRow> m_ahead; // ID -> its row
+    int m_bodyStart = 0;
+    // A row of the last run; one taken from it is gone from it.
+    struct AheadRow
+    {
+        qint64 id = 0;
+        bool taken = false;
+        RecordRow row;
+    };
+    AheadRow* aheadRow(qint64 id);
+    void readRun(BookDatabase& database, const RecordIds& rows, int first, int last);
+
+    QVector<AheadRow> m_ahead; // in ascending ID order
     std::optional<qint64> m_startId;
     std::optional<RecordRow> m_startRow;
 };

@@ -318,7 +318,7 @@ bool frmFeast::FindFeastWrittings()
     ThemeSearchResult found;
     {
         BusyCursor busy;
-        found = FindThemeSections(*m_database, theme);
+        found = FindThemeSections(*m_database, theme, m_context.searchIndex);
         if (found.error.isEmpty() && !found.ids.isEmpty()) {
             datFeast->setRecordSource(ThemeRecordSource(found.ids));
             if (!datFeast->Refresh())

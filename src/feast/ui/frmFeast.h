@@ -22,12 +22,15 @@ class ProgramPrinter;
 struct FeastSelection;
 struct ProgramSettings;
 class RecordSet;
+class SearchIndex;
 class SettingsStore;
 
 // What the wizard uses of the program besides its own book: the settings
 // with the community name it opens on, the store it saves a new name to at
 // once, the list that receives the writings the reader chooses, the
-// program's printer and its dialogs.
+// program's printer and its dialogs; and the search index of the main
+// window's book, which narrows the theme search down while it holds the
+// book's file as it is now (null: every search reads the bodies).
 struct FeastWizardContext
 {
     ProgramSettings& settings;
@@ -35,6 +38,7 @@ struct FeastWizardContext
     FeastSelection& selection;
     ProgramPrinter& printer;
     Dialogs& dialogs;
+    SearchIndex* searchIndex = nullptr;
 };
 
 // The 19-Day Feast Preparation Wizard: community name, Feast, number of

@@ -1,11 +1,14 @@
 #include "navigation/ui/NavigatorBar.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QToolButton>
 #include <algorithm>
 
 namespace orisande {
 namespace {
+
+const QString Caption = QStringLiteral("Click here to move around");
 
 struct NavigatorButton
 {
@@ -41,8 +44,10 @@ NavigatorBar::NavigatorBar(QWidget* parent) : QWidget(parent)
         connect(button, &QToolButton::clicked, this, [this, i] { click(NavigatorMove(i)); });
         m_buttons[i] = button;
     }
-    m_caption = new QLabel(QStringLiteral("Click here to move around"), this);
+    m_caption = new QLabel(Caption, this);
     m_caption->setObjectName(QStringLiteral("datMainCaption"));
+    m_caption->setToolTip(Caption);
+    m_caption->setAccessibleName(Caption);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setFrameShape(QFrame::Panel);
     m_caption->setFrameShadow(QFrame::Sunken);
@@ -52,7 +57,7 @@ NavigatorBar::NavigatorBar(QWidget* parent) : QWidget(parent)
 
 QString NavigatorBar::caption() const
 {
-    return m_caption->text();
+    return Caption;
 }
 
 QToolButton* NavigatorBar::button(NavigatorMove which) const
@@ -79,6 +84,24 @@ void NavigatorBar::resizeEvent(QResizeEvent* event)
     m_buttons[2]->setGeometry(width() - 2 * side, 0, side, h);
     m_buttons[3]->setGeometry(width() - side, 0, side, h);
     m_caption->setGeometry(2 * side, 0, std::max(0, width() - 4 * side), h);
+    fitCaption();
+}
+
+// A caption a little too long for its bar is set a point or two smaller; one
+// that still does not fit shows its beginning and an ellipsis rather than a
+// middle cut off at both ends. The tooltip keeps the whole of it.
+void NavigatorBar::fitCaption()
+{
+    const qreal room = m_caption->contentsRect().width();
+    QFont font = this->font();
+    const qreal smallest = font.pointSizeF() * 0.8;
+    while (font.pointSizeF() > 0 && font.pointSizeF() > smallest &&
+           QFontMetricsF(font).horizontalAdvance(Caption) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (QFontMetricsF(font).horizontalAdvance(Caption) > room)
+        font = this->font();
+    m_caption->setFont(font);
+    m_caption->setText(QFontMetricsF(font).elidedText(Caption, Qt::ElideRight, room));
 }
 
 } // namespace orisande

@@ -41,6 +41,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitCaption();
+
     QToolButton* m_buttons[4] = {};
     QLabel* m_caption = nullptr;
     RecordSet* m_records = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/notes/BookNotes.h"
+#include "book/file/BookNotes.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "book/file/BookLock.h"
 #include "book/file/BookMessages.h"
 #include "book/file/BookPreparation.h"
-#include "book/jet/JetImport.h"
+#include "book/file/JetImport.h"
 #include "book/notes/BookBackup.h"
 #include "book/notes/NoteBinding.h"
 #include "book/records/PageComposition.h"
@@ -36,6 +36,7 @@
 #include "shell/ui/FirstPageWatch.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/NoteGuard.h"
 #include "shell/ui/ProgramArtwork.h"
 #include "shell/ui/ReadingTrail.h"
@@ -63,6 +64,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     : m_settings(settings), m_store(store), m_dialogs(dialogs), m_folders(std::move(folders)),
       m_splash(splash)
 {
+    m_views = std::make_unique<MainWindowViews>(*this);
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ProductTitle);
@@ -70,13 +72,13 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
     qApp->installEventFilter(new FocusReturn(this));
     buildControls();
     connectControls();
-    m_findText =
-        std::make_unique<FindTextController>(*this, m_controls->txtFind, m_controls->txtMain);
+    m_findText = std::make_unique<FindTextController>(m_views->find, m_controls->txtFind,
+                                                      m_controls->txtMain);
     m_notePane = std::make_unique<NotePane>(
-        *this, NotePane::Controls{m_controls->txtMain, m_controls->txtNote, m_controls->cmdBar,
-                                  m_controls->famPirsel});
-    m_highlighter =
-        std::make_unique<PageHighlighter>(*this, m_controls->txtFind, m_controls->txtMain);
+        m_views->notePane, NotePane::Controls{m_controls->txtMain, m_controls->txtNote,
+                                              m_controls->cmdBar, m_controls->famPirsel});
+    m_highlighter = std::make_unique<PageHighlighter>(m_views->highlight, m_controls->txtFind,
+                                                      m_controls->txtMain);
     setUpZoom();
 }
 
@@ -192,7 +194,8 @@ bool frmMain::LoadDataBase()
     if (!opened.database)
         return refuseLoad(openFailure(opened.error), MessageIcon::Stop);
     m_database = std::move(opened.database);
-    m_database->setBackupFolder(BackupFolder(m_folders.userDataFolder));
+    m_database->setRestoreAdvice(
+        NewestHealthyBackupAdviceIn(BackupFolder(m_folders.userDataFolder)));
     m_bookLock = std::make_unique<BookLock>(m_database->path());
     if (m_bookLock->state() == BookLock::State::HeldByOther)
         return refuseLoad(AlreadyOpenMessage, MessageIcon::Information);
@@ -240,7 +243,9 @@ QString frmMain::openFailure(const QString& error) const
     if (DetectBookFileKind(m_databaseName) != BookFileKind::Sqlite)
         return error;
     if (const std::optional<QString> damage = BookDamage(m_databaseName))
-        return DamagedBookMessage(m_databaseName, *damage, BackupFolder(m_folders.userDataFolder));
+        return DamagedBookMessage(
+            m_databaseName, *damage,
+            NewestHealthyBackupAdviceIn(BackupFolder(m_folders.userDataFolder)));
     return error;
 }
 
@@ -248,7 +253,7 @@ QString frmMain::refreshFailure(const QString& error) const
 {
     const QString& path = m_database->path();
     if (const std::optional<QString> damage = m_database->damage())
-        return DamagedBookMessage(path, *damage, m_database->backupFolder());
+        return DamagedBookMessage(path, *damage, m_database->restoreAdvice());
     if (error.isEmpty())
         return EmptyBookMessage.arg(path);
     if (error.startsWith(QLatin1String("The book ")))
@@ -318,7 +323,7 @@ void frmMain::afterRecordChange()
         showCurrentNote();
         m_trail->recordChanged();
     }
-    HandleRecordChange(*m_datMain, *this, m_flags);
+    HandleRecordChange(*m_datMain, m_views->recordChange, m_flags);
 }
 
 void frmMain::showCurrentNote()

@@ -2,21 +2,12 @@
 
 #include "book/file/DatabaseLocator.h"
 #include "book/records/PageComposition.h"
-#include "book/records/RecordChangeHandling.h"
 #include "common/ProgramFlags.h"
 #include "common/ui/FrontReturnGuard.h"
 #include "common/ui/OpenWindows.h"
 #include "feast/FeastWritings.h"
-#include "navigation/ui/BookmarkHost.h"
-#include "navigation/ui/NavigationHost.h"
 #include "output/ui/ProgramPrinter.h"
 #include "search/QueryState.h"
-#include "search/ui/FindHost.h"
-#include "search/ui/HighlightHost.h"
-#include "search/ui/NotePaneHost.h"
-#include "search/ui/NoteSearchHost.h"
-#include "search/ui/QueryHost.h"
-#include "settings/ui/DisplayHost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -35,6 +26,7 @@ class BookLock;
 enum class MenuCommand;
 class Dialogs;
 class MainControls;
+struct MainWindowViews;
 class FindTextController;
 struct FindAllRows;
 struct FoundPlace;
@@ -65,18 +57,10 @@ class SettingsStore;
 // nor kept in a file keeps the window open.
 //
 // Each of the program's other windows sees it through the narrow view of
-// what that kind of window uses (NavigationHost, QueryHost, ...); tests find
-// its controls by their objectNames.
-class frmMain final : public QMainWindow,
-                      public RecordChangeView,
-                      public NavigationHost,
-                      public BookmarkHost,
-                      public DisplayHost,
-                      public FindHost,
-                      public HighlightHost,
-                      public NotePaneHost,
-                      public NoteSearchHost,
-                      public QueryHost
+// what that kind of window uses (NavigationHost, QueryHost, ...), an object
+// the window owns (MainWindowViews.h); tests find its controls by their
+// objectNames.
+class frmMain final : public QMainWindow
 {
     Q_OBJECT
 
@@ -109,13 +93,13 @@ public:
     void CommitData();
 
     // Valid after a successful Load().
-    RecordSet& datMain() override;
-    NoteBinding& noteBinding() override;
+    RecordSet& datMain();
+    NoteBinding& noteBinding();
     // The book's backups (null until the book is loaded).
     BookBackups* backups() const;
-    ProgramFlags& flags() override { return m_flags; }
-    QueryState& queryState() override { return m_queryState; }
-    ProgramSettings& settings() override { return m_settings; }
+    ProgramFlags& flags() { return m_flags; }
+    QueryState& queryState() { return m_queryState; }
+    ProgramSettings& settings() { return m_settings; }
     // The program's one printer: File, Print and the Feast wizard's.
     ProgramPrinter& printer() { return m_printer; }
     BookDatabase& database();
@@ -133,31 +117,35 @@ public:
     // Composes the page that starts at the current record into txtMain, sets
     // the caption and selects the find text; the record set stays on the
     // first section of the page.
-    void WriteTextToScreen() override;
-    void ApplyDisplaySettings() override;
+    void WriteTextToScreen();
+    void ApplyDisplaySettings();
     void AssignCaption(const QVariant& fromPage, const QString& toPage);
 
     // The layout in twips: frames, page, splitter bar and note.
     void MainFormResize();
     // The resize handling: nothing while minimised, at least 1000 x 1000
     // twips, then MainFormResize.
-    void relayout() override;
+    void relayout();
     // Rebuilds the bookmark entries (BookMark menu positions 3 to 11).
-    void CreateMenu() override;
+    void CreateMenu();
+
+    // The narrow views of the window that its parts and the other windows
+    // receive (MainWindowViews.h).
+    MainWindowViews& views() { return *m_views; }
 
     // What the other windows use besides.
-    QWidget* asWidget() override { return this; }
-    OpenWindows& windows() override { return m_windows; }
-    Dialogs& dialogs() override { return m_dialogs; }
-    FrontReturnGuard& frontReturns() override { return m_frontReturns; }
-    void setFindText(const QString& text) override;
-    QString noteText() const override;
-    void selectInNote(int start, int length) override;
-    void showHeadersIndex() override;
+    QWidget* asWidget() { return this; }
+    OpenWindows& windows() { return m_windows; }
+    Dialogs& dialogs() { return m_dialogs; }
+    FrontReturnGuard& frontReturns() { return m_frontReturns; }
+    void setFindText(const QString& text);
+    QString noteText() const;
+    void selectInNote(int start, int length);
+    void showHeadersIndex();
 
-    // RecordChangeView
-    void showInformation(const QString& text) override;
-    void selectGotoEntry(int index) override;
+    // What the record-change handling uses besides.
+    void showInformation(const QString& text);
+    void selectGotoEntry(int index);
 
     // The reader's trail of visits (Back, Forward, History); valid after a
     // successful Load().
@@ -267,6 +255,7 @@ private:
     ProgramPrinter m_printer; // outlives the windows that print
     FrontReturnGuard m_frontReturns;
     OpenWindows m_windows;
+    std::unique_ptr<MainWindowViews> m_views; // outlives the parts that use them
     std::unique_ptr<FindTextController> m_findText;
     std::unique_ptr<NotePane> m_notePane;
     std::unique_ptr<PageHighlighter> m_highlighter;

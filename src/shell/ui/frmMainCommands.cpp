@@ -1,4 +1,5 @@
 // The main window's menu commands and the handlers of its controls.
+#include "book/file/BookDatabase.h"
 #include "book/records/RecordSet.h"
 #include "common/ProgramFlags.h"
 #include "common/Titles.h"
@@ -27,6 +28,7 @@
 #include "settings/ui/frmOptions.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/ReadingTrail.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmMain.h"
@@ -78,40 +80,41 @@ void frmMain::RunMenuCommand(MenuCommand command, int index)
         showHeadersIndex();
         break;
     case MenuCommand::NoteWindow:
-        NoteWindowCommand(*this);
+        NoteWindowCommand(m_views->display);
         showDisplayMarks();
         break;
     case MenuCommand::SectionsPerPage:
-        SectionsPerPageCommand(*this, index);
+        SectionsPerPageCommand(m_views->display, index);
         break;
     case MenuCommand::FontSize:
-        if (FontSizeCommand(*this, index))
+        if (FontSizeCommand(m_views->display, index))
             checkFontSizeEntry(index);
         break;
     case MenuCommand::Options:
-        ShowOptions(*this);
+        ShowOptions(m_views->display);
         break;
     case MenuCommand::FindYourNote:
         // The note search works on the note pane: show it first.
         if (!MenuChecked(menuEntry(QStringLiteral("mnuView_2")))) {
-            NoteWindowCommand(*this);
+            NoteWindowCommand(m_views->display);
             showDisplayMarks();
         }
-        ShowNoteSearch(*this);
+        ShowNoteSearch(m_views->noteSearch);
         break;
     case MenuCommand::GotoPage:
         m_windows.show<frmGoto>(OpenWindows::Policy::BringToFront,
-                                [this] { return new frmGoto(*this); });
+                                [this] { return new frmGoto(m_views->navigation); });
         break;
     case MenuCommand::FeastWizard:
         OpenFeastWizard(m_windows, m_datMain->databaseName(),
-                        {m_settings, m_store, m_feastSelection, m_printer, m_dialogs});
+                        {m_settings, m_store, m_feastSelection, m_printer, m_dialogs,
+                         &m_database->searchIndex()});
         break;
     case MenuCommand::AddBookmark:
-        ShowAddBookmark(*this);
+        ShowAddBookmark(m_views->bookmarks);
         break;
     case MenuCommand::EditBookmarks:
-        ShowBookmarkEditor(*this);
+        ShowBookmarkEditor(m_views->bookmarks);
         break;
     case MenuCommand::GoToBookmark:
         goToBookmark(index - FirstBookmarkMenuPosition);
@@ -227,10 +230,10 @@ void frmMain::cmdQuery_Click(int index)
         return;
     switch (Buttons[index]) {
     case Button::Query:
-        frmQuery::Show(*this);
+        frmQuery::Show(m_views->query);
         break;
     case Button::UnQuery:
-        UnQuery(*this);
+        UnQuery(m_views->query);
         break;
     }
 }

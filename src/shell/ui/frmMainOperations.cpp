@@ -6,6 +6,7 @@
 #include "settings/ui/DisplayCommands.h"
 #include "shell/ui/MainControls.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/MainWindowViews.h"
 #include "shell/ui/frmMain.h"
 
 #include <QAction>
@@ -61,7 +62,7 @@ void frmMain::checkFontSizeEntry(int entry)
 
 void frmMain::showHeadersIndex()
 {
-    ShowHeadersIndex(*this);
+    ShowHeadersIndex(m_views->navigation);
 }
 
 } // namespace orisande

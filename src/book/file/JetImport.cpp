@@ -1,9 +1,9 @@
-#include "book/jet/JetImport.h"
+#include "book/file/JetImport.h"
 
 #include "book/file/BookSchema.h"
 #include "book/file/BookWriter.h"
+#include "book/file/ChildProcessCall.h"
 #include "book/file/NewBookFile.h"
-#include "book/jet/ChildProcessCall.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/index/BookChangeCounter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -42,7 +44,7 @@ struct NotedRowsResult
 // in WAL mode (whose commits leave the header as it is). A note written by
 // any program therefore reaches the next search. The header is taken while
 // SQLite holds its read lock over the rows read, so the two agree.
-class BookNotes final
+class BookNotes final : public BookChangeCounter
 {
 public:
     explicit BookNotes(sqlite3* db);
@@ -63,7 +65,7 @@ public:
     // The change counter of the file's header as it is now; no value when
     // it cannot be trusted to move with every commit (a write lock is held,
     // the header cannot be read, WAL mode).
-    std::optional<quint32> changeCounter() const;
+    std::optional<quint32> changeCounter() const override;
     // The same without the look for a write lock: for the holder of the lock.
     std::optional<quint32> headerCounter() const;
 

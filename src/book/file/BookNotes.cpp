@@ -1,4 +1,4 @@
-#include "book/notes/BookNotes.h"
+#include "book/file/BookNotes.h"
 
 #include "book/sqlite/SqliteStatement.h"
 #include "book/sqlite/SqliteTransaction.h"

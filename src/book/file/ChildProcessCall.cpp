@@ -1,4 +1,4 @@
-#include "book/jet/ChildProcessCall.h"
+#include "book/file/ChildProcessCall.h"
 
 #include <QDeadlineTimer>
 #include <cerrno>
