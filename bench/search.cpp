@@ -12,7 +12,8 @@
 // shows. Times are medians of repeated runs (at least five, and at least
 // 30 ms of runs in all).
 //
-//     bench_search              (BENCH_ONLY=text: only the rows whose name holds it)
+//     bench_search              (BENCH_ONLY=text: only the rows whose name holds it;
+//                                BENCH_MS=n: each row's runs take n ms at least)
 //
 // The first part times the operations on a record set; the second times the
 // commands in the main window (hooks, note binding, the page composed again,
@@ -52,6 +53,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <string>
@@ -72,7 +74,11 @@ double medianMs(const std::function<qint64()>& run, qint64& answer,
     answer = run(); // warm
     std::vector<double> times;
     double total = 0;
-    while (times.size() < 5 || (total < 30 && times.size() < 201)) {
+    // BENCH_MS=n runs each row for n ms at least (for a profiler).
+    const double least =
+        qEnvironmentVariableIsSet("BENCH_MS") ? qEnvironmentVariableIntValue("BENCH_MS") : 30;
+    const size_t most = least > 30 ? std::numeric_limits<size_t>::max() : 201;
+    while (times.size() < 5 || (total < least && times.size() < most)) {
         if (setup)
             setup();
         QElapsedTimer timer;
@@ -334,16 +340,33 @@ qint64 HeadersFloor(const Book& book, qsizetype first, int lines)
     return listed.size();
 }
 
-// A page of ten sections from `first` on, from the rows in memory.
+// A page of ten sections from `first` on, from the rows in memory: what
+// ComposePage makes of them (the page text, each section's place in it and
+// the pages it spans).
 qint64 PageFloor(const Book& book, qsizetype first)
 {
+    ComposedPage page;
+    page.fromPage = book.rows.at(first).page;
     QString text;
-    for (qsizetype i = first; i < first + 10; ++i)
-        text += ComposeSection(book.rows.at(i).roman, book.rows.at(i).body);
-    const QString page = LimitPageText(text);
-    const QString caption = AssignCaption(book.rows.at(first).roman, book.rows.at(first).page,
-                                          PageNumberText(book.rows.at(first + 9).page), false);
-    return page.isEmpty() || caption.isEmpty() ? 0 : 10;
+    for (qsizetype i = first; i < first + 10; ++i) {
+        const BookRow& row = book.rows.at(i);
+        const QString paragraph = ComposeSection(row.roman, row.body);
+        PageSection section;
+        section.id = row.id;
+        section.numeral = row.roman.isNull() ? QString() : row.roman.toString().trimmed();
+        section.page = row.page;
+        section.paragraphStart = int(text.size());
+        section.body = row.body.isNull() ? QString() : row.body.toString();
+        section.bodyStart = int(text.size() + paragraph.size() - 4 - section.body.size());
+        section.shownLength = int(qBound<qsizetype>(
+            0, qsizetype(PageDisplayLimit) - section.bodyStart, section.body.size()));
+        page.sections.append(section);
+        text += paragraph;
+    }
+    page.truncated = text.size() > PageDisplayLimit;
+    page.text = LimitPageText(text);
+    page.toPage = book.rows.at(first + 10).page;
+    return page.text.isEmpty() ? 0 : qint64(page.sections.size());
 }
 
 // ---- on a record set
@@ -490,7 +513,10 @@ void MeasureRecordSet(const Book& book, BookDatabase& scanned, BookDatabase& ind
     records.FindFirst(SectionCriteria(middle));
     measure(
         "compose a page of 10 sections", s,
-        [&] { return ComposePage(records, 10, flags).text.isEmpty() ? qint64(0) : qint64(10); },
+        [&] {
+            const ComposedPage page = ComposePage(records, 10, flags);
+            return page.text.isEmpty() ? qint64(0) : qint64(page.sections.size());
+        },
         [&] { return PageFloor(book, middle - 1); });
 }
 

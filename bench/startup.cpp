@@ -3,9 +3,13 @@
 // (bench_barewindow, a program of its own linking Qt alone: QMainWindow, menu
 // bar, QPlainTextEdit at the program's size) showing the same text, on the
 // sample book and on a book a hundred times larger (BENCH_SCALES=1,100,1000
-// for others).
+// for others; a scale ending in "e", as 1000e, is the book as another program
+// would have made it, without this program's indexes).
 //
 //     bench_startup [runs]        (default 15 alternated runs of each program)
+//
+// The first run of each program is its first open of the book in a fresh
+// home (no settings, no backups, no lock file yet); it is shown apart too.
 //
 // Both programs run as child processes on the platform of this process
 // (offscreen when there is no display; for the figures that count, xcb under
@@ -31,6 +35,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,27 +150,48 @@ QString describe(const Spread& spread, const char* unit)
         .arg(QLatin1String(unit));
 }
 
-bool prepareHome(const QString& home, const QVector<BookRow>& rows, QString& error)
+// Drops the indexes this program writes into its books, as a book made by
+// another program would come.
+QString dropOwnIndexes(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db,
+                     "DROP INDEX IF EXISTS tblMain_ID_note; DROP INDEX IF EXISTS tblMain_noted;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return error;
+}
+
+bool prepareHome(const QString& home, const QVector<BookRow>& rows, bool madeElsewhere,
+                 QString& error)
 {
     for (const char* folder : {"/data/orisande/Veldrona", "/config", "/runtime"})
         QDir().mkpath(home + QLatin1String(folder));
     QFile::setPermissions(home + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    error = WriteBook(home + QStringLiteral("/data/orisande/Veldrona/Veldrona.mdb"), rows);
+    const QString book = home + QStringLiteral("/data/orisande/Veldrona/Veldrona.mdb");
+    error = WriteBook(book, rows);
+    if (error.isEmpty() && madeElsewhere)
+        error = dropOwnIndexes(book);
     return error.isEmpty();
 }
 
 // The program and the bare window in turn, `runs` times each, on a book of
 // `sections` sections. The book is written by a child process, so this one
 // stays small: a child's peak memory counts its parent's from before its exec.
-bool compare(const char* name, int sections, int runs)
+bool compare(const char* name, int sections, bool madeElsewhere, int runs)
 {
     QTemporaryDir home;
     if (!home.isValid())
         return false;
     QProcess writer;
     writer.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--write-home"), home.path(), QString::number(sections)});
+                 {QStringLiteral("--write-home"), home.path(), QString::number(sections),
+                  madeElsewhere ? QStringLiteral("elsewhere") : QStringLiteral("here")});
     if (!writer.waitForFinished(120000) || writer.exitCode() != 0) {
         std::fprintf(stderr, "cannot prepare the book: %s\n",
                      writer.readAllStandardError().constData());
@@ -191,6 +217,9 @@ bool compare(const char* name, int sections, int runs)
 
     const QString folder = QCoreApplication::applicationDirPath();
     const QStringList environment = childEnvironment(home.path());
+    // One run of the bare window first, untimed: what the first program of a
+    // run pays on the display falls on neither program's first open.
+    runChild(folder + QStringLiteral("/bench_barewindow"), {textPath}, environment);
     QVector<double> programWall, programInner, programPeak, bareWall, bareInner, barePeak, ratios;
     for (int i = 0; i < runs; ++i) {
         const Run program = runChild(folder + QStringLiteral("/orisande"),
@@ -220,6 +249,12 @@ bool compare(const char* name, int sections, int runs)
                 qPrintable(describe(bareTime, "ms")),
                 qPrintable(describe(spreadOf(bareInner), "ms")),
                 qPrintable(describe(bareMemory, "MB")));
+    if (runs > 1 && programWall.constFirst() > 0 && bareWall.constFirst() > 0)
+        std::printf("  first open (a fresh home): orisande %.1f ms, bare window %.1f ms, ratio "
+                    "%.2f; the later opens' ratio, run by run: median %.2f\n",
+                    programWall.constFirst(), bareWall.constFirst(),
+                    programWall.constFirst() / bareWall.constFirst(),
+                    spreadOf(ratios.mid(1)).median);
     const Spread pairs = spreadOf(ratios);
     std::printf("  start-up ratio, run by run: median %.2f (min %.2f, max %.2f); of the medians "
                 "%.2f\n",
@@ -245,17 +280,21 @@ int runParent(int argc, char* argv[])
                 runs, qPrintable(platform));
     const QByteArray wanted = qgetenv("BENCH_SCALES");
     for (const QByteArray& scale : (wanted.isEmpty() ? QByteArray("1,100") : wanted).split(',')) {
-        const int times = std::max(1, scale.toInt());
-        const QByteArray name = times == 1 ? QByteArray("sample book (1x)")
-                                           : "generated book (" + QByteArray::number(times) + "x)";
-        if (!compare(name.constData(), SectionCount * times, runs))
+        const bool madeElsewhere = scale.endsWith('e');
+        const int times = std::max(1, (madeElsewhere ? scale.chopped(1) : scale).toInt());
+        QByteArray name = times == 1 ? QByteArray("sample book (1x)")
+                                     : "generated book (" + QByteArray::number(times) + "x)";
+        if (madeElsewhere)
+            name += " made elsewhere (without this program's indexes)";
+        if (!compare(name.constData(), SectionCount * times, madeElsewhere, runs))
             return 1;
     }
     return 0;
 }
 
-// --write-home HOME SECTIONS: the home with its book (the sample book for
-// 165 sections); prints the number of characters of text.
+// --write-home HOME SECTIONS here|elsewhere: the home with its book (the
+// sample book for 165 sections; "elsewhere": without this program's indexes);
+// prints the number of characters of text.
 int writeHome(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -263,7 +302,8 @@ int writeHome(int argc, char* argv[])
     const QVector<BookRow> rows =
         sections == SectionCount ? SampleBookRows() : GeneratedBookRows(sections);
     QString error;
-    if (!prepareHome(QString::fromLocal8Bit(argv[2]), rows, error)) {
+    if (!prepareHome(QString::fromLocal8Bit(argv[2]), rows, qstrcmp(argv[4], "elsewhere") == 0,
+                     error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -278,7 +318,7 @@ int writeHome(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (argc == 4 && qstrcmp(argv[1], "--write-home") == 0)
+    if (argc == 5 && qstrcmp(argv[1], "--write-home") == 0)
         return writeHome(argc, argv);
     return runParent(argc, argv);
 }

@@ -23,15 +23,41 @@ std::optional<qint16> HeaderId(const QVariant& id)
     return qint16(value);
 }
 
+// The characters of a body the walk reads: the line's text and room for
+// the blanks before it.
+constexpr int BodyStartRead = 2 * HeaderTextLength;
+
+// The body's start gives the line that the whole body gives when a
+// character that is no white space comes at or after the line's last
+// character: the trimmed body is then longer than the line's text.
+bool decidesLine(const QString& start)
+{
+    qsizetype first = 0;
+    while (first < start.size() && start.at(first).isSpace())
+        ++first;
+    qsizetype last = start.size() - 1;
+    while (last >= first && start.at(last).isSpace())
+        --last;
+    return last - first + 1 >= HeaderTextLength;
+}
+
+// The body as the line needs it: its start, when that gives the line.
+QVariant HeaderBody(const RecordSet& records, const RecordRow& row)
+{
+    if (!row.bodyIsStart || decidesLine(row.body.toString()))
+        return row.body;
+    return records.field(QStringLiteral("body"));
+}
+
 // One line for the current record, or nothing when it cannot be listed.
 bool AppendCurrentRecord(const RecordSet& records, HeaderListing& listing)
 {
-    if (!records.hasCurrentRecord())
+    const RecordRow* row = records.currentRow();
+    if (!row)
         return false;
-    const std::optional<QString> line =
-        HeaderLine(records.field(QStringLiteral("roman")), records.field(QStringLiteral("page")),
-                   records.field(QStringLiteral("body")));
-    const std::optional<qint16> id = HeaderId(records.field(QStringLiteral("ID")));
+    const QVariant body = HeaderBody(records, *row);
+    const std::optional<QString> line = HeaderLine(row->roman, row->page, body);
+    const std::optional<qint16> id = HeaderId(row->id);
     if (!line || !id)
         return false;
     listing.lines.append(*line);
@@ -52,7 +78,7 @@ HeaderListing ListHeaders(RecordSet& records, ProgramFlags& flags)
 {
     HeaderListing listing;
     listing.caption = AllHeadersCaption;
-    const RecordWalk walk(records, HeaderLineLimit);
+    const RecordWalk walk(records, HeaderLineLimit, BodyStartRead);
     flags.WritingText = true;
     const RecordBookmark start = records.Bookmark();
     flags.UpdatingGotoList = true;

@@ -5,152 +5,16 @@
 #include "book/records/PageComposition.h"
 #include "book/sqlite/SqliteStatement.h"
 #include "common/LineBreaks.h"
+#include "search/Utf8Bytes.h"
 
 #include <QHash>
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <limits>
 #include <optional>
 
 namespace orisande {
 
 namespace {
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-}
-
-bool IsAscii(QByteArrayView text)
-{
-    unsigned char any = 0;
-    for (const char c : text)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
-// The first place of an ASCII text (in small letters) in UTF-8 text from
-// `from` on, ASCII letters of either case matching; -1 if none. Horspool's
-// search over the bytes with letters folded, skip from AsciiSkips.
-qsizetype FindAscii(QByteArrayView text, QByteArrayView lower, const std::array<quint8, 256>& skip,
-                    qsizetype from)
-{
-    const qsizetype n = lower.size();
-    const char* data = text.data();
-    const char lastOfText = lower.back();
-    for (qsizetype at = from; at + n <= text.size();) {
-        const char end = Lower(data[at + n - 1]);
-        if (end == lastOfText) {
-            qsizetype k = 0;
-            while (k < n - 1 && Lower(data[at + k]) == lower[k])
-                ++k;
-            if (k == n - 1)
-                return at;
-        }
-        at += skip[static_cast<unsigned char>(end)];
-    }
-    return -1;
-}
-
-std::array<quint8, 256> AsciiSkips(QByteArrayView lower)
-{
-    std::array<quint8, 256> skip;
-    const qsizetype n = lower.size();
-    skip.fill(quint8(std::min<qsizetype>(n, 255)));
-    for (qsizetype i = 0; i + 1 < n; ++i)
-        skip[static_cast<unsigned char>(lower[i])] = quint8(std::min<qsizetype>(n - 1 - i, 255));
-    return skip;
-}
-
-// Whether UTF-8 text holds U+017F or U+212A, which fold to "s" and "k".
-bool HoldsFoldingToAscii(QByteArrayView text)
-{
-    return text.indexOf(QByteArrayView("\xC5\xBF")) >= 0 ||
-           text.indexOf(QByteArrayView("\xE2\x84\xAA")) >= 0;
-}
-
-bool StartsWithByteOrderMark(QByteArrayView text)
-{
-    return text.startsWith(QByteArrayView("\xEF\xBB\xBF"));
-}
-
-QByteArrayView TrimBlanks(QByteArrayView text)
-{
-    while (!text.isEmpty() && text.front() == ' ')
-        text = text.sliced(1);
-    while (!text.isEmpty() && text.back() == ' ')
-        text = text.chopped(1);
-    return text;
-}
-
-bool IsContinuation(unsigned char c, unsigned char low = 0x80, unsigned char high = 0xBF)
-{
-    return c >= low && c <= high;
-}
-
-// The length of the well-formed UTF-8 sequence at `at` and the UTF-16 units
-// it decodes to; a length of 0 when it is not well formed.
-std::pair<int, int> Utf8Sequence(const unsigned char* text, qsizetype at, qsizetype size)
-{
-    const unsigned char lead = text[at];
-    const qsizetype left = size - at;
-    if (lead < 0x80)
-        return {1, 1};
-    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && IsContinuation(text[at + 1]))
-        return {2, 1};
-    if (lead >= 0xE0 && lead <= 0xEF && left >= 3) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        if (IsContinuation(text[at + 1], low, high) && IsContinuation(text[at + 2]))
-            return {3, 1};
-    }
-    if (lead >= 0xF0 && lead <= 0xF4 && left >= 4) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        if (IsContinuation(text[at + 1], low, high) && IsContinuation(text[at + 2]) &&
-            IsContinuation(text[at + 3]))
-            return {4, 2};
-    }
-    return {0, 0};
-}
-
-// Turns the byte offsets `hits` (ascending, each at an ASCII character) in
-// UTF-8 text into the offsets of the same characters in its UTF-16 form.
-// False when the text is not well-formed UTF-8 (its decoding then decides).
-bool ToUtf16Offsets(QByteArrayView text, QVector<qsizetype>& hits)
-{
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    const qsizetype size = text.size();
-    qsizetype units = 0;
-    qsizetype next = 0; // the next hit to turn
-    for (qsizetype at = 0; at < size;) {
-        const qsizetype nextHit = next < hits.size() ? hits[next] : size;
-        // Eight ASCII bytes at a time up to the next hit.
-        while (at + 8 <= nextHit) {
-            quint64 word;
-            std::memcpy(&word, data + at, sizeof word);
-            if (word & 0x8080808080808080ULL)
-                break;
-            at += 8;
-            units += 8;
-        }
-        if (at >= size)
-            break;
-        if (at == nextHit) {
-            hits[next++] = units;
-            ++at;
-            ++units;
-            continue;
-        }
-        const auto [length, decoded] = Utf8Sequence(data, at, size);
-        if (length == 0)
-            return false;
-        at += length;
-        units += decoded;
-    }
-    return true;
-}
 
 // Whether a place of the text could lie outside the body: in the numeral,
 // across the ". " after it or in the line breaks at the end. A text without
@@ -197,10 +61,8 @@ PlaceScan::PlaceScan(BookDatabase& database, QVector<qint64> ids, bool wholeTabl
                   std::adjacent_find(m_ids.cbegin(), m_ids.cend()) == m_ids.cend();
     const QByteArray utf8 = m_text.toUtf8();
     if (IsAscii(utf8)) {
-        for (const char c : utf8)
-            m_asciiText.append(Lower(c));
+        LowerAscii(utf8, m_asciiText);
         m_foldsFromOutsideAscii = m_asciiText.contains('s') || m_asciiText.contains('k');
-        m_skip = AsciiSkips(m_asciiText);
     }
 }
 
@@ -242,8 +104,12 @@ void PlaceScan::askIndex()
     m_stage = Stage::ReadRows;
     if (!IndexCanNarrow(m_text))
         return;
-    std::optional<QVector<qint64>> candidates = BodiesThatMayHold(m_database.searchIndex(), m_text);
-    if (!candidates)
+    // Over more than half the whole table the rows are all read: the index
+    // is asked for no more than that.
+    const int most = m_ascending ? int(m_ids.size() / 2) + 1 : 0;
+    std::optional<QVector<qint64>> candidates =
+        BodiesThatMayHold(m_database.searchIndex(), m_text, most);
+    if (!candidates || (most > 0 && candidates->size() >= most))
         return;
     qsizetype inSet = 0;
     for (const qint64 id : std::as_const(m_ids))
@@ -276,7 +142,8 @@ bool PlaceScan::readNumerals(int rows)
         if (statement->isNull(1))
             continue;
         if (statement->isText(1) && !m_asciiText.isEmpty() && IsAscii(statement->textBytes(1))) {
-            if (FindAscii(statement->textBytes(1), m_asciiText, m_skip, 0) >= 0)
+            LowerAscii(statement->textBytes(1), m_paragraph);
+            if (FindBytes(m_paragraph, m_asciiText, 0) >= 0)
                 m_numerals.append(id);
             continue;
         }
@@ -425,25 +292,27 @@ void PlaceScan::findInRow(const RowText& row, int position, QVector<FoundPlace>&
     };
     if (m_asciiText.isEmpty())
         return decoded();
-    // The paragraph as UTF-8: an ASCII text is found in its bytes exactly
-    // where Find finds it in the decoded text, unless the text has "s" or "k"
-    // and the paragraph the letters that fold to them.
-    m_paragraph.clear();
-    m_paragraph.append(TrimBlanks(row.roman));
-    m_paragraph.append(". ");
-    m_paragraph.append(row.body);
-    m_paragraph.append("\r\n\r\n");
+    // The paragraph as UTF-8, its ASCII capitals made small: an ASCII text
+    // is found in its bytes exactly where Find finds it in the decoded text,
+    // unless the text has "s" or "k" and the paragraph the letters that fold
+    // to them.
+    const QByteArrayView roman = TrimBlankBytes(row.roman);
+    m_paragraph.resize(roman.size() + 2 + row.body.size() + 4);
+    char* at = m_paragraph.data();
+    // Whether a byte that ends U+017F or U+212A in UTF-8 was met on the way.
+    bool mayFold = LowerAsciiInto(at, roman);
+    mayFold |= LowerAsciiInto(at, ". ");
+    mayFold |= LowerAsciiInto(at, row.body);
+    mayFold |= LowerAsciiInto(at, "\r\n\r\n");
     const qsizetype length = m_asciiText.size();
     m_hits.clear();
-    for (qsizetype at = FindAscii(m_paragraph, m_asciiText, m_skip, 0); at >= 0;
-         at = FindAscii(m_paragraph, m_asciiText, m_skip, at + length)) {
-        m_hits.append(at);
+    for (qsizetype hit = FindBytes(m_paragraph, m_asciiText, 0); hit >= 0;
+         hit = FindBytes(m_paragraph, m_asciiText, hit + length)) {
+        m_hits.append(hit);
         if (m_extent == Extent::FirstPlaces)
             break;
     }
-    const bool folding =
-        m_foldsFromOutsideAscii && !IsAscii(m_paragraph) && HoldsFoldingToAscii(m_paragraph);
-    if (folding)
+    if (m_foldsFromOutsideAscii && mayFold && HoldsFoldingToAscii(m_paragraph))
         return decoded();
     if (m_hits.isEmpty())
         return;

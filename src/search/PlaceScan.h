@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-#include <array>
 
 namespace orisande {
 
@@ -107,9 +106,8 @@ private:
     // UTF-8 is searched first, without decoding it); empty otherwise.
     QByteArray m_asciiText;
     bool m_foldsFromOutsideAscii = false; // the text holds "s" or "k" (U+017F, U+212A fold to them)
-    std::array<quint8, 256> m_skip{};     // Horspool's skips for m_asciiText
-    QByteArray m_paragraph;               // the row's paragraph as UTF-8, reused from row to row
-    QVector<qsizetype> m_hits;            // its places, reused from row to row
+    QByteArray m_paragraph; // the row's paragraph as UTF-8 in small letters, reused from row to row
+    QVector<qsizetype> m_hits; // its places, reused from row to row
     int m_next = 0;
     int m_places = 0;
     int m_sections = 0;

@@ -7,37 +7,34 @@ namespace orisande {
 RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direction,
                                  const QString& criteria)
 {
-    RecordSet probe(records.database());
-    probe.copyRowsFrom(records);
-
     // From a row outside the set a next or previous find covers the whole set.
     if ((direction == SearchDirection::Next || direction == SearchDirection::Previous) &&
         !records.hasCurrentRecord())
         direction =
             direction == SearchDirection::Next ? SearchDirection::First : SearchDirection::Last;
 
-    bool ran = false;
+    RecordSet::FindDirection find = RecordSet::FindDirection::First;
     switch (direction) {
     case SearchDirection::First:
-        ran = probe.FindFirst(criteria);
         break;
     case SearchDirection::Last:
-        ran = probe.FindLast(criteria);
+        find = RecordSet::FindDirection::Last;
         break;
     case SearchDirection::Next:
-        ran = probe.FindNext(criteria);
+        find = RecordSet::FindDirection::Next;
         break;
     case SearchDirection::Previous:
-        ran = probe.FindPrevious(criteria);
+        find = RecordSet::FindDirection::Previous;
         break;
     }
-    if (!ran) {
-        const QString error = probe.lastError();
-        return {std::nullopt, error.isEmpty() ? QStringLiteral("The search failed.") : error};
-    }
-    if (probe.NoMatch())
+    // The set stays where it is: the caller moves it to the row found.
+    QString error;
+    const std::optional<int> found = records.seek(find, criteria, error);
+    if (!error.isEmpty())
+        return {std::nullopt, error};
+    if (!found)
         return {};
-    return {probe.Bookmark(), {}};
+    return {RecordBookmark{records.idAt(*found), true}, {}};
 }
 
 RecordSearchResult SearchNotes(const RecordSet& records, SearchDirection direction,

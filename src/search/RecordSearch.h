@@ -23,10 +23,10 @@ struct RecordSearchResult
 };
 
 // Looks for the row a find would reach in the record set, from its current
-// row, without moving it: a second record set with the same rows (copied,
-// not read again) and no hooks does the find. So a search that finds nothing changes nothing
-// in the main record set (its current row, its NoMatch, the page), and the
-// caller moves it with one bookmark assignment only when there is a hit.
+// row, without moving it (RecordSet::seek: no row is read for it and no hook
+// runs). So a search that finds nothing changes nothing in the main record
+// set (its current row, its NoMatch, the page), and the caller moves it with
+// one bookmark assignment only when there is a hit.
 RecordSearchResult SearchRecords(const RecordSet& records, SearchDirection direction,
                                  const QString& criteria);
 

@@ -3,6 +3,7 @@
 #include "common/ui/QtDialogs.h"
 #include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/BookPrefetch.h"
 #include "shell/CommandLine.h"
 #include "shell/EndSignals.h"
 #include "shell/ui/FirstPageReport.h"
@@ -80,6 +81,9 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // The book opens on a thread of its own while the windows are made.
+    const DatabaseFolders folders = CurrentDatabaseFolders();
+    BookPrefetch prefetch(folders);
     QPointer<frmMain> mainWindow;
     // A logout, a shutdown or Ctrl+C ends the run as File, Exit does.
     const EndSignals endSignals;
@@ -104,8 +108,9 @@ int main(int argc, char* argv[])
     splash->raise();
     QCoreApplication::processEvents();
 
-    auto* window = new frmMain(settings, store, dialogs, CurrentDatabaseFolders(), splash);
+    auto* window = new frmMain(settings, store, dialogs, folders, splash);
     mainWindow = window;
+    window->setBookPrefetch(&prefetch);
     if (!window->Load()) {
         delete window;
         return programEnd.EndRequested() ? 0 : 1;

@@ -2,6 +2,7 @@
 #include "RecordSetProbe.h"
 #include "book/records/RecordSet.h"
 #include "support/TestEnvironment.h"
+#include "support/WriteNote.h"
 
 #include <QTest>
 #include <sqlite3.h>
@@ -108,6 +109,9 @@ private Q_SLOTS:
     void aRowThatCannotBeReadUndoesTheMove_data();
     void aRowThatCannotBeReadUndoesTheMove();
     void aWalkComesBackToItsFirstRowAsItWasRead();
+    void aWalkOfBodyStartsGivesWholeBodiesWhenAsked();
+    void aFindSeesWhatWasWrittenSinceTheLastOne_data();
+    void aFindSeesWhatWasWrittenSinceTheLastOne();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -756,6 +760,91 @@ void tst_RecordSet::aWalkComesBackToItsFirstRowAsItWasRead()
     QVERIFY(records.MoveNext());
     QVERIFY(records.MovePrevious());
     QCOMPARE(records.field(QStringLiteral("note")), QVariant(QStringLiteral("changed meanwhile")));
+}
+
+// A walk for the start of the bodies (the headers index) holds only their
+// first characters; the whole body is read whenever it is asked for.
+void tst_RecordSet::aWalkOfBodyStartsGivesWholeBodiesWhenAsked()
+{
+    const QString longBody = QStringLiteral("Gr\u00e2ce \u20ac\U0001D11E ").repeated(60);
+    QVector<BookRow> rows = SmallBook();
+    rows[2].body = longBody;
+    m_records.reset();
+    m_book.reset();
+    m_book = OpenFixture(*m_dir, QStringLiteral("Long.mdb"), rows);
+    QVERIFY(m_book);
+    m_records = std::make_unique<RecordSet>(*m_book);
+    QVERIFY(m_records->Refresh());
+    RecordSet& records = *m_records;
+    GoTo(records, QStringLiteral("2"));
+    const RecordWalk walk(records, 4, 20);
+    QVERIFY(records.MoveNext());
+    const RecordRow* row = records.currentRow();
+    QVERIFY(row);
+    QVERIFY(row->bodyIsStart);
+    const QString start = row->body.toString();
+    QVERIFY(start.size() >= 20);
+    QVERIFY(start.size() < longBody.size());
+    QVERIFY(longBody.startsWith(start));
+    QCOMPARE(records.field(QStringLiteral("BODY")), QVariant(longBody));
+    QCOMPARE(records.currentRow()->body, QVariant(longBody));
+    QVERIFY(!records.currentRow()->bodyIsStart);
+    QVERIFY(records.MoveNext());
+    QCOMPARE(records.currentRow()->body, QVariant(QStringLiteral("Grace and justice.")));
+    QVERIFY(!records.currentRow()->bodyIsStart);
+    QVERIFY(records.MovePrevious());
+    QCOMPARE(records.field(QStringLiteral("body")), QVariant(longBody));
+}
+
+// A find keeps its prepared statement for the next find with the same
+// criteria: that find still reads the book as it is committed then.
+void tst_RecordSet::aFindSeesWhatWasWrittenSinceTheLastOne_data()
+{
+    QTest::addColumn<bool>("otherProgram");
+    QTest::newRow("written by the program") << false;
+    QTest::newRow("written by another program") << true;
+}
+
+void tst_RecordSet::aFindSeesWhatWasWrittenSinceTheLastOne()
+{
+    QFETCH(bool, otherProgram);
+    RecordSet& records = *m_records;
+    const auto write = [&](qint64 id, const QString& note) {
+        if (!otherProgram)
+            return WriteNote(*m_book, id, note).isEmpty();
+        sqlite3* other = nullptr;
+        bool written =
+            sqlite3_open(QFile::encodeName(m_book->path()).constData(), &other) == SQLITE_OK;
+        written =
+            written &&
+            sqlite3_exec(other,
+                         QStringLiteral("UPDATE tblMain SET note = %1 WHERE ID = %2")
+                             .arg(note.isEmpty() ? QStringLiteral("NULL")
+                                                 : QLatin1Char('\'') + note + QLatin1Char('\''))
+                             .arg(id)
+                             .toUtf8(),
+                         nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(other);
+        return written;
+    };
+    const QString criteria = QStringLiteral("note LIKE '*heliotrope*'");
+    const auto findFromTheFirstRow = [&] {
+        GoTo(records, QStringLiteral("1"));
+        return records.FindNext(criteria) && !records.NoMatch() ? CurrentId(records) : 0;
+    };
+    QCOMPARE(findFromTheFirstRow(), 0);
+    QVERIFY(write(5, QStringLiteral("Heliotrope")));
+    QCOMPARE(findFromTheFirstRow(), 5);
+    QVERIFY(write(3, QStringLiteral("a heliotrope")));
+    QCOMPARE(findFromTheFirstRow(), 3);
+    QVERIFY(write(3, QString()));
+    QVERIFY(write(5, QString()));
+    QCOMPARE(findFromTheFirstRow(), 0);
+    // Backwards, from the end, the same.
+    QVERIFY(write(2, QStringLiteral("HELIOTROPE")));
+    GoTo(records, QStringLiteral("EOF"));
+    QVERIFY(records.FindPrevious(criteria));
+    QCOMPARE(CurrentId(records), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordSet)

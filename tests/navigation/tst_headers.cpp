@@ -67,6 +67,8 @@ private Q_SLOTS:
     void listsFromCurrentRecordOnward_data();
     void listsFromCurrentRecordOnward();
     void walksWithoutRedrawing();
+    void listsBodiesOfEveryLength_data();
+    void listsBodiesOfEveryLength();
     void listsNullPage();
     void queryListsFromItsFirstRow();
     void failureReopensWholeBook_data();
@@ -251,6 +253,51 @@ void HeadersTest::walksWithoutRedrawing()
     QVERIFY(changes >= 6);
     QCOMPARE(redraws, 0);
     QCOMPARE(CurrentId(records), qint64(160));
+}
+
+// The walk reads only the start of a long body: the line must be the one
+// the whole body gives, whatever comes before and after the cut.
+void HeadersTest::listsBodiesOfEveryLength_data()
+{
+    QTest::addColumn<QString>("body");
+    const QString blanks(400, QLatin1Char(' '));
+    const QString text = QStringLiteral("The word of mercy and of light, ");
+    QTest::newRow("long plain text") << text.repeated(40);
+    QTest::newRow("blanks before a long text") << blanks + text.repeated(40);
+    QTest::newRow("blanks and breaks before a word")
+        << QStringLiteral(" \r\n\t").repeated(100) + text;
+    QTest::newRow("a short text, then blanks, then more")
+        << text + blanks + QStringLiteral("after the blanks") + blanks;
+    QTest::newRow("text ending in blanks after the line's length")
+        << QString(69, QLatin1Char('a')) + blanks + QStringLiteral("z");
+    QTest::newRow("characters of two, three and four bytes")
+        << QStringLiteral("\u00e9\u20ac\U0001D11E").repeated(200);
+    QTest::newRow("four-byte characters across the cut")
+        << QStringLiteral("a") + QStringLiteral("\U0001D11E").repeated(300);
+    QTest::newRow("no-break and ideographic spaces first")
+        << QStringLiteral("\u00a0\u3000").repeated(300) + text.repeated(5);
+    QTest::newRow("only blanks") << blanks.repeated(3);
+    QTest::newRow("breaks inside the line") << QStringLiteral("a\r\nb").repeated(400);
+}
+
+void HeadersTest::listsBodiesOfEveryLength()
+{
+    QFETCH(QString, body);
+    QVector<BookRow> rows = test::RowsWithShortNumerals(40);
+    for (int i = 10; i < 30; i += 2)
+        rows[i].body = body;
+    OpenBook book(rows);
+    QVERIFY2(book.ok(), qPrintable(book.error));
+    RecordSet& records = *book.records;
+    QVERIFY(records.FindFirst(QStringLiteral("ID = 11")));
+    const HeaderListing listing = ListHeaders(records, m_flags);
+    QCOMPARE(listing.ids, IdRange(11, 40));
+    for (int line = 0; line < listing.lines.size(); ++line) {
+        const BookRow& row = rows[line + 10];
+        QCOMPARE(listing.lines[line], *HeaderLine(row.roman, row.page, row.body));
+    }
+    // Back on the row it began on, the record set gives its whole body.
+    QCOMPARE(records.field(QStringLiteral("body")), rows[10].body);
 }
 
 void HeadersTest::listsNullPage()

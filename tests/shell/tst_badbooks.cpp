@@ -95,18 +95,25 @@ void BadBooksTest::aDamagedBookIsNamedDamaged_data()
 {
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<QString>("words"); // SQLite's, in the message
+    QTest::addColumn<bool>("ahead");    // opened on a thread of its own, as the program does
     // Start-up reads only the IDs (through an index) and the first rows, so
     // every page but the first is damaged to be sure that one of them is read.
-    QTest::newRow("the pages of the table") << qint64(-1) << QStringLiteral("btreeInitPage");
-    QTest::newRow("the first page, that names the table")
-        << qint64(100) << QStringLiteral("database disk image is malformed");
+    for (const bool ahead : {false, true}) {
+        const QByteArray opened = ahead ? " (opened ahead)" : "";
+        QTest::newRow("the pages of the table" + opened)
+            << qint64(-1) << QStringLiteral("btreeInitPage") << ahead;
+        QTest::newRow("the first page, that names the table" + opened)
+            << qint64(100) << QStringLiteral("database disk image is malformed") << ahead;
+    }
 }
 
 void BadBooksTest::aDamagedBookIsNamedDamaged()
 {
     QFETCH(qint64, offset);
     QFETCH(QString, words);
+    QFETCH(bool, ahead);
     m_fixture.prepare(LongRows());
+    m_fixture.openBookAhead(ahead);
     const QString book = m_fixture.bookPath();
     QVERIFY(QFileInfo(book).size() > 4096 * 4);
     if (offset >= 0) {

@@ -16,8 +16,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,17 @@ QVector<BookRow> NotedRows()
     rows[2].note = QString::fromUtf8("caf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac");
     rows[3].note = QStringLiteral(" "); // the blank that stands for no note
     return rows;
+}
+
+// Whether another process holds the lock file: an attempt to take it fails.
+bool LockIsHeld(const QString& lock)
+{
+    const int descriptor = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
 }
 
 // A home of its own for a copy of the program, whose book (candidate 1, in
@@ -136,9 +149,11 @@ bool SecondCopyTest::startFirstCopy()
     m_first.start(OrisandeProgram(), {});
     if (!m_first.waitForStarted(StartMs))
         return false;
-    // The lock is beside the book itself, whatever name the copy found it by.
+    // The lock is named after the book itself, whatever name the copy found it
+    // by. The file comes a moment before the copy holds it, so wait until an
+    // attempt to take it finds it held.
     const QString lock = BookLockPath(m_fixture.bookPath());
-    return QTest::qWaitFor([&] { return QFile::exists(lock); }, StartMs);
+    return QTest::qWaitFor([&] { return LockIsHeld(lock); }, StartMs);
 }
 
 QByteArray SecondCopyTest::runBackupNotes(const QString& file, int& exitCode)

@@ -42,10 +42,20 @@ private Q_SLOTS:
     void initTestCase() { test::PrepareTestEnvironment(); }
     void cleanup() { m_fixture.tearDown(); }
 
+    void drawsTheFirstPage_data()
+    {
+        QTest::addColumn<bool>("ahead"); // the book opened on a thread of its own
+        QTest::newRow("opened by the load") << false;
+        QTest::newRow("opened ahead") << true;
+    }
+
     void drawsTheFirstPage()
     {
+        QFETCH(bool, ahead);
         const QVector<BookRow> rows = MainWindowFixture::SimpleRows();
-        frmMain* window = m_fixture.start(rows);
+        m_fixture.prepare(rows);
+        m_fixture.openBookAhead(ahead);
+        frmMain* window = m_fixture.show();
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(test::OpenWindow<frmMain>(QStringLiteral("frmMain")), window);

@@ -5,6 +5,7 @@
 #include "common/ProgramFlags.h"
 #include "settings/LoadSaveSettings.h"
 #include "settings/SettingsStore.h"
+#include "shell/BookPrefetch.h"
 #include "shell/ui/ProgramFonts.h"
 #include "shell/ui/frmMain.h"
 #include "support/LeftoverWindows.h"
@@ -78,6 +79,7 @@ void MainWindowFixture::prepare(const QVector<BookRow>& rows)
             qFatal("MainWindowFixture: cannot write the book: %s", qPrintable(error));
     }
 
+    m_openBookAhead = false;
     m_store.reset();
     QFile::remove(settingsPath());
     QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
@@ -97,9 +99,14 @@ void MainWindowFixture::reloadSettings()
 
 frmMain* MainWindowFixture::show(QWidget* splash)
 {
+    m_prefetch.reset();
+    if (m_openBookAhead)
+        m_prefetch = std::make_unique<BookPrefetch>(m_folders);
     auto* window = new frmMain(m_settings, *m_store, *m_dialogs, m_folders, splash);
+    window->setBookPrefetch(m_prefetch.get());
     if (!window->Load()) {
         delete window;
+        m_prefetch.reset();
         return nullptr;
     }
     m_window = window;
@@ -139,6 +146,7 @@ QStringList MainWindowFixture::closeEverything()
         m_window->close();
         delete m_window.data();
     }
+    m_prefetch.reset();
     return DeleteLeftoverWindows();
 }
 

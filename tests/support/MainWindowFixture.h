@@ -13,6 +13,7 @@
 #include <memory>
 
 namespace orisande {
+class BookPrefetch;
 class SettingsStore;
 } // namespace orisande
 
@@ -59,6 +60,9 @@ public:
     // failed (the message is in dialogs()). A splash window, when given, is
     // handed to the window, whose load closes it.
     frmMain* show(QWidget* splash = nullptr);
+    // Whether show() has the book opened ahead on a thread of its own, as the
+    // program does (BookPrefetch); off after prepare().
+    void openBookAhead(bool ahead) { m_openBookAhead = ahead; }
     frmMain* start(const QVector<BookRow>& rows);
     // Runs LoadSettings on the fixture's store.
     void reloadSettings();
@@ -91,6 +95,8 @@ private:
     ProgramSettings m_settings;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     QPointer<frmMain> m_window;
+    bool m_openBookAhead = false;
+    std::unique_ptr<BookPrefetch> m_prefetch;
 };
 
 } // namespace orisande::test

@@ -38,12 +38,12 @@ std::optional<QString> TrigramMatchOfText(const QString& text)
     return terms.join(QStringLiteral(" AND "));
 }
 
-std::optional<QVector<qint64>> BodiesThatMayHold(SearchIndex& index, const QString& text)
+std::optional<QVector<qint64>> BodiesThatMayHold(SearchIndex& index, const QString& text, int limit)
 {
     const std::optional<QString> match = TrigramMatchOfText(text);
     if (!match || !index.isReady())
         return std::nullopt;
-    return index.candidates(*match, std::numeric_limits<qint64>::min(), true, 0);
+    return index.candidates(*match, std::numeric_limits<qint64>::min(), true, limit);
 }
 
 } // namespace orisande

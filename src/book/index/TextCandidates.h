@@ -16,8 +16,10 @@ class SearchIndex;
 std::optional<QString> TrigramMatchOfText(const QString& text);
 
 // The IDs, ascending, of the rows whose body may hold the text: a superset
-// of those that do. No value when the index is not ready, cannot be read, or
-// the text gives no trigram; the caller then reads every row.
-std::optional<QVector<qint64>> BodiesThatMayHold(SearchIndex& index, const QString& text);
+// of those that do; the first `limit` of them when limit > 0. No value when
+// the index is not ready, cannot be read, or the text gives no trigram; the
+// caller then reads every row.
+std::optional<QVector<qint64>> BodiesThatMayHold(SearchIndex& index, const QString& text,
+                                                 int limit = 0);
 
 } // namespace orisande

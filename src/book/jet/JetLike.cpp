@@ -14,14 +14,43 @@ QString valueText(sqlite3_value* value)
     return QString::fromUtf8(text, sqlite3_value_bytes(value));
 }
 
-void deletePattern(void* pattern)
+using SharedPattern = std::shared_ptr<const JetPattern>;
+
+// What a form of the function keeps between its calls on the connection: the
+// buffer a text is decoded into, and the last pattern it compiled, which the
+// next statement with the same pattern (the next find for the same text)
+// takes instead of compiling it again.
+struct LikeState
 {
-    delete static_cast<JetPattern*>(pattern);
+    QString buffer;
+    QByteArray source; // the pattern argument's bytes
+    std::optional<char32_t> escape;
+    SharedPattern pattern;
+};
+
+void deleteSharedPattern(void* pattern)
+{
+    delete static_cast<SharedPattern*>(pattern);
 }
 
-void deleteBuffer(void* buffer)
+void deleteState(void* state)
 {
-    delete static_cast<QString*>(buffer);
+    delete static_cast<LikeState*>(state);
+}
+
+// The pattern compiled from this argument: the state's when it was compiled
+// from the same bytes with the same escape, else compiled now.
+SharedPattern compiledPattern(LikeState& state, sqlite3_value* argument,
+                              std::optional<char32_t> escape)
+{
+    const QByteArrayView source(reinterpret_cast<const char*>(sqlite3_value_text(argument)),
+                                sqlite3_value_bytes(argument));
+    if (!state.pattern || state.escape != escape || QByteArrayView(state.source) != source) {
+        state.pattern = std::make_shared<const JetPattern>(QString::fromUtf8(source), escape);
+        state.source = source.toByteArray();
+        state.escape = escape;
+    }
+    return state.pattern;
 }
 
 // like(pattern, text [, escape]): SQLite calls it for `text LIKE pattern`.
@@ -43,17 +72,16 @@ void jetLikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         escape = escapeText.first();
     }
 
-    const JetPattern* pattern = static_cast<const JetPattern*>(sqlite3_get_auxdata(context, 0));
-    std::unique_ptr<JetPattern> local;
+    LikeState& state = *static_cast<LikeState*>(sqlite3_user_data(context));
+    const auto* kept = static_cast<const SharedPattern*>(sqlite3_get_auxdata(context, 0));
+    SharedPattern local;
+    const JetPattern* pattern = kept ? kept->get() : nullptr;
     if (!pattern || pattern->escape() != escape) {
         // SQLite keeps the compiled pattern while the pattern argument stays
         // the same, as it does for a constant pattern over a whole table.
-        sqlite3_set_auxdata(context, 0, new JetPattern(valueText(argv[0]), escape), deletePattern);
-        pattern = static_cast<const JetPattern*>(sqlite3_get_auxdata(context, 0));
-        if (!pattern) {
-            local = std::make_unique<JetPattern>(valueText(argv[0]), escape);
-            pattern = local.get();
-        }
+        local = compiledPattern(state, argv[0], escape);
+        sqlite3_set_auxdata(context, 0, new SharedPattern(local), deleteSharedPattern);
+        pattern = local.get();
     }
 
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
@@ -64,9 +92,8 @@ void jetLikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     // Every row of a search passes through here: a text that must be decoded
     // goes into the buffer the connection keeps for the function.
-    QString& buffer = *static_cast<QString*>(sqlite3_user_data(context));
     sqlite3_result_int(context,
-                       pattern->matchesStored(QByteArrayView(text, bytes), buffer) ? 1 : 0);
+                       pattern->matchesStored(QByteArrayView(text, bytes), state.buffer) ? 1 : 0);
 }
 
 } // namespace
@@ -79,12 +106,12 @@ bool JetLikeMatch(QStringView pattern, QStringView text)
 bool RegisterJetLike(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    // Each form of the function owns its decoding buffer; SQLite deletes it
-    // with the function (when the connection closes, or at once on failure).
+    // Each form of the function owns its state; SQLite deletes it with the
+    // function (when the connection closes, or at once on failure).
     const auto registerForm = [db, flags](int arguments) {
-        return sqlite3_create_function_v2(db, "like", arguments, flags, new QString,
+        return sqlite3_create_function_v2(db, "like", arguments, flags, new LikeState,
                                           jetLikeFunction, nullptr, nullptr,
-                                          deleteBuffer) == SQLITE_OK;
+                                          deleteState) == SQLITE_OK;
     };
     return registerForm(2) && registerForm(3);
 }

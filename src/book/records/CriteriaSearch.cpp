@@ -53,6 +53,36 @@ QString searchSql(const QString& criteria, int count)
     return sql;
 }
 
+// A statement the book keeps prepared for the next find with the same
+// criteria (Find Next), reset as soon as the find is done with it, so that
+// no read stays open and the next run reads the book as committed then.
+class KeptStatement final
+{
+public:
+    KeptStatement(BookDatabase& database, const QString& sql)
+        : m_statement(database.preparedStatement(sql))
+    {
+        if (!m_statement)
+            m_error = database.statement(sql).error();
+    }
+    ~KeptStatement()
+    {
+        if (m_statement)
+            m_statement->reset();
+    }
+    KeptStatement(const KeptStatement&) = delete;
+    KeptStatement& operator=(const KeptStatement&) = delete;
+
+    bool isValid() const { return m_statement != nullptr; }
+    // Why it does not compile.
+    const QString& error() const { return m_statement ? m_statement->error() : m_error; }
+    SqliteStatement* operator->() const { return m_statement; }
+
+private:
+    SqliteStatement* m_statement;
+    QString m_error;
+};
+
 } // namespace
 
 std::optional<int> CriteriaSearch::failure()
@@ -76,26 +106,77 @@ std::optional<int> CriteriaSearch::findFirst(const QString& criteria)
 
 std::optional<int> CriteriaSearch::find(const QString& criteria, int start, int step)
 {
-    if (start >= 0 && start < m_rows.size()) {
-        if (const std::optional<QString> match = m_database.searchIndex().matchFor(criteria)) {
-            const int found = searchCandidates(*match, criteria, start, step);
-            if (found >= 0)
-                return found;
-            if (found == NoHit)
-                return std::nullopt;
-            if (found == EngineError)
-                return failure();
+    if (start < 0 || start >= m_rows.size())
+        return m_rows.isWholeTableInIdOrder() ? searchInIdOrder(criteria, start, step)
+                                              : searchInBatches(criteria, start, step);
+    if (m_rows.isWholeTableInIdOrder())
+        return searchFromNearRows(criteria, start, step);
+    if (const std::optional<QString> match = m_database.searchIndex().matchFor(criteria)) {
+        const int found = searchCandidates(*match, criteria, start, step);
+        if (found >= 0)
+            return found;
+        if (found == NoHit)
+            return std::nullopt;
+        if (found == EngineError)
+            return failure();
+    }
+    return searchInBatches(criteria, start, step);
+}
+
+// A hit among the next rows is found sooner by reading them up to it than
+// by asking the search index (whose checks cost more than those rows), so
+// they are read first; beyond them the index gives the candidates when it
+// can, else the rows are read on.
+std::optional<int> CriteriaSearch::searchFromNearRows(const QString& criteria, int start, int step)
+{
+    const int nearEnd =
+        step > 0 ? qMin(start + NearRows, m_rows.size()) - 1 : qMax(start - NearRows, -1) + 1;
+    std::optional<qint64> hitId;
+    {
+        const QString sql = step > 0
+                                ? QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
+                                                 "?1 AND ?2 AND (%1) ORDER BY ID LIMIT 1")
+                                : QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
+                                                 "?2 AND ?1 AND (%1) ORDER BY ID DESC LIMIT 1");
+        const KeptStatement near(m_database, sql.arg(criteria));
+        if (!near.isValid() || near->hasTrailingStatement()) {
+            m_error = near.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                     : near.error();
+            return failure();
+        }
+        near->bind(1, m_rows[start]);
+        near->bind(2, m_rows[nearEnd]);
+        const int rc = near->step();
+        if (rc == SQLITE_ROW) {
+            hitId = near->integer(0);
+        } else if (rc != SQLITE_DONE) {
+            m_error = m_database.readError(rc, near->error());
+            return failure();
         }
     }
-    return m_rows.isWholeTableInIdOrder() ? searchInIdOrder(criteria, start, step)
-                                          : searchInBatches(criteria, start, step);
+    if (hitId) {
+        const int found = m_rows.positionOf(*hitId);
+        // A row that another program added since the set was read is not one of its rows.
+        return found >= 0 ? std::optional<int>(found) : searchInBatches(criteria, start, step);
+    }
+    const int next = nearEnd + step;
+    if (next < 0 || next >= m_rows.size())
+        return std::nullopt;
+    if (const std::optional<QString> match = m_database.searchIndex().matchFor(criteria)) {
+        const int found = searchCandidatesInIdOrder(*match, criteria, next, step);
+        if (found >= 0)
+            return found;
+        if (found == NoHit)
+            return std::nullopt;
+        if (found == EngineError)
+            return failure();
+    }
+    return searchInIdOrder(criteria, next, step);
 }
 
 int CriteriaSearch::searchCandidates(const QString& match, const QString& criteria, int start,
                                      int step)
 {
-    if (m_rows.isWholeTableInIdOrder())
-        return searchCandidatesInIdOrder(match, criteria, start, step);
     const std::optional<QVector<qint64>> candidates =
         m_database.searchIndex().candidates(match, std::numeric_limits<qint64>::min(), true, 0);
     if (!candidates)
@@ -113,33 +194,8 @@ int CriteriaSearch::searchCandidates(const QString& match, const QString& criter
 int CriteriaSearch::searchCandidatesInIdOrder(const QString& match, const QString& criteria,
                                               int start, int step)
 {
-    // A hit among the next rows is found sooner by reading them up to it
-    // than by asking the index.
-    const int nearEnd =
-        step > 0 ? qMin(start + NearRows, m_rows.size()) - 1 : qMax(start - NearRows, -1) + 1;
-    {
-        const QString sql = step > 0
-                                ? QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
-                                                 "?1 AND ?2 AND (%1) ORDER BY ID LIMIT 1")
-                                : QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
-                                                 "?2 AND ?1 AND (%1) ORDER BY ID DESC LIMIT 1");
-        SqliteStatement near = m_database.statement(sql.arg(criteria));
-        if (!near.isValid())
-            return IndexUnusable;
-        near.bind(1, m_rows[start]);
-        near.bind(2, m_rows[nearEnd]);
-        const int rc = near.step();
-        if (rc == SQLITE_ROW) {
-            const int found = m_rows.positionOf(near.integer(0));
-            return found >= 0 ? found : IndexUnusable;
-        }
-        if (rc != SQLITE_DONE)
-            return IndexUnusable;
-    }
-    if (nearEnd == (step > 0 ? m_rows.size() - 1 : 0))
-        return NoHit;
     SearchIndex& index = m_database.searchIndex();
-    qint64 from = m_rows[nearEnd + step];
+    qint64 from = m_rows[start];
     for (int batch = FirstSearchBatch;; batch = qMin(batch * 2, LargestSearchBatch)) {
         const std::optional<QVector<qint64>> ids = index.candidates(match, from, step > 0, batch);
         if (!ids)
@@ -197,23 +253,26 @@ std::optional<int> CriteriaSearch::searchInIdOrder(const QString& criteria, int 
                                   "LIMIT 1")
                  : QStringLiteral("SELECT ID FROM tblMain WHERE ID <= ?1 AND (%1) ORDER BY ID "
                                   "DESC LIMIT 1");
-    SqliteStatement statement = m_database.statement(sql.arg(criteria));
-    if (!statement.isValid() || statement.hasTrailingStatement()) {
-        m_error = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
-                                      : statement.error();
-        return failure();
+    int found = -1;
+    {
+        const KeptStatement statement(m_database, sql.arg(criteria));
+        if (!statement.isValid() || statement->hasTrailingStatement()) {
+            m_error = statement.isValid() ? QStringLiteral("The criteria must be one condition.")
+                                          : statement.error();
+            return failure();
+        }
+        if (start < 0 || start >= m_rows.size())
+            return std::nullopt;
+        statement->bind(1, m_rows[start]);
+        const int rc = statement->step();
+        if (rc == SQLITE_DONE)
+            return std::nullopt;
+        if (rc != SQLITE_ROW) {
+            m_error = m_database.readError(rc, statement->error());
+            return failure();
+        }
+        found = m_rows.positionOf(statement->integer(0));
     }
-    if (start < 0 || start >= m_rows.size())
-        return std::nullopt;
-    statement.bind(1, m_rows[start]);
-    const int rc = statement.step();
-    if (rc == SQLITE_DONE)
-        return std::nullopt;
-    if (rc != SQLITE_ROW) {
-        m_error = m_database.readError(rc, statement.error());
-        return failure();
-    }
-    const int found = m_rows.positionOf(statement.integer(0));
     // A row that another program added since the set was read is not one of its rows.
     return found >= 0 ? std::optional<int>(found) : searchInBatches(criteria, start, step);
 }

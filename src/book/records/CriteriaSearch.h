@@ -27,6 +27,7 @@ public:
     const QString& error() const { return m_error; }
 
 private:
+    std::optional<int> searchFromNearRows(const QString& criteria, int start, int step);
     std::optional<int> searchInIdOrder(const QString& criteria, int start, int step);
     std::optional<int> searchInBatches(const QString& criteria, int start, int step);
     std::optional<int> failure();

@@ -35,12 +35,7 @@ void RecordRowCache::take(RecordRow row)
 
 QVariant RecordRowCache::field(const QString& name) const
 {
-    // The row holds a handful of fields under lower-case names.
-    for (auto field = m_row.cbegin(); field != m_row.cend(); ++field) {
-        if (field.key().compare(name, Qt::CaseInsensitive) == 0)
-            return field.value();
-    }
-    return {};
+    return m_row.value(name);
 }
 
 void RecordRowCache::updateNote(const QString& note)
@@ -48,9 +43,7 @@ void RecordRowCache::updateNote(const QString& note)
     if (!m_noteLoaded)
         return;
     m_noteUpdated = true;
-    const auto it = m_row.find(QStringLiteral("note"));
-    if (it != m_row.end())
-        *it = note.isEmpty() ? QVariant() : QVariant(note);
+    m_row.note = note.isEmpty() ? QVariant() : QVariant(note);
 }
 
 void RecordRowCache::clear()
@@ -58,7 +51,7 @@ void RecordRowCache::clear()
     m_textLoaded = false;
     m_noteLoaded = false;
     m_noteUpdated = false;
-    m_row.clear();
+    m_row = {};
 }
 
 } // namespace orisande

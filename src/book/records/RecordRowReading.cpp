@@ -5,7 +5,6 @@
 #include "book/records/RecordIds.h"
 #include "book/sqlite/SqliteStatement.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -31,7 +30,58 @@ SqliteStatement* rowStatement(BookDatabase& database, RowFields fields)
     return statement;
 }
 
+// The fields of a row, in the order the reads select them.
+QVariant* fieldAt(RecordRow& row, RowFields fields, int column)
+{
+    if (fields == RowFields::Note)
+        return column == 0 ? &row.note : nullptr;
+    QVariant* const all[] = {&row.id, &row.page, &row.roman, &row.body, &row.note};
+    const int count = fields == RowFields::All ? 5 : 4;
+    return column < count ? all[column] : nullptr;
+}
+
+// The start of a stored text: its first `characters` UTF-16 units at least,
+// decoded from no more bytes than that takes (a character of three UTF-8
+// bytes is one unit); the whole text when it is no longer. The cut never
+// parts a character's bytes, so the start decodes as the text's beginning.
+QVariant textStart(QByteArrayView text, int characters, bool& isStart)
+{
+    qsizetype cut = (qsizetype(characters) + 1) * 3;
+    isStart = cut < text.size();
+    if (!isStart)
+        return QString::fromUtf8(text);
+    while (cut > 0 && (uchar(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return QString::fromUtf8(text.first(cut));
+}
+
 } // namespace
+
+const QVariant* RecordRow::find(QStringView name) const
+{
+    const auto is = [name](QLatin1StringView field) {
+        return name.compare(field, Qt::CaseInsensitive) == 0;
+    };
+    switch (name.size()) {
+    case 2:
+        return is(QLatin1StringView("id")) ? &id : nullptr;
+    case 4:
+        return is(QLatin1StringView("body"))   ? &body
+               : is(QLatin1StringView("page")) ? &page
+               : is(QLatin1StringView("note")) ? &note
+                                               : nullptr;
+    case 5:
+        return is(QLatin1StringView("roman")) ? &roman : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+QVariant RecordRow::value(QStringView name) const
+{
+    const QVariant* field = find(name);
+    return field ? *field : QVariant();
+}
 
 bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRow& row,
                    QString& error)
@@ -44,8 +94,12 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
     statement->bind(1, id);
     const int rc = statement->step();
     if (rc == SQLITE_ROW) {
-        for (int column = 0; column < statement->columnCount(); ++column)
-            row.insert(statement->columnName(column).toLower(), statement->value(column));
+        for (int column = 0; column < statement->columnCount(); ++column) {
+            if (QVariant* field = fieldAt(row, fields, column))
+                *field = statement->value(column);
+        }
+        if (fields != RowFields::Note)
+            row.bodyIsStart = false;
     }
     statement->reset();
     if (rc == SQLITE_DONE) {
@@ -61,10 +115,10 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
     return true;
 }
 
-QHash<qint64, RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
-                                       int last)
+QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first, int last,
+                                 int bodyStart)
 {
-    QHash<qint64, RecordRow> rows;
+    QVector<RecordRow> rows;
     const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
     SqliteStatement* statement = nullptr;
     if (ids.isWholeTableInIdOrder()) {
@@ -86,20 +140,29 @@ QHash<qint64, RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& 
         for (int i = 0; i < size; ++i)
             statement->bind(i + 1, ids[std::min(first + i, last)]);
     }
-    QStringList names; // the fields' names as the rows hold them
-    for (int column = 0; column < statement->columnCount(); ++column)
-        names.append(statement->columnName(column).toLower());
+    rows.reserve(last - first + 1);
     int rc = SQLITE_DONE;
     while ((rc = statement->step()) == SQLITE_ROW) {
-        RecordRow row;
-        row.reserve(names.size());
-        for (int column = 0; column < names.size(); ++column)
-            row.insert(names.at(column), statement->value(column));
-        rows.insert(row.value(QStringLiteral("id")).toLongLong(), row);
+        RecordRow& row = rows.emplace_back();
+        row.id = statement->value(0);
+        row.page = statement->value(1);
+        row.roman = statement->value(2);
+        if (bodyStart > 0 && statement->isText(3))
+            row.body = textStart(statement->textBytes(3), bodyStart, row.bodyIsStart);
+        else
+            row.body = statement->value(3);
+        row.note = statement->value(4);
     }
     statement->reset();
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         rows.clear();
+        return rows;
+    }
+    const auto byId = [](const RecordRow& a, const RecordRow& b) {
+        return a.id.toLongLong() < b.id.toLongLong();
+    };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), byId))
+        std::sort(rows.begin(), rows.end(), byId);
     return rows;
 }
 

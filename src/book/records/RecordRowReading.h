@@ -1,16 +1,31 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
+#include <QVector>
 
 namespace orisande {
 
 class BookDatabase;
 class RecordIds;
 
-// A row's fields by their lower-case names.
-using RecordRow = QHash<QString, QVariant>;
+// A row's fields as they were read: null for NULL and for a field not read.
+struct RecordRow
+{
+    QVariant id;
+    QVariant page;
+    QVariant roman;
+    QVariant body;
+    QVariant note;
+    // The body holds only the start of the text (ReadRecordRun's bodyStart).
+    bool bodyIsStart = false;
+
+    // The field of this name (ID, page, roman, body, note), letter case
+    // ignored; null for any other name.
+    const QVariant* find(QStringView name) const;
+    QVariant value(QStringView name) const;
+};
 
 // The fields a read of a row takes.
 enum class RowFields
@@ -32,9 +47,12 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 // Every field of the rows at the positions first to last of ids, in one
 // statement, by ID: a range of IDs when the rows are the whole book in ID
 // order, a list of them otherwise (its length rounded up to a power of two,
-// the last ID repeated, so that few statements serve every run). Empty when
-// they cannot be read.
-QHash<qint64, RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first,
-                                       int last);
+// the last ID repeated, so that few statements serve every run). The rows
+// come in ascending ID order, each once; empty when they cannot be read.
+// With bodyStart > 0 a text body of more than that many characters is
+// decoded only as far as its first bodyStart characters at least
+// (bodyIsStart), which is all that some walks show of it.
+QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first, int last,
+                                 int bodyStart = 0);
 
 } // namespace orisande

@@ -21,17 +21,6 @@ int RecordSet::PositionOf(qint64 id) const
     return m_rows.positionOf(id);
 }
 
-void RecordSet::copyRowsFrom(const RecordSet& other)
-{
-    m_recordSource = other.m_recordSource;
-    m_rows = other.m_rows;
-    m_position = other.m_position;
-    m_noMatch = false;
-    m_lastError.clear();
-    m_noted.clear();
-    forgetCurrentRow();
-}
-
 QString RecordSet::databaseName() const
 {
     return m_database->path();
@@ -123,11 +112,10 @@ bool RecordSet::FindPrevious(const QString& criteria)
     return find(FindDirection::Previous, criteria);
 }
 
-bool RecordSet::find(FindDirection direction, const QString& criteria)
+std::optional<int> RecordSet::seek(FindDirection direction, const QString& criteria,
+                                   QString& error) const
 {
-    m_noMatch = false;
-    m_refused = false;
-    m_lastError.clear();
+    error.clear();
     const int count = m_rows.size();
     int start = 0;
     int step = 1;
@@ -152,7 +140,19 @@ bool RecordSet::find(FindDirection direction, const QString& criteria)
                                          ? search.findFirst(criteria)
                                          : search.find(criteria, start, step);
     if (search.failed()) {
-        m_lastError = search.error();
+        error = search.error().isEmpty() ? QStringLiteral("The search failed.") : search.error();
+        return std::nullopt;
+    }
+    return found;
+}
+
+bool RecordSet::find(FindDirection direction, const QString& criteria)
+{
+    m_noMatch = false;
+    m_refused = false;
+    m_lastError.clear();
+    const std::optional<int> found = seek(direction, criteria, m_lastError);
+    if (!m_lastError.isEmpty()) {
         m_noMatch = true;
         return false;
     }
@@ -191,7 +191,19 @@ QVariant RecordSet::field(const QString& name) const
     const bool note = name.compare(QLatin1String("note"), Qt::CaseInsensitive) == 0;
     if (!loadCurrentRow(note ? RowFields::Note : RowFields::Text))
         return {};
+    // A walk read only the start of the body: the whole of it is read now.
+    if (m_current.row().bodyIsStart &&
+        name.compare(QLatin1String("body"), Qt::CaseInsensitive) == 0 &&
+        !m_current.read(*m_database, m_rows[m_position], RowFields::Text, m_lastError))
+        return {};
     return m_current.field(name);
+}
+
+const RecordRow* RecordSet::currentRow() const
+{
+    if (!hasCurrentRecord() || !loadCurrentRow(RowFields::Text))
+        return nullptr;
+    return &m_current.row();
 }
 
 void RecordSet::updateCachedNote(const QString& note)
@@ -210,9 +222,9 @@ bool RecordSet::moveTo(int position)
     if (!runBeforeChange())
         return false;
     const int previous = m_position;
-    const RecordRowCache previousRow = m_current;
     if (hasCurrentRecord())
         m_walk.leave(m_rows[m_position], m_current);
+    RecordRowCache previousRow = std::move(m_current);
     m_position = qBound(-1, position, m_rows.size());
     forgetCurrentRow();
     // Read afresh even when it is the same row: another program may have
@@ -220,7 +232,7 @@ bool RecordSet::moveTo(int position)
     if (hasCurrentRecord() && !readCurrentRow()) {
         // The row of before stays current, its fields as they were read.
         m_position = previous;
-        m_current = previousRow;
+        m_current = std::move(previousRow);
         reportReadFailure(m_lastError);
         return false;
     }
@@ -232,6 +244,8 @@ bool RecordSet::moveTo(int position)
 bool RecordSet::runBeforeChange()
 {
     m_refused = false;
+    if (!m_beforeChange)
+        return true;
     if (const std::function<bool()> hook = m_beforeChange) {
         if (!hook()) {
             m_refused = true;
@@ -244,14 +258,17 @@ bool RecordSet::runBeforeChange()
 
 void RecordSet::runAfterChange() const
 {
+    if (!m_afterChange)
+        return;
     if (const std::function<void()> hook = m_afterChange)
         hook();
 }
 
-void RecordSet::beginWalk(int rows)
+void RecordSet::beginWalk(int rows, int bodyStart)
 {
     m_walk.begin(rows,
-                 hasCurrentRecord() ? std::optional<qint64>(m_rows[m_position]) : std::nullopt);
+                 hasCurrentRecord() ? std::optional<qint64>(m_rows[m_position]) : std::nullopt,
+                 bodyStart);
 }
 
 void RecordSet::endWalk()

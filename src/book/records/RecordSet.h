@@ -12,6 +12,7 @@
 #include <QVector>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 // <cstdio> defines EOF as a macro, which would turn every call of
 // RecordSet::EOF() into "(-1)()". It is included above, so its guard keeps it
@@ -68,11 +69,6 @@ class RecordSet final
 public:
     explicit RecordSet(BookDatabase& database);
 
-    // Takes the other set's record source, rows and position as they are,
-    // without reading the source again and without running any hook: a
-    // probe that searches on the other set's behalf.
-    void copyRowsFrom(const RecordSet& other);
-
     BookDatabase& database() const { return *m_database; }
     QString databaseName() const;
 
@@ -115,6 +111,19 @@ public:
     bool FindNext(const QString& criteria);
     bool FindPrevious(const QString& criteria);
 
+    enum class FindDirection
+    {
+        First,
+        Last,
+        Next,
+        Previous
+    };
+    // The position of the row the find in this direction would move to,
+    // found without moving, reading the row or running a hook; no value when
+    // no row meets the criteria, and none on an engine error either, with
+    // `error` saying which (empty otherwise).
+    std::optional<int> seek(FindDirection direction, const QString& criteria, QString& error) const;
+
     // Invalid when there is no current row. Assigning a token whose row is
     // not in the set changes nothing, sets lastError() and returns false, as
     // does a refused move or a row that cannot be read.
@@ -125,6 +134,12 @@ public:
     // QVariant when there is no current row or no such field. The note is
     // read on its own, the other fields together, each when first asked for.
     QVariant field(const QString& name) const;
+    // The text fields of the current row (ID, page, roman, body) as read,
+    // for a walk that shows them all; null when there is no current row or
+    // it cannot be read. The body may be only its start (bodyIsStart) in a
+    // walk begun for the start of the bodies; the note is the one field()
+    // gives once asked for it. Valid until the set moves.
+    const RecordRow* currentRow() const;
     // Whether there is a current row and its fields could be read.
     bool readCurrentRow() const;
     // Keeps the current row's cached note in step after the binding wrote it.
@@ -140,9 +155,12 @@ public:
     // open, the rows ahead are read in runs, every field of a run in one
     // statement, instead of each row by itself, and the row it began on is
     // kept as it was read for the walk's way back to it. What a walk read
-    // ahead is dropped when it ends. Walks may nest; RecordWalk opens one for
-    // a scope.
-    void beginWalk(int rows);
+    // ahead is dropped when it ends. A walk that shows no more of a body
+    // than its first bodyStart characters (the headers index) says so, and
+    // the rows ahead then hold no more than that of a long body, until the
+    // whole of it is asked for (field()). Walks may nest; RecordWalk opens
+    // one for a scope.
+    void beginWalk(int rows, int bodyStart = 0);
     void endWalk();
 
     // beforeChange returns false to keep the current row.
@@ -154,13 +172,6 @@ public:
     }
 
 private:
-    enum class FindDirection
-    {
-        First,
-        Last,
-        Next,
-        Previous
-    };
     bool find(FindDirection direction, const QString& criteria);
     bool moveTo(int position);
     bool runBeforeChange();
@@ -191,7 +202,10 @@ private:
 class RecordWalk final
 {
 public:
-    RecordWalk(RecordSet& records, int rows) : m_records(records) { m_records.beginWalk(rows); }
+    RecordWalk(RecordSet& records, int rows, int bodyStart = 0) : m_records(records)
+    {
+        m_records.beginWalk(rows, bodyStart);
+    }
     ~RecordWalk() { m_records.endWalk(); }
     RecordWalk(const RecordWalk&) = delete;
     RecordWalk& operator=(const RecordWalk&) = delete;

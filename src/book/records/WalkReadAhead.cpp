@@ -7,15 +7,24 @@
 namespace orisande {
 namespace {
 
-// The most rows a walk reads ahead in one statement.
+// The most rows a walk reads ahead in one statement (each statement takes
+// and releases SQLite's file lock): fewer when it reads whole bodies, which
+// it holds meanwhile.
 constexpr int MaxWalkRun = 64;
+constexpr int MaxBodyStartRun = 512;
 
 } // namespace
 
-void WalkReadAhead::begin(int rows, std::optional<qint64> startId)
+void WalkReadAhead::begin(int rows, std::optional<qint64> startId, int bodyStart)
 {
-    if (m_depth++ == 0)
+    if (m_depth++ == 0) {
         m_startId = startId;
+        m_bodyStart = bodyStart;
+    } else if (bodyStart == 0 || m_bodyStart == 0) {
+        m_bodyStart = 0;
+    } else {
+        m_bodyStart = std::max(m_bodyStart, bodyStart);
+    }
     m_rows = std::max(m_rows, rows);
 }
 
@@ -25,7 +34,8 @@ void WalkReadAhead::end()
         return;
     m_depth = 0;
     m_rows = 0;
-    m_ahead.clear();
+    m_bodyStart = 0;
+    forgetRun();
     m_startId.reset();
     m_startRow.reset();
 }
@@ -46,24 +56,48 @@ std::optional<RecordRow> WalkReadAhead::take(BookDatabase& database, const Recor
         m_startRow.reset();
         return row;
     }
-    auto row = m_ahead.find(id);
-    if (row == m_ahead.end()) {
-        const int wanted = std::clamp(m_rows, 1, MaxWalkRun);
+    int place = aheadRow(id);
+    if (place < 0) {
+        const int wanted = std::clamp(m_rows, 1, m_bodyStart > 0 ? MaxBodyStartRun : MaxWalkRun);
         const int last = std::min(rows.size(), position + wanted) - 1;
-        m_ahead = ReadRecordRun(database, rows, position, last);
-        row = m_ahead.find(id);
-        if (row == m_ahead.end())
+        readRun(database, rows, position, last);
+        place = aheadRow(id);
+        if (place < 0)
             return std::nullopt;
     }
-    RecordRow taken = std::move(*row);
-    m_ahead.erase(row);
-    return taken;
+    m_taken[place] = true;
+    return std::move(m_ahead[place]);
+}
+
+void WalkReadAhead::readRun(BookDatabase& database, const RecordIds& rows, int first, int last)
+{
+    m_ahead = ReadRecordRun(database, rows, first, last, m_bodyStart);
+    m_aheadIds.resize(m_ahead.size());
+    for (qsizetype i = 0; i < m_ahead.size(); ++i)
+        m_aheadIds[i] = m_ahead.at(i).id.toLongLong();
+    m_taken.fill(false, m_ahead.size());
+}
+
+int WalkReadAhead::aheadRow(qint64 id) const
+{
+    const auto place = std::lower_bound(m_aheadIds.cbegin(), m_aheadIds.cend(), id);
+    if (place == m_aheadIds.cend() || *place != id)
+        return -1;
+    const int at = int(place - m_aheadIds.cbegin());
+    return m_taken.at(at) ? -1 : at;
 }
 
 void WalkReadAhead::forgetRows()
 {
-    m_ahead.clear();
+    forgetRun();
     m_startRow.reset();
+}
+
+void WalkReadAhead::forgetRun()
+{
+    m_ahead.clear();
+    m_aheadIds.clear();
+    m_taken.clear();
 }
 
 } // namespace orisande

@@ -2,7 +2,7 @@
 
 #include "book/records/RecordRowCache.h"
 
-#include <QHash>
+#include <QVector>
 #include <optional>
 
 namespace orisande {
@@ -18,8 +18,10 @@ class WalkReadAhead final
 {
 public:
     // A walk of about rows rows begins, from the row with this ID (none when
-    // the set has no current row).
-    void begin(int rows, std::optional<qint64> startId);
+    // the set has no current row). With bodyStart > 0 the walk shows no more
+    // of a body than its first bodyStart characters (ReadRecordRun); a walk
+    // inside it that shows more makes it read whole bodies.
+    void begin(int rows, std::optional<qint64> startId, int bodyStart = 0);
     void end();
     bool isWalking() const { return m_depth > 0; }
     // The row with this ID is left as current row: the row the walk began on
@@ -35,7 +37,18 @@ public:
 private:
     int m_depth = 0;
     int m_rows = 0;
-    QHash<qint64, RecordRow> m_ahead; // ID -> its row
+    int m_bodyStart = 0;
+    // The place in the last run of the row with this ID, -1 when it is not
+    // there or taken from it already.
+    int aheadRow(qint64 id) const;
+    void readRun(BookDatabase& database, const RecordIds& rows, int first, int last);
+    void forgetRun();
+
+    // The rows of the last run in ascending ID order, their IDs and whether
+    // each is taken (then it is gone from the run).
+    QVector<RecordRow> m_ahead;
+    QVector<qint64> m_aheadIds;
+    QVector<bool> m_taken;
     std::optional<qint64> m_startId;
     std::optional<RecordRow> m_startRow;
 };

@@ -31,6 +31,7 @@
 #include "settings/ProgramSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ApplyDisplaySettings.h"
+#include "shell/BookPrefetch.h"
 #include "shell/StartupNotices.h"
 #include "shell/ui/FirstPageWatch.h"
 #include "shell/ui/MainControls.h"
@@ -83,6 +84,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
 
 frmMain::~frmMain()
 {
+    delete m_splash;
     // The controls' helpers go before the controls, which are still sending
     // them events as they go.
     m_markFinder.reset();
@@ -128,12 +130,18 @@ QAction* frmMain::menuEntry(const QString& objectName) const
     return m_menuEntries.value(objectName);
 }
 
-void frmMain::closeSplash()
+void frmMain::closeSplash(SplashRelease release)
 {
-    if (m_splash) {
+    if (!m_splash)
+        return;
+    if (release == SplashRelease::AfterFirstPage) {
+        // Its window goes now; taking it apart waits for the first page.
+        m_splash->setAttribute(Qt::WA_DeleteOnClose, false);
         m_splash->close();
-        delete m_splash;
+        return;
     }
+    m_splash->close();
+    delete m_splash;
 }
 
 bool frmMain::Load()
@@ -167,7 +175,7 @@ bool frmMain::Load()
 
     ApplyDisplayFont(m_controls->txtMain, m_settings.Settings);
     ApplyDisplayFont(m_controls->txtNote, m_settings.Settings);
-    closeSplash();
+    closeSplash(SplashRelease::AfterFirstPage);
     return true;
 }
 
@@ -180,7 +188,9 @@ bool frmMain::LoadDataBase()
                           MessageButtons::Ok);
     if (!FileExists(m_databaseName))
         return refuseLoad(MissingDatabaseMessage, MessageIcon::Stop);
-    PreparedBook opened = PrepareBook(m_databaseName, m_folders);
+    std::optional<PrefetchedBook> ahead =
+        m_prefetch ? m_prefetch->take(m_databaseName) : std::nullopt;
+    PreparedBook opened = ahead ? std::move(ahead->book) : PrepareBook(m_databaseName, m_folders);
     if (!opened.database)
         return refuseLoad(openFailure(opened.error), MessageIcon::Stop);
     m_database = std::move(opened.database);
@@ -193,10 +203,17 @@ bool frmMain::LoadDataBase()
         return refuseLoad(LockUnavailableMessage(m_database->path(), m_bookLock->error()),
                           MessageIcon::Exclamation);
 
-    m_datMain = std::make_unique<RecordSet>(*m_database);
     // A book without a single section has no page to show.
-    m_datMain->setRecordSource(BookTableName);
-    if (!m_datMain->Refresh() || m_datMain->RecordCount() == 0)
+    bool refreshed = false;
+    if (ahead) {
+        m_datMain = std::move(ahead->records);
+        refreshed = ahead->refreshed;
+    } else {
+        m_datMain = std::make_unique<RecordSet>(*m_database);
+        m_datMain->setRecordSource(BookTableName);
+        refreshed = m_datMain->Refresh();
+    }
+    if (!refreshed || m_datMain->RecordCount() == 0)
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
     m_noteGuard =
         std::make_unique<NoteGuard>(this, m_dialogs, *m_database, *m_datMain,
@@ -212,7 +229,7 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
     m_datMain.reset();
     m_database.reset();
     m_bookLock.reset();
-    closeSplash();
+    closeSplash(SplashRelease::Now);
     // The program's icon comes with its first page (main()); this message
     // comes instead of it.
     if (QApplication::windowIcon().isNull())
@@ -271,6 +288,7 @@ void frmMain::afterFirstPage()
     if (m_unloaded || m_pastFirstPage)
         return;
     m_pastFirstPage = true;
+    delete m_splash;
     // The full copy of the book is made in small steps between the reader's actions.
     m_noteGuard->startBackups();
     if (!m_historyNotice.isEmpty())

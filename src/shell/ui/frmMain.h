@@ -19,6 +19,7 @@ class QAction;
 
 namespace orisande {
 
+class BookPrefetch;
 class BookBackups;
 class BookDatabase;
 class BookLock;
@@ -73,6 +74,9 @@ public:
     ~frmMain() override;
     Q_DISABLE_COPY_MOVE(frmMain)
 
+    // The book opened ahead on a thread of its own, taken by Load() when it
+    // chooses the same file; it outlives the load.
+    void setBookPrefetch(BookPrefetch* prefetch) { m_prefetch = prefetch; }
     bool Load();
     void Start();
     bool isStarted() const { return m_started; }
@@ -207,7 +211,12 @@ private:
     bool refuseLoad(const QString& message, MessageIcon icon);
     QString openFailure(const QString& error) const;
     QString refreshFailure(const QString& error) const;
-    void closeSplash();
+    enum class SplashRelease
+    {
+        Now,
+        AfterFirstPage
+    };
+    void closeSplash(SplashRelease release);
     void afterFirstPage();
     void startMarks();
     // The rows of datMain in its order, as Find All and the marks look through them.
@@ -230,6 +239,7 @@ private:
     std::unique_ptr<RecordSet> m_datMain;
     std::unique_ptr<NoteGuard> m_noteGuard; // the note binding, its backups and its refusals
     QString m_databaseName;
+    BookPrefetch* m_prefetch = nullptr;
     bool m_unloaded = false;
     bool m_started = false;
     bool m_pastFirstPage = false;
