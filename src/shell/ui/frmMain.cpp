@@ -84,6 +84,7 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
 
 frmMain::~frmMain()
 {
+    delete m_splash;
     // The controls' helpers go before the controls, which are still sending
     // them events as they go.
     m_markFinder.reset();
@@ -129,12 +130,18 @@ QAction* frmMain::menuEntry(const QString& objectName) const
     return m_menuEntries.value(objectName);
 }
 
-void frmMain::closeSplash()
+void frmMain::closeSplash(SplashRelease release)
 {
-    if (m_splash) {
+    if (!m_splash)
+        return;
+    if (release == SplashRelease::AfterFirstPage) {
+        // Its window goes now; taking it apart waits for the first page.
+        m_splash->setAttribute(Qt::WA_DeleteOnClose, false);
         m_splash->close();
-        delete m_splash;
+        return;
     }
+    m_splash->close();
+    delete m_splash;
 }
 
 bool frmMain::Load()
@@ -168,7 +175,7 @@ bool frmMain::Load()
 
     ApplyDisplayFont(m_controls->txtMain, m_settings.Settings);
     ApplyDisplayFont(m_controls->txtNote, m_settings.Settings);
-    closeSplash();
+    closeSplash(SplashRelease::AfterFirstPage);
     return true;
 }
 
@@ -222,7 +229,7 @@ bool frmMain::refuseLoad(const QString& message, MessageIcon icon)
     m_datMain.reset();
     m_database.reset();
     m_bookLock.reset();
-    closeSplash();
+    closeSplash(SplashRelease::Now);
     // The program's icon comes with its first page (main()); this message
     // comes instead of it.
     if (QApplication::windowIcon().isNull())
@@ -281,6 +288,7 @@ void frmMain::afterFirstPage()
     if (m_unloaded || m_pastFirstPage)
         return;
     m_pastFirstPage = true;
+    delete m_splash;
     // The full copy of the book is made in small steps between the reader's actions.
     m_noteGuard->startBackups();
     if (!m_historyNotice.isEmpty())

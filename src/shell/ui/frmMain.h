@@ -211,7 +211,12 @@ private:
     bool refuseLoad(const QString& message, MessageIcon icon);
     QString openFailure(const QString& error) const;
     QString refreshFailure(const QString& error) const;
-    void closeSplash();
+    enum class SplashRelease
+    {
+        Now,
+        AfterFirstPage
+    };
+    void closeSplash(SplashRelease release);
     void afterFirstPage();
     void startMarks();
     // The rows of datMain in its order, as Find All and the marks look through them.
