@@ -39,6 +39,7 @@
 #include "book/reference/SampleBook.h"
 #include "book/sqlite/SqliteStatement.h"
 #include "search/PlaceScan.h"
+#include "search/Utf8Bytes.h"
 #include "search/ui/PlaceListModel.h"
 #include "search/ui/SectionMarkFinder.h"
 #include "search/ui/frmFindAll.h"
@@ -155,7 +156,7 @@ int CountPlaces(const QByteArray& text, const QByteArray& lowerWord)
 
 // The places' byte offsets in a paragraph (only the first when `one`), and
 // whether it holds a byte that ends U+017F or U+212A in UTF-8.
-using ByteSearch = std::function<bool(const QByteArray& text, std::vector<qsizetype>& hits)>;
+using ByteSearch = std::function<bool(const QByteArray& text, QVector<qsizetype>& hits)>;
 
 bool MayFold(const QByteArray& text)
 {
@@ -173,7 +174,7 @@ ByteSearch FoldedHorspool(const QByteArray& lower, bool one)
     skip.fill(n);
     for (qsizetype i = 0; i + 1 < n; ++i)
         skip[static_cast<unsigned char>(lower[i])] = n - 1 - i;
-    return [lower, skip, n, one](const QByteArray& text, std::vector<qsizetype>& hits) {
+    return [lower, skip, n, one](const QByteArray& text, QVector<qsizetype>& hits) {
         const char* data = text.constData();
         const char last = lower.back();
         for (qsizetype at = 0; at + n <= text.size();) {
@@ -196,19 +197,15 @@ ByteSearch FoldedHorspool(const QByteArray& lower, bool one)
     };
 }
 
-// memmem over a copy of the text in small letters.
+// memmem over a copy of the text in small letters, made eight bytes at a
+// time (the program's own copy).
 ByteSearch LowerCopyMemmem(const QByteArray& lower, bool one)
 {
     return [lower, one, copy = QByteArray()](const QByteArray& text,
-                                             std::vector<qsizetype>& hits) mutable {
+                                             QVector<qsizetype>& hits) mutable {
         copy.resize(text.size());
-        const char* from = text.constData();
         char* to = copy.data();
-        bool mayFold = false;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            mayFold |= from[i] == '\xBF' || from[i] == '\xAA';
-            to[i] = Lower(from[i]);
-        }
+        const bool mayFold = LowerAsciiInto(to, text);
         const qsizetype n = lower.size();
         for (qsizetype at = 0; at + n <= copy.size();) {
             const void* found = memmem(copy.constData() + at, size_t(copy.size() - at),
@@ -223,12 +220,6 @@ ByteSearch LowerCopyMemmem(const QByteArray& lower, bool one)
         }
         return mayFold;
     };
-}
-
-bool HoldsFoldingToAscii(const QByteArray& text)
-{
-    return memmem(text.constData(), size_t(text.size()), "\xC5\xBF", 2) ||
-           memmem(text.constData(), size_t(text.size()), "\xE2\x84\xAA", 3);
 }
 
 // Every place of an ASCII word in the paragraphs in memory, with its UTF-16
@@ -246,7 +237,7 @@ FloorResult FloorPlaces(const Texts& texts, const QString& word, const ByteSearc
     const bool folds = lower.contains('s') || lower.contains('k');
     const int length = int(word.size());
     FloorResult result;
-    std::vector<qsizetype> hits;
+    QVector<qsizetype> hits;
     for (int row = 0; row < int(texts.paragraphs.size()); ++row) {
         const QByteArray& paragraph = texts.paragraphs[size_t(row)];
         hits.clear();
@@ -260,16 +251,11 @@ FloorResult FloorPlaces(const Texts& texts, const QString& word, const ByteSearc
                 result.places.append({row, texts.ids[row], int(at), length});
             continue;
         }
-        // UTF-16 units: a byte that starts a character counts one, a
-        // four-byte character two.
-        const auto* data = reinterpret_cast<const unsigned char*>(paragraph.constData());
-        qsizetype byte = 0;
-        qsizetype units = 0;
-        for (const qsizetype hit : hits) {
-            for (; byte < hit; ++byte)
-                units += (data[byte] & 0xC0) != 0x80 ? 1 + (data[byte] >= 0xF0) : 0;
-            result.places.append({row, texts.ids[row], int(units), length});
-        }
+        // The UTF-16 offsets, counted eight ASCII bytes at a time (the
+        // program's own count).
+        ToUtf16Offsets(paragraph, hits);
+        for (const qsizetype start : std::as_const(hits))
+            result.places.append({row, texts.ids[row], int(start), length});
     }
     const int made = std::min(lines, int(result.places.size()));
     int decodedRow = -1;

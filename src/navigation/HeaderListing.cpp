@@ -41,24 +41,23 @@ bool decidesLine(const QString& start)
     return last - first + 1 >= HeaderTextLength;
 }
 
-QVariant HeaderBody(const RecordSet& records)
+// The body as the line needs it: its start, when that gives the line.
+QVariant HeaderBody(const RecordSet& records, const RecordRow& row)
 {
-    bool whole = true;
-    const QVariant start = records.bodyStart(whole);
-    if (whole || decidesLine(start.toString()))
-        return start;
+    if (!row.bodyIsStart || decidesLine(row.body.toString()))
+        return row.body;
     return records.field(QStringLiteral("body"));
 }
 
 // One line for the current record, or nothing when it cannot be listed.
 bool AppendCurrentRecord(const RecordSet& records, HeaderListing& listing)
 {
-    if (!records.hasCurrentRecord())
+    const RecordRow* row = records.currentRow();
+    if (!row)
         return false;
-    const std::optional<QString> line =
-        HeaderLine(records.field(QStringLiteral("roman")), records.field(QStringLiteral("page")),
-                   HeaderBody(records));
-    const std::optional<qint16> id = HeaderId(records.field(QStringLiteral("ID")));
+    const QVariant body = HeaderBody(records, *row);
+    const std::optional<QString> line = HeaderLine(row->roman, row->page, body);
+    const std::optional<qint16> id = HeaderId(row->id);
     if (!line || !id)
         return false;
     listing.lines.append(*line);

@@ -11,6 +11,14 @@ char Lower(char c)
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
 }
 
+// Whether one of the eight bytes of `word` is `byte`.
+quint64 HasByte(quint64 word, unsigned char byte)
+{
+    constexpr quint64 Low = 0x7F7F7F7F7F7F7F7FULL;
+    const quint64 zeroWhere = word ^ (0x0101010101010101ULL * byte);
+    return ~(((zeroWhere & Low) + Low) | zeroWhere | Low);
+}
+
 bool IsContinuation(unsigned char c, unsigned char low = 0x80, unsigned char high = 0xBF)
 {
     return c >= low && c <= high;
@@ -66,12 +74,32 @@ void LowerAscii(QByteArrayView text, QByteArray& lowered)
 // `to` past it. Whether it held a byte that ends U+017F or U+212A in UTF-8.
 bool LowerAsciiInto(char*& to, QByteArrayView text)
 {
-    bool mayFold = false;
-    for (const char c : text) {
-        mayFold |= c == '\xBF' || c == '\xAA';
-        *to++ = Lower(c);
+    // Eight bytes at a time: the capitals are the bytes below 0x80 whose low
+    // seven bits lie from 'A' to 'Z'; each gets 0x20 added.
+    constexpr quint64 Ones = 0x0101010101010101ULL;
+    constexpr quint64 High = 0x8080808080808080ULL;
+    const char* from = text.data();
+    const qsizetype size = text.size();
+    quint64 mayFold = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, from + at, sizeof word);
+        const quint64 low = word & ~High;
+        const quint64 fromA = low + Ones * (0x80 - 'A');
+        const quint64 pastZ = low + Ones * (0x7F - 'Z');
+        const quint64 capitals = fromA & ~pastZ & ~word & High;
+        mayFold |= HasByte(word, 0xBF) | HasByte(word, 0xAA);
+        word |= capitals >> 2;
+        std::memcpy(to + at, &word, sizeof word);
     }
-    return mayFold;
+    for (; at < size; ++at) {
+        const char c = from[at];
+        mayFold |= c == '\xBF' || c == '\xAA';
+        to[at] = Lower(c);
+    }
+    to += size;
+    return mayFold != 0;
 }
 
 // The first place of `word` in `text` from `from` on; -1 if none.

@@ -779,18 +779,19 @@ void tst_RecordSet::aWalkOfBodyStartsGivesWholeBodiesWhenAsked()
     GoTo(records, QStringLiteral("2"));
     const RecordWalk walk(records, 4, 20);
     QVERIFY(records.MoveNext());
-    bool whole = true;
-    const QString start = records.bodyStart(whole).toString();
-    QVERIFY(!whole);
+    const RecordRow* row = records.currentRow();
+    QVERIFY(row);
+    QVERIFY(row->bodyIsStart);
+    const QString start = row->body.toString();
     QVERIFY(start.size() >= 20);
     QVERIFY(start.size() < longBody.size());
     QVERIFY(longBody.startsWith(start));
     QCOMPARE(records.field(QStringLiteral("BODY")), QVariant(longBody));
-    QCOMPARE(records.bodyStart(whole), QVariant(longBody));
-    QVERIFY(whole);
+    QCOMPARE(records.currentRow()->body, QVariant(longBody));
+    QVERIFY(!records.currentRow()->bodyIsStart);
     QVERIFY(records.MoveNext());
-    QCOMPARE(records.bodyStart(whole), QVariant(QStringLiteral("Grace and justice.")));
-    QVERIFY(whole);
+    QCOMPARE(records.currentRow()->body, QVariant(QStringLiteral("Grace and justice.")));
+    QVERIFY(!records.currentRow()->bodyIsStart);
     QVERIFY(records.MovePrevious());
     QCOMPARE(records.field(QStringLiteral("body")), QVariant(longBody));
 }
@@ -810,7 +811,7 @@ void tst_RecordSet::aFindSeesWhatWasWrittenSinceTheLastOne()
     RecordSet& records = *m_records;
     const auto write = [&](qint64 id, const QString& note) {
         if (!otherProgram)
-            return test::WriteNote(*m_book, id, note).isEmpty();
+            return WriteNote(*m_book, id, note).isEmpty();
         sqlite3* other = nullptr;
         bool written =
             sqlite3_open(QFile::encodeName(m_book->path()).constData(), &other) == SQLITE_OK;

@@ -50,6 +50,8 @@ QVector<BookRow> WithTrickyTexts(QVector<BookRow> rows)
     rows[5].body = QStringLiteral("\U0001F600 seeks the light \U0001F600 kingfisher ") +
                    rows[5].body.toString();
     rows[6].roman = QStringLiteral("  SEEKS KINDLES  ");
+    rows[7].body = rows[7].body.toString() + QStringLiteral(" the \u017Feer alone ");
+    rows[8].body = rows[8].body.toString() + QStringLiteral(" the \u212Ainsman alone ");
     return rows;
 }
 
@@ -217,6 +219,8 @@ void FindAllIndexTest::theIndexChangesNothingButTheRowsRead_data()
         {"Quetzalcoatl", yes},                   // nowhere
         {"xvi", yes},                            // in numerals only
         {"sun", yes},                            // U+017F in one body
+        {"seer", yes},                           // U+017F alone in a body
+        {"kinsman", yes},                        // U+212A alone in a body
         {"king's", yes},                         // U+212A in one body
         {"\u00E9cole", yes},                     // É
         {"\u03BB\u03CC\u03B3\u03BF\u03C3", yes}, // final sigma in the body

@@ -8,9 +8,8 @@
 namespace orisande::test {
 
 // Writes a note as the program does (BookDatabase::writeNoteOver) over the
-// note stored now, read through a second connection so that a book held by
-// another program is not waited for here. An empty string when the note is
-// written, else what stopped it.
+// note stored now, read through a second connection. An empty string when the
+// note is written, else what stopped it.
 inline QString WriteNote(BookDatabase& book, qint64 id, const QString& note)
 {
     const NoteWriteResult result = book.writeNoteOver(id, note, StoredNote(book.path(), id));

@@ -68,14 +68,16 @@ ComposedPage ComposePage(RecordSet& records, int paragraphsPerPage, ProgramFlags
     page.fromPage = records.field(QStringLiteral("page"));
 
     QString text;
+    const RecordRow unread;
     for (int n = 1; n <= sections; ++n) {
-        const QVariant body = records.field(QStringLiteral("body"));
-        const QString paragraph = ComposeSection(records.field(QStringLiteral("roman")), body);
+        const RecordRow* read = records.currentRow();
+        const RecordRow& row = read ? *read : unread;
+        const QVariant body = row.bodyIsStart ? records.field(QStringLiteral("body")) : row.body;
+        const QString paragraph = ComposeSection(row.roman, body);
         PageSection section;
-        section.id = records.field(QStringLiteral("ID")).toLongLong();
-        const QVariant roman = records.field(QStringLiteral("roman"));
-        section.numeral = roman.isNull() ? QString() : roman.toString().trimmed();
-        section.page = records.field(QStringLiteral("page"));
+        section.id = row.id.toLongLong();
+        section.numeral = row.roman.isNull() ? QString() : row.roman.toString().trimmed();
+        section.page = row.page;
         section.paragraphStart = int(text.size());
         section.body = body.isNull() ? QString() : body.toString();
         // The paragraph ends with the body and two line breaks.

@@ -199,13 +199,11 @@ QVariant RecordSet::field(const QString& name) const
     return m_current.field(name);
 }
 
-QVariant RecordSet::bodyStart(bool& whole) const
+const RecordRow* RecordSet::currentRow() const
 {
-    whole = true;
     if (!hasCurrentRecord() || !loadCurrentRow(RowFields::Text))
-        return {};
-    whole = !m_current.row().bodyIsStart;
-    return m_current.row().body;
+        return nullptr;
+    return &m_current.row();
 }
 
 void RecordSet::updateCachedNote(const QString& note)

@@ -134,10 +134,12 @@ public:
     // QVariant when there is no current row or no such field. The note is
     // read on its own, the other fields together, each when first asked for.
     QVariant field(const QString& name) const;
-    // The body of the current row as far as a walk begun for the start of
-    // the bodies read it: its first bodyStart characters at least, or all of
-    // it (whole is then true). Outside such a walk, the whole body.
-    QVariant bodyStart(bool& whole) const;
+    // The text fields of the current row (ID, page, roman, body) as read,
+    // for a walk that shows them all; null when there is no current row or
+    // it cannot be read. The body may be only its start (bodyIsStart) in a
+    // walk begun for the start of the bodies; the note is the one field()
+    // gives once asked for it. Valid until the set moves.
+    const RecordRow* currentRow() const;
     // Whether there is a current row and its fields could be read.
     bool readCurrentRow() const;
     // Keeps the current row's cached note in step after the binding wrote it.

@@ -35,7 +35,7 @@ void WalkReadAhead::end()
     m_depth = 0;
     m_rows = 0;
     m_bodyStart = 0;
-    m_ahead.clear();
+    forgetRun();
     m_startId.reset();
     m_startRow.reset();
 }
@@ -56,42 +56,48 @@ std::optional<RecordRow> WalkReadAhead::take(BookDatabase& database, const Recor
         m_startRow.reset();
         return row;
     }
-    AheadRow* row = aheadRow(id);
-    if (!row) {
+    int place = aheadRow(id);
+    if (place < 0) {
         const int wanted = std::clamp(m_rows, 1, m_bodyStart > 0 ? MaxBodyStartRun : MaxWalkRun);
         const int last = std::min(rows.size(), position + wanted) - 1;
         readRun(database, rows, position, last);
-        row = aheadRow(id);
-        if (!row)
+        place = aheadRow(id);
+        if (place < 0)
             return std::nullopt;
     }
-    row->taken = true;
-    return std::move(row->row);
+    m_taken[place] = true;
+    return std::move(m_ahead[place]);
 }
 
 void WalkReadAhead::readRun(BookDatabase& database, const RecordIds& rows, int first, int last)
 {
-    QVector<RecordRow> run = ReadRecordRun(database, rows, first, last, m_bodyStart);
-    m_ahead.clear();
-    m_ahead.reserve(run.size());
-    for (RecordRow& row : run) {
-        const qint64 id = row.id.toLongLong();
-        m_ahead.append({id, false, std::move(row)});
-    }
+    m_ahead = ReadRecordRun(database, rows, first, last, m_bodyStart);
+    m_aheadIds.resize(m_ahead.size());
+    for (qsizetype i = 0; i < m_ahead.size(); ++i)
+        m_aheadIds[i] = m_ahead.at(i).id.toLongLong();
+    m_taken.fill(false, m_ahead.size());
 }
 
-WalkReadAhead::AheadRow* WalkReadAhead::aheadRow(qint64 id)
+int WalkReadAhead::aheadRow(qint64 id) const
 {
-    const auto place =
-        std::lower_bound(m_ahead.begin(), m_ahead.end(), id,
-                         [](const AheadRow& row, qint64 wanted) { return row.id < wanted; });
-    return place != m_ahead.end() && place->id == id && !place->taken ? &*place : nullptr;
+    const auto place = std::lower_bound(m_aheadIds.cbegin(), m_aheadIds.cend(), id);
+    if (place == m_aheadIds.cend() || *place != id)
+        return -1;
+    const int at = int(place - m_aheadIds.cbegin());
+    return m_taken.at(at) ? -1 : at;
 }
 
 void WalkReadAhead::forgetRows()
 {
-    m_ahead.clear();
+    forgetRun();
     m_startRow.reset();
+}
+
+void WalkReadAhead::forgetRun()
+{
+    m_ahead.clear();
+    m_aheadIds.clear();
+    m_taken.clear();
 }
 
 } // namespace orisande

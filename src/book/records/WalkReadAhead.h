@@ -38,17 +38,17 @@ private:
     int m_depth = 0;
     int m_rows = 0;
     int m_bodyStart = 0;
-    // A row of the last run; one taken from it is gone from it.
-    struct AheadRow
-    {
-        qint64 id = 0;
-        bool taken = false;
-        RecordRow row;
-    };
-    AheadRow* aheadRow(qint64 id);
+    // The place in the last run of the row with this ID, -1 when it is not
+    // there or taken from it already.
+    int aheadRow(qint64 id) const;
     void readRun(BookDatabase& database, const RecordIds& rows, int first, int last);
+    void forgetRun();
 
-    QVector<AheadRow> m_ahead; // in ascending ID order
+    // The rows of the last run in ascending ID order, their IDs and whether
+    // each is taken (then it is gone from the run).
+    QVector<RecordRow> m_ahead;
+    QVector<qint64> m_aheadIds;
+    QVector<bool> m_taken;
     std::optional<qint64> m_startId;
     std::optional<RecordRow> m_startRow;
 };
