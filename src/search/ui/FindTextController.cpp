@@ -67,7 +67,10 @@ void FindTextController::find(SearchDirection direction)
                                            ApplicationTitle);
         return;
     }
-    records.setBookmark(*result.found);
+    // A row that cannot be read now (another program took the book since
+    // the find) has been reported; the page stays as it was.
+    if (!records.setBookmark(*result.found))
+        return;
     selectFirstHit(findText);
 }
 
