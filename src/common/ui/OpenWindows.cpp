@@ -4,8 +4,14 @@ namespace orisande {
 
 OpenWindows::~OpenWindows()
 {
+    closeAll();
+}
+
+void OpenWindows::closeAll()
+{
     for (const QPointer<QWidget>& window : std::as_const(m_windows))
         delete window.data();
+    m_windows.clear();
 }
 
 QWidget* OpenWindows::find(const QMetaObject* kind) const

@@ -25,6 +25,9 @@ public:
     OpenWindows(const OpenWindows&) = delete;
     OpenWindows& operator=(const OpenWindows&) = delete;
 
+    // Takes every window it has shown away now, before what they use goes.
+    void closeAll();
+
     // Shows the window of kind Window as policy says, in front and active.
     // make() creates one when there is none to show; when it returns null
     // (it has told the reader why) nothing is shown and null is returned.

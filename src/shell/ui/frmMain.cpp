@@ -85,6 +85,9 @@ frmMain::frmMain(ProgramSettings& settings, SettingsStore& store, Dialogs& dialo
 frmMain::~frmMain()
 {
     delete m_splash;
+    // The other windows (the Feast wizard holds the book's search index) go
+    // before the book.
+    m_windows.closeAll();
     // The controls' helpers go before the controls, which are still sending
     // them events as they go.
     m_markFinder.reset();
