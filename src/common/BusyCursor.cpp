@@ -2,14 +2,19 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 
 namespace orisande {
 namespace {
 
+// The pointer is the windows' thread's, in a program with windows; another
+// thread (the book opened ahead at the start) leaves it alone.
 bool haveGuiApplication()
 {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QCoreApplication* application = QCoreApplication::instance();
+    return qobject_cast<const QGuiApplication*>(application) != nullptr &&
+           QThread::currentThread() == application->thread();
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 namespace orisande {
@@ -32,9 +31,6 @@ QVariant TextValue(QByteArrayView bytes)
 {
     return bytes.isNull() ? QVariant() : QVariant(QString::fromUtf8(bytes));
 }
-
-// Numerals read in one step of the numerals' walk, per row asked for.
-constexpr int NumeralsPerRow = 32;
 
 } // namespace
 
@@ -81,8 +77,6 @@ bool PlaceScan::scan(int rows, QVector<FoundPlace>& found)
     case Stage::AskIndex:
         askIndex();
         return true;
-    case Stage::ReadNumerals:
-        return readNumerals(rows);
     case Stage::ReadRows:
         break;
     }
@@ -117,69 +111,22 @@ void PlaceScan::askIndex()
     if (inSet * 2 > m_ids.size())
         return;
     m_candidates = std::move(*candidates);
-    m_numeralsFrom = std::numeric_limits<qint64>::min();
-    m_stage = Stage::ReadNumerals;
-}
-
-// A run of the numerals' walk over the whole table, in ID order.
-bool PlaceScan::readNumerals(int rows)
-{
-    SqliteStatement* statement = m_database.preparedStatement(
-        QStringLiteral("SELECT ID, roman FROM tblMain WHERE ID >= ?1 ORDER BY ID LIMIT ?2"));
-    if (!statement)
-        return fail();
-    const int limit = std::max(1, rows) * NumeralsPerRow;
-    statement->bind(1, m_numeralsFrom);
-    statement->bind(2, qint64(limit));
-    int read = 0;
-    bool last = false;
-    SqliteStatement::Step step = SqliteStatement::Step::Done;
-    while ((step = statement->next()) == SqliteStatement::Step::Row) {
-        ++read;
-        const qint64 id = statement->integer(0);
-        last = id == std::numeric_limits<qint64>::max();
-        m_numeralsFrom = last ? id : id + 1;
-        if (statement->isNull(1))
-            continue;
-        if (statement->isText(1) && !m_asciiText.isEmpty() && IsAscii(statement->textBytes(1))) {
-            LowerAscii(statement->textBytes(1), m_paragraph);
-            if (FindBytes(m_paragraph, m_asciiText, 0) >= 0)
-                m_numerals.append(id);
-            continue;
-        }
-        // The numeral untrimmed: a text without a leading blank that the
-        // trimmed numeral holds, the numeral holds too.
-        if (FindInPage(statement->value(1).toString(), m_text) >= 0)
-            m_numerals.append(id);
-    }
-    statement->reset();
-    if (step != SqliteStatement::Step::Done)
-        return fail();
-    if (read < limit || last)
-        keepCandidateRows();
-    return true;
-}
-
-// Keeps the rows of the set that the index or the numerals name, in the
-// set's order, with their places in it.
-void PlaceScan::keepCandidateRows()
-{
-    QVector<qint64> kept;
-    QVector<int> positions;
-    for (int position = 0; position < m_ids.size(); ++position) {
-        const qint64 id = m_ids.at(position);
-        if (std::binary_search(m_candidates.cbegin(), m_candidates.cend(), id) ||
-            std::binary_search(m_numerals.cbegin(), m_numerals.cend(), id)) {
-            kept.append(id);
-            positions.append(position);
-        }
-    }
-    m_ids = std::move(kept);
-    m_positions = std::move(positions);
-    m_candidates.clear();
-    m_numerals.clear();
     m_narrowed = true;
-    m_stage = Stage::ReadRows;
+}
+
+// Whether the numeral of a row the index does not name holds the text
+// (perhaps: untrimmed, it may hold it where the paragraph does not).
+bool PlaceScan::numeralMayHold(const RowText& row)
+{
+    if (!row.text)
+        return FindInPage(row.romanValue.toString(), m_text) >= 0;
+    if (row.roman.isNull())
+        return false;
+    if (!m_asciiText.isEmpty() && IsAscii(row.roman)) {
+        LowerAscii(row.roman, m_paragraph);
+        return FindBytes(m_paragraph, m_asciiText, 0) >= 0;
+    }
+    return FindInPage(QString::fromUtf8(row.roman), m_text) >= 0;
 }
 
 // The statement that reads the rows from `first` to `last` of those to read:
@@ -245,6 +192,14 @@ bool PlaceScan::readRows(int rows, QVector<FoundPlace>& found)
             read.romanValue = statement->value(1);
             read.bodyValue = statement->value(2);
         }
+        // A row the index does not name can hold a place only in its numeral.
+        if (m_narrowed &&
+            !std::binary_search(m_candidates.cbegin(), m_candidates.cend(), read.id) &&
+            !numeralMayHold(read)) {
+            if (m_ascending && ++position > last)
+                break;
+            continue;
+        }
         if (m_ascending) {
             findInRow(read, position++, found);
             if (position > last)
@@ -264,7 +219,7 @@ bool PlaceScan::readRows(int rows, QVector<FoundPlace>& found)
             if (places == byId.cend())
                 continue; // gone from the book since the set was opened
             for (FoundPlace place : *places) {
-                place.position = m_positions.isEmpty() ? at : m_positions.at(at);
+                place.position = at;
                 found.append(place);
             }
         }
@@ -275,13 +230,13 @@ bool PlaceScan::readRows(int rows, QVector<FoundPlace>& found)
 
 void PlaceScan::addPlaceAt(int position, qint64 id, int start, QVector<FoundPlace>& found)
 {
-    const int inSet = position < 0 || m_positions.isEmpty() ? position : m_positions.at(position);
-    found.append({inSet, id, start, int(m_text.size())});
+    found.append({position, id, start, int(m_text.size())});
     ++m_places;
 }
 
 void PlaceScan::findInRow(const RowText& row, int position, QVector<FoundPlace>& found)
 {
+    ++m_rowsSearched;
     if (!row.text) {
         addPlaces(ComposeSection(row.romanValue, row.bodyValue), position, row.id, found);
         return;

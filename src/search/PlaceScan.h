@@ -36,10 +36,10 @@ struct FindAllRows
 // keystroke never waits for the whole book.
 //
 // When the search index beside the book is ready and the text gives it
-// trigrams, the scan first asks it for the rows whose body may hold the text
-// and the numerals (read alone, a run at a time) that hold it, and then
-// reads only those rows, in the set's order; every place is still found by
-// the same rule, so what it finds is exactly what reading every row finds.
+// trigrams, the scan first asks it for the rows whose body may hold the
+// text, and then searches only those rows' bodies, in the set's order, and
+// of the other rows only the numerals; every place is still found by the
+// same rule, so what it finds is exactly what searching every row finds.
 class PlaceScan final
 {
 public:
@@ -67,32 +67,30 @@ public:
     // What has been found so far.
     int placeCount() const { return m_places; }
     int sectionCount() const { return m_sections; }
-    // Whether the index named the rows read (the others could hold no place).
+    // Whether the index named the rows searched (the others could hold a
+    // place only in their numerals).
     bool narrowedByIndex() const { return m_narrowed; }
-    // The rows read, or to be read, from the book.
-    int rowsToRead() const { return int(m_ids.size()); }
+    // The rows whose whole paragraph was searched so far.
+    int rowsSearched() const { return m_rowsSearched; }
 
 private:
     enum class Stage
     {
-        AskIndex,     // the index has not been asked yet
-        ReadNumerals, // the numerals are read, a run at a time
-        ReadRows,     // the rows are read and searched
+        AskIndex, // the index has not been asked yet
+        ReadRows, // the rows are read and searched
     };
     struct RowText;
     void askIndex();
-    bool readNumerals(int rows);
-    void keepCandidateRows();
     bool readRows(int rows, QVector<FoundPlace>& found);
     SqliteStatement* rowsStatement(int first, int last);
     bool fail();
+    bool numeralMayHold(const RowText& row);
     void findInRow(const RowText& row, int position, QVector<FoundPlace>& found);
     void addPlaces(const QString& paragraph, int position, qint64 id, QVector<FoundPlace>& found);
     void addPlaceAt(int position, qint64 id, int start, QVector<FoundPlace>& found);
 
     BookDatabase& m_database;
-    QVector<qint64> m_ids;    // the rows to read, in the set's order
-    QVector<int> m_positions; // their places in the set, once narrowed down
+    QVector<qint64> m_ids; // the set's rows, in its order
     // The whole table's IDs, ascending: the rows come in the set's order.
     bool m_ascending = false;
     QString m_text;
@@ -100,8 +98,6 @@ private:
     Stage m_stage = Stage::AskIndex;
     bool m_narrowed = false;
     QVector<qint64> m_candidates; // ascending: bodies that may hold the text
-    QVector<qint64> m_numerals;   // ascending: numerals that hold it
-    qint64 m_numeralsFrom = 0;    // the next ID of the numerals' walk
     // The text in small letters as UTF-8 when it is all ASCII (then a row's
     // UTF-8 is searched first, without decoding it); empty otherwise.
     QByteArray m_asciiText;
@@ -109,6 +105,7 @@ private:
     QByteArray m_paragraph; // the row's paragraph as UTF-8 in small letters, reused from row to row
     QVector<qsizetype> m_hits; // its places, reused from row to row
     int m_next = 0;
+    int m_rowsSearched = 0;
     int m_places = 0;
     int m_sections = 0;
     QString m_error;

@@ -2,9 +2,11 @@
 
 #include "book/file/BookSchema.h"
 #include "book/file/JetImport.h"
+#include "common/BusyCursor.h"
 #include "common/FileExists.h"
 
 #include <QFileInfo>
+#include <chrono>
 
 namespace orisande {
 namespace {
@@ -45,6 +47,12 @@ std::optional<PrefetchedBook> BookPrefetch::take(const QString& name)
 {
     if (!m_result.valid())
         return std::nullopt;
+    // A book another program holds keeps the thread waiting: the hourglass
+    // shows meanwhile, as when the load opens the book itself.
+    if (m_result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        const BusyCursor busy;
+        m_result.wait();
+    }
     std::optional<PrefetchedBook> ahead = m_result.get();
     if (!ahead || ahead->name != name)
         return std::nullopt;

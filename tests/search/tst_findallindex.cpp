@@ -91,7 +91,7 @@ struct Scanned
     QVector<Place> places;
     int sections = 0;
     bool narrowed = false;
-    int rowsRead = 0;
+    int rowsSearched = 0;
 };
 
 Scanned Scan(BookDatabase& database, const QVector<qint64>& ids, bool wholeTable,
@@ -112,7 +112,7 @@ Scanned Scan(BookDatabase& database, const QVector<qint64>& ids, bool wholeTable
         result.places.append({-2, -2, -2});
     result.sections = scan.sectionCount();
     result.narrowed = scan.narrowedByIndex();
-    result.rowsRead = scan.rowsToRead();
+    result.rowsSearched = scan.rowsSearched();
     return result;
 }
 
@@ -155,8 +155,8 @@ class FindAllIndexTest final : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void theIndexChangesNothingButTheRowsRead_data();
-    void theIndexChangesNothingButTheRowsRead();
+    void theIndexChangesNothingButTheRowsSearched_data();
+    void theIndexChangesNothingButTheRowsSearched();
     void trigramsOfATextKeepToLettersThatFoldAlike_data();
     void trigramsOfATextKeepToLettersThatFoldAlike();
 
@@ -198,7 +198,7 @@ void FindAllIndexTest::initTestCase()
     }
 }
 
-void FindAllIndexTest::theIndexChangesNothingButTheRowsRead_data()
+void FindAllIndexTest::theIndexChangesNothingButTheRowsSearched_data()
 {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QString>("text");
@@ -244,11 +244,11 @@ void FindAllIndexTest::theIndexChangesNothingButTheRowsRead_data()
     }
 }
 
-// The index only decides which rows are read: the places are exactly the
+// The index only decides which rows are searched: the places are exactly the
 // scan's, and exactly those Find's page search finds, in the set's order,
 // for Find All's list, for the scroll bar's first places, and for a query's
 // rows.
-void FindAllIndexTest::theIndexChangesNothingButTheRowsRead()
+void FindAllIndexTest::theIndexChangesNothingButTheRowsSearched()
 {
     QFETCH(int, scale);
     QFETCH(QString, text);
@@ -259,10 +259,10 @@ void FindAllIndexTest::theIndexChangesNothingButTheRowsRead()
         const Scanned scanned = Scan(*book.scanned, book.ids, true, text, extent);
         const Scanned indexed = Scan(*book.indexed, book.ids, true, text, extent);
         QVERIFY(!scanned.narrowed);
-        QCOMPARE(scanned.rowsRead, int(book.ids.size()));
+        QCOMPARE(scanned.rowsSearched, int(book.ids.size()));
         QCOMPARE(indexed.narrowed, narrowed);
         if (indexed.narrowed)
-            QVERIFY(indexed.rowsRead * 2 <= int(book.ids.size()));
+            QVERIFY(indexed.rowsSearched * 2 <= int(book.ids.size()));
         const QVector<Place> expected = PageSearch(*book.scanned, book.ids, text, extent);
         QCOMPARE(Named(scanned.places), Named(expected));
         QCOMPARE(Named(indexed.places), Named(expected));

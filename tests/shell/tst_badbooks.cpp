@@ -6,6 +6,7 @@
 #include "common/Titles.h"
 #include "common/ui/TextBox.h"
 #include "support/FileContents.h"
+#include "support/LockingProgram.h"
 #include "support/MainWindowFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void aDamagedBookIsNamedDamaged();
     void aDamagedPageInTheMiddleIsNamedAtTheRead();
     void anEmptyBookHoldsNoSections();
+    void aBookAnotherProgramHoldsIsRefusedAlikeWhenOpenedAhead();
     void aBookWhoseIdsRepeatIsRefused();
     void whatIsNoBookIsNamed_data();
     void whatIsNoBookIsNamed();
@@ -256,6 +259,29 @@ void BadBooksTest::whatIsNoBookIsNamed()
     QCOMPARE(QFileInfo(window->database().path()).canonicalFilePath(),
              QFileInfo(later).canonicalFilePath());
     QCOMPARE(m_fixture.dialogs().messageTexts(), QStringList({notice}));
+}
+
+// The book opened ahead on a thread of its own waits for a book another
+// program holds as the load does, and ends with the same message; the
+// hourglass is the windows' thread's alone, and goes.
+void BadBooksTest::aBookAnotherProgramHoldsIsRefusedAlikeWhenOpenedAhead()
+{
+    QStringList texts;
+    for (const bool ahead : {false, true}) {
+        m_fixture.prepare(MainWindowFixture::SimpleRows(3));
+        m_fixture.openBookAhead(ahead);
+        LockingProgram other(m_fixture.bookPath());
+        QVERIFY2(other.isLocked(), qPrintable(other.describe()));
+        const MessageCall message = refusedStart();
+        QVERIFY2(!message.text.isEmpty(), ahead ? "opened ahead" : "opened by the load");
+        QCOMPARE(message.icon, MessageIcon::Stop);
+        texts << message.text;
+        QTRY_VERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(other.release());
+        m_fixture.tearDown();
+    }
+    QCOMPARE(texts[1], texts[0]);
+    QVERIFY2(texts[0].contains(QStringLiteral("Veldrona.mdb")), qPrintable(texts[0]));
 }
 
 QTEST_MAIN(BadBooksTest)
