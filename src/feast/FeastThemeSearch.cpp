@@ -3,6 +3,7 @@
 #include "book/file/BookDatabase.h"
 #include "book/index/SearchIndex.h"
 #include "book/jet/JetLike.h"
+#include "book/sqlite/SqliteIdArray.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <limits>
@@ -27,14 +28,7 @@ std::optional<QString> indexCandidates(const BookDatabase& database, SearchIndex
         index->candidates(*match, std::numeric_limits<qint64>::min(), true, 0);
     if (!candidates)
         return std::nullopt;
-    QByteArray list = "[";
-    for (const qint64 id : *candidates) {
-        if (list.size() > 1)
-            list += ',';
-        list += QByteArray::number(id);
-    }
-    list += ']';
-    return QString::fromLatin1(list);
+    return QString::fromLatin1(SqliteIdArray(*candidates));
 }
 
 } // namespace
@@ -70,18 +64,8 @@ ThemeSearchResult FindThemeSections(const BookDatabase& database, const QString&
 
 QString ThemeRecordSource(const QVector<qint64>& ids)
 {
-    // The IDs as one JSON text, which the engine reads as one value: a list
-    // of thousands of numbers in the statement would be parsed into as many
-    // expressions.
-    QString list = QStringLiteral("[");
-    for (const qint64 id : ids) {
-        if (list.size() > 1)
-            list += QLatin1Char(',');
-        list += QString::number(id);
-    }
-    list += QLatin1Char(']');
     return QStringLiteral("SELECT * FROM tblMain WHERE ID IN (SELECT value FROM json_each('") +
-           list + QStringLiteral("'))");
+           QString::fromLatin1(SqliteIdArray(ids)) + QStringLiteral("'))");
 }
 
 } // namespace orisande

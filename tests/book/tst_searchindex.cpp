@@ -12,6 +12,7 @@
 #include "search/FindText.h"
 #include "search/QueryBuilder.h"
 #include "search/RecordSearch.h"
+#include "support/FoldingTexts.h"
 #include "support/TestEnvironment.h"
 #include "support/WriteNote.h"
 
@@ -31,26 +32,6 @@ using namespace orisande;
 using namespace orisande::test;
 
 namespace {
-
-// Texts the foldings of the matcher and of the index's tokenizer must agree
-// on (or be kept apart), put into a few bodies of every book of the test.
-const QStringList FoldingTexts = {
-    QStringLiteral(" the \u017Fun over the \u212AING's \"yes\" "),
-    QStringLiteral(" \u00C9COLE of the STRA\u1E9EE and the STRASSE "),
-    QStringLiteral(" \u039B\u038C\u0393\u039F\u03A3 and \u03BB\u03CC\u03B3\u03BF\u03C2 "),
-    QStringLiteral(" \u0130stanbul, \u1C80\u041E\u0422 o'er "),
-};
-
-QVector<BookRow> WithFoldingTexts(QVector<BookRow> rows)
-{
-    const qsizetype places[] = {2, rows.size() / 2, rows.size() - 3};
-    for (qsizetype i = 0; i < 3; ++i) {
-        BookRow& row = rows[places[i]];
-        row.body = row.body.toString() + FoldingTexts[i] + FoldingTexts[(i + 1) % 4];
-    }
-    rows[rows.size() / 3].body = rows[rows.size() / 3].body.toString() + FoldingTexts[3];
-    return rows;
-}
 
 QVector<qint64> QueryIds(BookDatabase& database, const QString& text)
 {
@@ -467,7 +448,7 @@ void tst_SearchIndex::eachTrigramOnceMakesTheSameIndex()
     QStringList texts;
     for (const BookRow& row : WithFoldingTexts(SampleBookRows()))
         texts << row.body.toString();
-    texts << FoldingTexts;
+    texts << FoldingTexts();
     texts << QStringLiteral("\u13A0\u13A1\u13A2\u13A0\u13A1\u13A2 \u4E00\u4E8C\u4E09\u4E00\u4E8C"
                             "\u4E09 \U0001F600\U0001F601\U0001F602\U0001F600\U0001F601\U0001F602");
     texts << QString() << QStringLiteral("ab") << QStringLiteral("aaaaaaaaaaaaaaaaaaaa");

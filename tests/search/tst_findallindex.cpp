@@ -13,6 +13,7 @@
 #include "book/reference/SampleBook.h"
 #include "book/sqlite/SqliteStatement.h"
 #include "search/PlaceScan.h"
+#include "support/FoldingTexts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -22,30 +23,19 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <utility>
 
 using namespace orisande;
 using namespace orisande::test;
 
 namespace {
 
-const QStringList FoldingTexts = {
-    QStringLiteral(" the \u017Fun over the \u212AING's \"yes\" "),
-    QStringLiteral(" \u00C9COLE of the STRA\u1E9EE and the STRASSE "),
-    QStringLiteral(" \u039B\u038C\u0393\u039F\u03A3 and \u03BB\u03CC\u03B3\u03BF\u03C2 "),
-    QStringLiteral(" \u0130stanbul, \u1C80\u041E\u0422 o'er "),
-};
-
 // Rows whose bytes and decoded text part: a body that starts with a byte
 // order mark (decoding drops it), characters beyond the BMP (two UTF-16
 // units each) before the places, and a numeral that holds a word.
 QVector<BookRow> WithTrickyTexts(QVector<BookRow> rows)
 {
-    const qsizetype places[] = {2, rows.size() / 2, rows.size() - 3};
-    for (qsizetype i = 0; i < 3; ++i) {
-        BookRow& row = rows[places[i]];
-        row.body = row.body.toString() + FoldingTexts[i] + FoldingTexts[(i + 1) % 4];
-    }
-    rows[rows.size() / 3].body = rows[rows.size() / 3].body.toString() + FoldingTexts[3];
+    rows = WithFoldingTexts(std::move(rows));
     rows[4].body = QStringLiteral("\uFEFFthe seeker of light, ") + rows[4].body.toString();
     rows[5].body = QStringLiteral("\U0001F600 seeks the light \U0001F600 kingfisher ") +
                    rows[5].body.toString();

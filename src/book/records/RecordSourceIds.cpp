@@ -4,6 +4,7 @@
 #include "book/file/BookSchema.h"
 #include "book/index/SearchIndex.h"
 #include "book/index/TrigramQuery.h"
+#include "book/sqlite/SqliteIdArray.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <limits>
@@ -73,13 +74,7 @@ std::optional<bool> readQueryThroughIndex(BookDatabase& database, const QString&
         index.candidates(*match, std::numeric_limits<qint64>::min(), true, 0);
     if (!candidates)
         return std::nullopt;
-    QByteArray list = "[";
-    for (const qint64 id : *candidates) {
-        if (list.size() > 1)
-            list += ',';
-        list += QByteArray::number(id);
-    }
-    list += ']';
+    const QByteArray list = SqliteIdArray(*candidates);
     SqliteStatement statement =
         database.statement(QStringLiteral("SELECT ID FROM tblMain WHERE ID IN (SELECT value "
                                           "FROM json_each(?1)) AND (%1) ORDER BY ID")
