@@ -137,7 +137,10 @@ int runSession(const QString& home)
             window->cmdFind_Click(0);
         sample(step);
     };
-    for (int round = 0; round < 3; ++round) {
+    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("BENCH_ROUNDS")
+                           : 3;
+    for (int round = 0; round < rounds; ++round) {
         find(QStringLiteral("kestrel"), "finds of a rare word");
         find(QStringLiteral("the"), "finds of a common word");
         find(QStringLiteral("snarkhunt"), "find of an absent word");

@@ -86,6 +86,8 @@ private Q_SLOTS:
 
     void refreshMakesTheFirstRowCurrent();
     void wholeTableComesInIdOrder();
+    void wholeTableRunsAndGaps_data();
+    void wholeTableRunsAndGaps();
     void movesAndTheirEnds();
     void finds_data();
     void finds();
@@ -177,6 +179,52 @@ void tst_RecordSet::wholeTableComesInIdOrder()
     records.setRecordSource(QStringLiteral("SELECT * FROM tblMain WHERE body LIKE '?'"));
     QVERIFY(records.Refresh());
     QCOMPARE(WalkIds(records), QList<qint64>({4, 1, 3, 2}));
+}
+
+void tst_RecordSet::wholeTableRunsAndGaps_data()
+{
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::newRow("a run from 1") << QList<qint64>{1, 2, 3, 4, 5};
+    QTest::newRow("a run from 7") << QList<qint64>{7, 8, 9, 10, 11};
+    QTest::newRow("a gap") << QList<qint64>{1, 2, 4, 5, 6};
+    QTest::newRow("one row") << QList<qint64>{3};
+}
+
+// The whole table's IDs, whether they run without a gap or not: every row
+// once in ID order, each found at its place, and no place for an ID the
+// table does not hold.
+void tst_RecordSet::wholeTableRunsAndGaps()
+{
+    QFETCH(QList<qint64>, ids);
+    const QString path = m_dir->filePath(QStringLiteral("runs.mdb"));
+    QStringList values;
+    for (const qint64 id : ids)
+        values << QStringLiteral("(%1, 3, 'section %1')").arg(id);
+    QCOMPARE(
+        WriteRawDatabase(path, {QStringLiteral("CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, "
+                                               "page INTEGER, roman TEXT, body TEXT, "
+                                               "note TEXT)"),
+                                QStringLiteral("INSERT INTO tblMain (ID, page, body) VALUES ") +
+                                    values.join(QStringLiteral(", "))}),
+        QString());
+    const auto book = BookDatabase::open(path).database;
+    QVERIFY(book);
+    RecordSet records(*book);
+    QVERIFY(records.Refresh());
+    QCOMPARE(records.RecordCount(), int(ids.size()));
+    QCOMPARE(WalkIds(records), ids);
+    for (int i = 0; i < ids.size(); ++i) {
+        QCOMPARE(records.PositionOf(ids[i]), i);
+        QCOMPARE(records.idAt(i), ids[i]);
+    }
+    QCOMPARE(records.PositionOf(ids.constFirst() - 1), -1);
+    QCOMPARE(records.PositionOf(ids.constLast() + 1), -1);
+    QVERIFY(records.FindFirst(QStringLiteral("ID = %1").arg(ids.constLast())));
+    QCOMPARE(CurrentId(records), ids.constLast());
+    // The row before it, or none before the first.
+    QVERIFY(records.FindPrevious(QStringLiteral("body LIKE 'section*'")));
+    QCOMPARE(records.NoMatch(), ids.size() == 1);
+    QCOMPARE(CurrentId(records), ids.size() > 1 ? ids[ids.size() - 2] : ids.constLast());
 }
 
 void tst_RecordSet::movesAndTheirEnds()

@@ -19,8 +19,20 @@ RecordIds::RecordIds(QVector<qint64> ids, bool wholeTable) : m_ids(std::move(ids
     m_wholeTableInIdOrder = m_ascending && wholeTable;
 }
 
+RecordIds RecordIds::WholeTableRun(qint64 first, int count)
+{
+    RecordIds run;
+    run.m_runFirst = first;
+    run.m_runCount = count;
+    run.m_ascending = true;
+    run.m_wholeTableInIdOrder = true;
+    return run;
+}
+
 int RecordIds::positionOf(qint64 id) const
 {
+    if (m_runCount >= 0)
+        return id >= m_runFirst && id - m_runFirst < m_runCount ? int(id - m_runFirst) : -1;
     if (!m_ascending)
         return m_positionOfId.value(id, -1);
     const auto place = std::lower_bound(m_ids.cbegin(), m_ids.cend(), id);

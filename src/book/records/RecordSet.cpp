@@ -44,11 +44,11 @@ bool RecordSet::Refresh()
     // The new rows and their first row are read before anything of the old
     // ones goes: a source that cannot be read (a busy or damaged book, bad
     // SQL) leaves the set, its source and its current row as they were.
-    QVector<qint64> ids;
+    RecordIds rows;
     RecordRow first;
-    if (!ReadRecordSourceIds(*m_database, m_recordSource, ids, m_lastError) ||
-        (!ids.isEmpty() &&
-         !ReadRecordRow(*m_database, ids.constFirst(), RowFields::All, first, m_lastError))) {
+    if (!ReadRecordSourceIds(*m_database, m_recordSource, rows, m_lastError) ||
+        (!rows.isEmpty() &&
+         !ReadRecordRow(*m_database, rows.at(0), RowFields::All, first, m_lastError))) {
         m_recordSource = m_openedSource;
         return false;
     }
@@ -56,7 +56,7 @@ bool RecordSet::Refresh()
     m_walk.forgetRows();
     m_noted.clear();
     m_openedSource = m_recordSource;
-    m_rows = RecordIds(std::move(ids), IsWholeTableSource(m_recordSource));
+    m_rows = std::move(rows);
     m_position = 0;
     if (!m_rows.isEmpty())
         m_current.take(std::move(first));

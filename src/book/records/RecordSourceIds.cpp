@@ -8,9 +8,9 @@
 #include "book/sqlite/SqliteStatement.h"
 
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
 
 namespace orisande {
 namespace {
@@ -27,7 +27,7 @@ QString engineError(const BookDatabase& database, int rc, const QString& words)
 // The IDs of the whole book when they are row numbers running without a gap:
 // counted and bounded instead of read one by one. No value when they do not
 // run so (they are read then); false on an engine error.
-std::optional<bool> readIdRun(BookDatabase& database, QVector<qint64>& ids, QString& error)
+std::optional<bool> readIdRun(BookDatabase& database, RecordIds& rows, QString& error)
 {
     SqliteStatement* statement = database.preparedStatement(
         QStringLiteral("SELECT (SELECT count(*) FROM tblMain), (SELECT min(ID) FROM tblMain), "
@@ -44,13 +44,14 @@ std::optional<bool> readIdRun(BookDatabase& database, QVector<qint64>& ids, QStr
     const qint64 first = sqlite3_column_int64(statement->get(), 1);
     const qint64 last = sqlite3_column_int64(statement->get(), 2);
     statement->reset();
-    if (count == 0)
+    if (count == 0) {
+        rows = RecordIds({}, true);
         return true;
+    }
     if (last < first || quint64(last) - quint64(first) != quint64(count - 1) ||
         count > std::numeric_limits<int>::max())
         return std::nullopt;
-    ids.resize(count);
-    std::iota(ids.begin(), ids.end(), first);
+    rows = RecordIds::WholeTableRun(first, int(count));
     return true;
 }
 
@@ -100,17 +101,21 @@ bool IsWholeTableSource(const QString& source)
     return source.trimmed().compare(BookTableName, Qt::CaseInsensitive) == 0;
 }
 
-bool ReadRecordSourceIds(BookDatabase& database, const QString& source, QVector<qint64>& ids,
+bool ReadRecordSourceIds(BookDatabase& database, const QString& source, RecordIds& rows,
                          QString& error)
 {
     const bool wholeTable = IsWholeTableSource(source);
     if (wholeTable && database.idIsRowNumber()) {
-        if (const std::optional<bool> read = readIdRun(database, ids, error))
+        if (const std::optional<bool> read = readIdRun(database, rows, error))
             return *read;
     }
+    QVector<qint64> ids;
     if (!wholeTable) {
-        if (const std::optional<bool> read = readQueryThroughIndex(database, source, ids, error))
+        if (const std::optional<bool> read = readQueryThroughIndex(database, source, ids, error)) {
+            if (*read)
+                rows = RecordIds(std::move(ids), false);
             return *read;
+        }
     }
     SqliteStatement statement = database.statement(
         wholeTable ? QStringLiteral("SELECT ID FROM tblMain ORDER BY ID") : source);
@@ -142,6 +147,7 @@ bool ReadRecordSourceIds(BookDatabase& database, const QString& source, QVector<
         error = engineError(database, rc, statement.error());
         return false;
     }
+    rows = RecordIds(std::move(ids), wholeTable);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "book/records/RecordIds.h"
+
 #include <QString>
-#include <QVector>
 
 namespace orisande {
 
@@ -11,11 +12,11 @@ class BookDatabase;
 // the spaces around it aside).
 bool IsWholeTableSource(const QString& source);
 
-// Reads the IDs of the record source's rows, in its order, into ids: those of
+// Reads the IDs of the record source's rows, in its order, into rows: those of
 // the whole table in ID order, or those a SELECT over tblMain returns (a null
 // ID passed over). False on an engine error, or a source that is not one
 // SELECT returning the field ID; error then says which.
-bool ReadRecordSourceIds(BookDatabase& database, const QString& source, QVector<qint64>& ids,
+bool ReadRecordSourceIds(BookDatabase& database, const QString& source, RecordIds& rows,
                          QString& error);
 
 } // namespace orisande
