@@ -29,8 +29,38 @@ RecordIds RecordIds::WholeTableRun(qint64 first, int count)
     return run;
 }
 
+RecordIds RecordIds::UncheckedRun(QVector<qint64> head, std::shared_ptr<RecordIdsCheck> check)
+{
+    RecordIds run;
+    run.m_head = std::move(head);
+    run.m_check = std::move(check);
+    run.m_ascending = true;
+    run.m_wholeTableInIdOrder = true;
+    return run;
+}
+
+void RecordIds::settleNow() const
+{
+    const std::shared_ptr<RecordIdsCheck> check = std::move(m_check);
+    m_check.reset();
+    const RecordIds checked = check->result();
+    checked.settle();
+    m_ids = checked.m_ids;
+    m_runFirst = checked.m_runFirst;
+    m_runCount = checked.m_runCount;
+    m_ascending = checked.m_ascending;
+    m_positionOfId = checked.m_positionOfId;
+    m_head.clear();
+}
+
 int RecordIds::positionOf(qint64 id) const
 {
+    if (m_check) {
+        const auto place = std::lower_bound(m_head.cbegin(), m_head.cend(), id);
+        if (place != m_head.cend() && *place == id)
+            return int(place - m_head.cbegin());
+        settle();
+    }
     if (m_runCount >= 0)
         return id >= m_runFirst && id - m_runFirst < m_runCount ? int(id - m_runFirst) : -1;
     if (!m_ascending)

@@ -79,7 +79,7 @@ bool RecordSet::MoveLast()
 bool RecordSet::MoveNext()
 {
     m_noMatch = false;
-    if (!m_rows.isEmpty() && m_position < m_rows.size())
+    if (!m_rows.isEmpty() && (m_position < 0 || m_rows.holds(m_position)))
         return moveTo(m_position + 1);
     return true;
 }
@@ -225,7 +225,7 @@ bool RecordSet::moveTo(int position)
     if (hasCurrentRecord())
         m_walk.leave(m_rows[m_position], m_current);
     RecordRowCache previousRow = std::move(m_current);
-    m_position = qBound(-1, position, m_rows.size());
+    m_position = position < 0 ? -1 : m_rows.holds(position) ? position : m_rows.size();
     forgetCurrentRow();
     // Read afresh even when it is the same row: another program may have
     // changed its note. (A walk takes its rows from the runs it read.)

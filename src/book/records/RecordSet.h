@@ -84,7 +84,7 @@ public:
     bool changeRefused() const { return m_refused; }
 
     bool BOF() const { return m_rows.isEmpty() || m_position < 0; }
-    bool EOF() const { return m_rows.isEmpty() || m_position >= m_rows.size(); }
+    bool EOF() const { return m_rows.isEmpty() || (m_position >= 0 && !m_rows.holds(m_position)); }
     bool NoMatch() const { return m_noMatch; }
     bool hasCurrentRecord() const { return !BOF() && !EOF(); }
     int RecordCount() const { return m_rows.size(); }

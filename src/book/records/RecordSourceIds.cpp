@@ -1,15 +1,19 @@
 #include "book/records/RecordSourceIds.h"
 
+#include "book/file/BookBusyWait.h"
 #include "book/file/BookDatabase.h"
 #include "book/file/BookSchema.h"
 #include "book/index/SearchIndex.h"
 #include "book/index/TrigramQuery.h"
+#include "book/sqlite/SqliteConnection.h"
 #include "book/sqlite/SqliteIdArray.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <sqlite3.h>
+#include <thread>
 #include <utility>
 
 namespace orisande {
@@ -22,6 +26,165 @@ QString engineError(const BookDatabase& database, int rc, const QString& words)
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
         return database.readFailure(rc);
     return words;
+}
+
+// The IDs of the whole table read on a connection of its own: a run when
+// they run without a gap, else the list of them, counted and read in one
+// transaction. No value on an engine error (error then says which).
+std::optional<RecordIds> readWholeTableIds(sqlite3* db, QString& error)
+{
+    if (SqliteExecute(db, QStringLiteral("BEGIN")) != SQLITE_OK) {
+        error = SqliteErrorText(db);
+        return std::nullopt;
+    }
+    std::optional<RecordIds> ids;
+    {
+        SqliteStatement bounds(db,
+                               QStringLiteral("SELECT count(*), min(ID), max(ID) FROM tblMain"));
+        if (bounds.step() == SQLITE_ROW) {
+            const qint64 count = bounds.integer(0);
+            const qint64 first = bounds.integer(1);
+            const qint64 last = bounds.integer(2);
+            if (count > 0 && last >= first &&
+                quint64(last) - quint64(first) == quint64(count - 1) &&
+                count <= std::numeric_limits<int>::max())
+                ids = RecordIds::WholeTableRun(first, int(count));
+        } else {
+            error = bounds.error();
+        }
+        if (error.isEmpty() && !ids) {
+            QVector<qint64> list;
+            SqliteStatement all(db, QStringLiteral("SELECT ID FROM tblMain ORDER BY ID"));
+            int rc = SQLITE_DONE;
+            while ((rc = all.step()) == SQLITE_ROW)
+                list.append(all.integer(0));
+            if (rc == SQLITE_DONE)
+                ids = RecordIds(std::move(list), true);
+            else
+                error = all.error();
+        }
+    }
+    SqliteExecute(db, QStringLiteral("COMMIT"));
+    return ids;
+}
+
+// The check of a whole table taken as a run from its first IDs to its last
+// before it was counted: the table's IDs read on a thread and a connection of
+// their own. A check nobody waits for any more is interrupted.
+class IdRunCheck final : public RecordIdsCheck
+{
+public:
+    IdRunCheck(QString path, QVector<qint64> head, qint64 last)
+        : m_path(std::move(path)), m_head(std::move(head)), m_last(last),
+          m_thread([this] { m_checked = readOnOwnConnection(true); })
+    {}
+    ~IdRunCheck() override
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_mutex);
+            m_abandoned = true;
+            if (m_db)
+                sqlite3_interrupt(m_db);
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Q_DISABLE_COPY_MOVE(IdRunCheck)
+
+    RecordIds result() override
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        // A check that failed on its thread (a lock another program held
+        // too long) is made again here; should that fail too, the IDs are
+        // taken as the run they were taken for, and a row that is not there
+        // is reported when it is read.
+        if (!m_checked)
+            m_checked = readOnOwnConnection(false);
+        if (!m_checked)
+            return RecordIds::WholeTableRun(m_head.constFirst(),
+                                            int(std::min<qint64>(m_last - m_head.constFirst() + 1,
+                                                                 std::numeric_limits<int>::max())));
+        return *m_checked;
+    }
+
+private:
+    std::optional<RecordIds> readOnOwnConnection(bool interruptible)
+    {
+        SqliteConnection connection(m_path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+        if (!connection.isOpen())
+            return std::nullopt;
+        sqlite3_busy_timeout(connection.get(), BookBusyTimeoutMs);
+        if (interruptible) {
+            const std::lock_guard<std::mutex> guard(m_mutex);
+            if (m_abandoned)
+                return std::nullopt;
+            m_db = connection.get();
+        }
+        QString error;
+        std::optional<RecordIds> ids = readWholeTableIds(connection.get(), error);
+        if (interruptible) {
+            const std::lock_guard<std::mutex> guard(m_mutex);
+            m_db = nullptr;
+        }
+        return ids;
+    }
+
+    const QString m_path;
+    const QVector<qint64> m_head;
+    const qint64 m_last;
+    std::mutex m_mutex;
+    sqlite3* m_db = nullptr; // the check's connection while it reads (under m_mutex)
+    bool m_abandoned = false;
+    std::optional<RecordIds> m_checked;
+    std::thread m_thread;
+};
+
+// How many of the first IDs a whole table taken as a run before it is counted
+// has read at once: more than a page or a walk's first run looks at.
+constexpr int UncheckedRunHead = 256;
+
+// The whole table taken as a run before it is counted: its first IDs and its
+// last read at once, the rest checked on a thread. Only for a book without an
+// index to count with, whose count walks the whole table. No value when it
+// cannot be taken so (then the IDs are read or counted at once); false on an
+// engine error.
+std::optional<bool> takeUncheckedRun(BookDatabase& database, RecordIds& rows, QString& error)
+{
+    if (database.hasNoteIndex())
+        return std::nullopt;
+    SqliteStatement* head = database.preparedStatement(
+        QStringLiteral("SELECT ID FROM tblMain ORDER BY ID LIMIT %1").arg(UncheckedRunHead + 1));
+    SqliteStatement* last =
+        database.preparedStatement(QStringLiteral("SELECT max(ID) FROM tblMain"));
+    if (!head || !last)
+        return std::nullopt;
+    QVector<qint64> ids;
+    int rc = SQLITE_DONE;
+    while ((rc = head->step()) == SQLITE_ROW)
+        ids.append(head->integer(0));
+    head->reset();
+    if (rc != SQLITE_DONE) {
+        error = engineError(database, rc, head->error());
+        return false;
+    }
+    // A table no longer than the head is read whole.
+    if (ids.size() <= UncheckedRunHead) {
+        rows = RecordIds(std::move(ids), true);
+        return true;
+    }
+    rc = last->step();
+    if (rc != SQLITE_ROW) {
+        error = engineError(database, rc, last->error());
+        last->reset();
+        return false;
+    }
+    const qint64 lastId = last->integer(0);
+    last->reset();
+    ids.removeLast();
+    auto check = std::make_shared<IdRunCheck>(database.path(), ids, lastId);
+    rows = RecordIds::UncheckedRun(std::move(ids), std::move(check));
+    return true;
 }
 
 // The IDs of the whole book when they are row numbers running without a gap:
@@ -106,6 +269,8 @@ bool ReadRecordSourceIds(BookDatabase& database, const QString& source, RecordId
 {
     const bool wholeTable = IsWholeTableSource(source);
     if (wholeTable && database.idIsRowNumber()) {
+        if (const std::optional<bool> taken = takeUncheckedRun(database, rows, error))
+            return *taken;
         if (const std::optional<bool> read = readIdRun(database, rows, error))
             return *read;
     }

@@ -59,7 +59,7 @@ std::optional<RecordRow> WalkReadAhead::take(BookDatabase& database, const Recor
     int place = aheadRow(id);
     if (place < 0) {
         const int wanted = std::clamp(m_rows, 1, m_bodyStart > 0 ? MaxBodyStartRun : MaxWalkRun);
-        const int last = std::min(rows.size(), position + wanted) - 1;
+        const int last = rows.sizeUpTo(position + wanted) - 1;
         readRun(database, rows, position, last);
         place = aheadRow(id);
         if (place < 0)

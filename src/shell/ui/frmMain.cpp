@@ -216,7 +216,7 @@ bool frmMain::LoadDataBase()
         m_datMain->setRecordSource(BookTableName);
         refreshed = m_datMain->Refresh();
     }
-    if (!refreshed || m_datMain->RecordCount() == 0)
+    if (!refreshed || !m_datMain->hasCurrentRecord())
         return refuseLoad(refreshFailure(m_datMain->lastError()), MessageIcon::Stop);
     m_noteGuard =
         std::make_unique<NoteGuard>(this, m_dialogs, *m_database, *m_datMain,
