@@ -28,44 +28,32 @@ QString engineError(const BookDatabase& database, int rc, const QString& words)
     return words;
 }
 
-// The IDs of the whole table read on a connection of its own: a run when
-// they run without a gap, else the list of them, counted and read in one
-// transaction. No value on an engine error (error then says which).
-std::optional<RecordIds> readWholeTableIds(sqlite3* db, QString& error)
+// The IDs of the whole table through statementFor (which makes a statement on
+// a connection for its SQL): a run when they run without a gap, else the list
+// of them, each answer read by one statement. No value on an engine error.
+template <typename StatementFor>
+std::optional<RecordIds> readWholeTableIds(const StatementFor& statementFor)
 {
-    if (SqliteExecute(db, QStringLiteral("BEGIN")) != SQLITE_OK) {
-        error = SqliteErrorText(db);
-        return std::nullopt;
-    }
-    std::optional<RecordIds> ids;
     {
-        SqliteStatement bounds(db,
-                               QStringLiteral("SELECT count(*), min(ID), max(ID) FROM tblMain"));
-        if (bounds.step() == SQLITE_ROW) {
-            const qint64 count = bounds.integer(0);
-            const qint64 first = bounds.integer(1);
-            const qint64 last = bounds.integer(2);
-            if (count > 0 && last >= first &&
-                quint64(last) - quint64(first) == quint64(count - 1) &&
-                count <= std::numeric_limits<int>::max())
-                ids = RecordIds::WholeTableRun(first, int(count));
-        } else {
-            error = bounds.error();
-        }
-        if (error.isEmpty() && !ids) {
-            QVector<qint64> list;
-            SqliteStatement all(db, QStringLiteral("SELECT ID FROM tblMain ORDER BY ID"));
-            int rc = SQLITE_DONE;
-            while ((rc = all.step()) == SQLITE_ROW)
-                list.append(all.integer(0));
-            if (rc == SQLITE_DONE)
-                ids = RecordIds(std::move(list), true);
-            else
-                error = all.error();
-        }
+        SqliteStatement bounds =
+            statementFor(QStringLiteral("SELECT count(*), min(ID), max(ID) FROM tblMain"));
+        if (bounds.step() != SQLITE_ROW)
+            return std::nullopt;
+        const qint64 count = bounds.integer(0);
+        const qint64 first = bounds.integer(1);
+        const qint64 last = bounds.integer(2);
+        if (count > 0 && last >= first && quint64(last) - quint64(first) == quint64(count - 1) &&
+            count <= std::numeric_limits<int>::max())
+            return RecordIds::WholeTableRun(first, int(count));
     }
-    SqliteExecute(db, QStringLiteral("COMMIT"));
-    return ids;
+    QVector<qint64> list;
+    SqliteStatement all = statementFor(QStringLiteral("SELECT ID FROM tblMain ORDER BY ID"));
+    int rc = SQLITE_DONE;
+    while ((rc = all.step()) == SQLITE_ROW)
+        list.append(all.integer(0));
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return RecordIds(std::move(list), true);
 }
 
 // The check of a whole table taken as a run from its first IDs to its last
@@ -74,9 +62,9 @@ std::optional<RecordIds> readWholeTableIds(sqlite3* db, QString& error)
 class IdRunCheck final : public RecordIdsCheck
 {
 public:
-    IdRunCheck(QString path, QVector<qint64> head, qint64 last)
-        : m_path(std::move(path)), m_head(std::move(head)), m_last(last),
-          m_thread([this] { m_checked = readOnOwnConnection(true); })
+    IdRunCheck(BookDatabase& database, qint64 first, qint64 last)
+        : m_database(database), m_path(database.path()), m_first(first), m_last(last),
+          m_thread([this] { m_checked = readOnOwnConnection(); })
     {}
     ~IdRunCheck() override
     {
@@ -96,42 +84,47 @@ public:
         if (m_thread.joinable())
             m_thread.join();
         // A check that failed on its thread (a lock another program held
-        // too long) is made again here; should that fail too, the IDs are
-        // taken as the run they were taken for, and a row that is not there
-        // is reported when it is read.
+        // too long) is made again on the set's own connection, which may
+        // hold the lock itself; should that fail too (a damaged book), the
+        // IDs are taken as the run they were taken for, and a row that is
+        // not there is reported as it is read.
         if (!m_checked)
-            m_checked = readOnOwnConnection(false);
+            m_checked =
+                readWholeTableIds([this](const QString& sql) { return m_database.statement(sql); });
         if (!m_checked)
-            return RecordIds::WholeTableRun(m_head.constFirst(),
-                                            int(std::min<qint64>(m_last - m_head.constFirst() + 1,
-                                                                 std::numeric_limits<int>::max())));
+            return RecordIds::WholeTableRun(
+                m_first,
+                int(std::min<qint64>(m_last - m_first + 1, std::numeric_limits<int>::max())));
         return *m_checked;
     }
 
 private:
-    std::optional<RecordIds> readOnOwnConnection(bool interruptible)
+    std::optional<RecordIds> readOnOwnConnection()
     {
         SqliteConnection connection(m_path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
         if (!connection.isOpen())
             return std::nullopt;
-        sqlite3_busy_timeout(connection.get(), BookBusyTimeoutMs);
-        if (interruptible) {
+        sqlite3* db = connection.get();
+        sqlite3_busy_timeout(db, BookBusyTimeoutMs);
+        // The count streams through the table once: a few pages of cache do.
+        SqliteExecute(db, QStringLiteral("PRAGMA cache_size = 16"));
+        {
             const std::lock_guard<std::mutex> guard(m_mutex);
             if (m_abandoned)
                 return std::nullopt;
-            m_db = connection.get();
+            m_db = db;
         }
-        QString error;
-        std::optional<RecordIds> ids = readWholeTableIds(connection.get(), error);
-        if (interruptible) {
-            const std::lock_guard<std::mutex> guard(m_mutex);
-            m_db = nullptr;
-        }
+        std::optional<RecordIds> ids =
+            readWholeTableIds([db](const QString& sql) { return SqliteStatement(db, sql); });
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        m_db = nullptr;
         return ids;
     }
 
+    // The set's own connection, for the thread that uses the IDs alone.
+    BookDatabase& m_database;
     const QString m_path;
-    const QVector<qint64> m_head;
+    const qint64 m_first;
     const qint64 m_last;
     std::mutex m_mutex;
     sqlite3* m_db = nullptr; // the check's connection while it reads (under m_mutex)
@@ -182,7 +175,7 @@ std::optional<bool> takeUncheckedRun(BookDatabase& database, RecordIds& rows, QS
     const qint64 lastId = last->integer(0);
     last->reset();
     ids.removeLast();
-    auto check = std::make_shared<IdRunCheck>(database.path(), ids, lastId);
+    auto check = std::make_shared<IdRunCheck>(database, ids.constFirst(), lastId);
     rows = RecordIds::UncheckedRun(std::move(ids), std::move(check));
     return true;
 }
