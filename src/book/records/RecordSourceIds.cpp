@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -175,7 +176,12 @@ std::optional<bool> takeUncheckedRun(BookDatabase& database, RecordIds& rows, QS
     const qint64 lastId = last->integer(0);
     last->reset();
     ids.removeLast();
-    auto check = std::make_shared<IdRunCheck>(database, ids.constFirst(), lastId);
+    std::shared_ptr<IdRunCheck> check;
+    try {
+        check = std::make_shared<IdRunCheck>(database, ids.constFirst(), lastId);
+    } catch (const std::system_error&) {
+        return std::nullopt; // no thread to check on: counted at once
+    }
     rows = RecordIds::UncheckedRun(std::move(ids), std::move(check));
     return true;
 }
