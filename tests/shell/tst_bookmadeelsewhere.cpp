@@ -8,6 +8,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QScrollBar>
@@ -34,11 +35,38 @@ QString DropNoteIndex(const QString& path)
     return error;
 }
 
-// 300 sections whose IDs are shifted by `shift`, without the IDs `gone`.
-QVector<BookRow> RowsWithIds(qint64 shift, const IdList& gone)
+// The number of a leaf page of the table three quarters of the way along it,
+// 0 when it cannot be read.
+qint64 LaterLeafPage(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    qint64 page = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "SELECT pageno FROM dbstat WHERE name = 'tblMain' AND pagetype = "
+                           "'leaf' ORDER BY pageno LIMIT 1 OFFSET (SELECT count(*) * 3 / 4 "
+                           "FROM dbstat WHERE name = 'tblMain' AND pagetype = 'leaf')",
+                           -1, &select, nullptr) == SQLITE_OK &&
+        sqlite3_step(select) == SQLITE_ROW)
+        page = sqlite3_column_int64(select, 0);
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return page;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// `count` sections whose IDs are shifted by `shift`, without the IDs `gone`.
+QVector<BookRow> RowsWithIds(qint64 shift, const IdList& gone, int count = 300)
 {
     QVector<BookRow> rows;
-    for (BookRow row : MainWindowFixture::SimpleRows(300)) {
+    for (BookRow row : MainWindowFixture::SimpleRows(count)) {
         row.id += shift;
         if (!gone.contains(row.id))
             rows.append(row);
@@ -57,6 +85,7 @@ private Q_SLOTS:
     void cleanup() { m_fixture.tearDown(); }
     void movesAsTheBookWithTheIndex_data();
     void movesAsTheBookWithTheIndex();
+    void aDamagedPageInTheMiddleIsNamedAtTheRead();
 
 private:
     // What the window shows along a walk of moves from its first page.
@@ -145,6 +174,47 @@ void BookMadeElsewhereTest::movesAsTheBookWithTheIndex()
     QVERIFY2(withoutIndex.at(5).startsWith(last), qPrintable(withoutIndex.at(5)));
     QVERIFY2(withoutIndex.at(1).startsWith(QStringLiteral("ID %1 ").arg(rows.at(1).id)),
              qPrintable(withoutIndex.at(1)));
+}
+
+// Damage past the first rows read (and short of the last, whose ID is read at
+// once) is found as the program's own books' is:
+// the first page shows, and the find that reads the damaged page says so,
+// the book left as it was.
+void BookMadeElsewhereTest::aDamagedPageInTheMiddleIsNamedAtTheRead()
+{
+    // Long enough for its last page to hold none of the first rows read.
+    m_fixture.prepare(RowsWithIds(0, {}, 1000));
+    const QString book = m_fixture.bookPath();
+    QCOMPARE(DropNoteIndex(book), QString());
+    const qint64 page = LaterLeafPage(book);
+    QVERIFY(page > 2);
+    {
+        QFile file(book);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek((page - 1) * 4096));
+        QCOMPARE(file.write(QByteArray(64, '\xff')), qint64(64));
+    }
+    const QByteArray damaged = FileBytes(book);
+
+    m_fixture.openBookAhead(true);
+    frmMain* window = m_fixture.show();
+    QVERIFY(window);
+    QVERIFY(m_fixture.dialogs().messages.isEmpty());
+    QCOMPARE(window->datMain().field(QStringLiteral("ID")).toLongLong(), 1);
+    QTest::mouseClick(test::txtFind(window), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nowhere in the book"));
+    QTest::mouseClick(test::cmdFind(window, 0), Qt::LeftButton);
+    const auto& messages = m_fixture.dialogs().messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(
+        messages[0].text.startsWith(
+            QStringLiteral("Error in Finding Text: \n\nThe book \"%1\" is damaged: ").arg(book)),
+        qPrintable(messages[0].text));
+    // The sound end of the book is still there to read.
+    QTest::mouseClick(test::navigator(window)->button(NavigatorMove::Last), Qt::LeftButton);
+    QCOMPARE(window->datMain().field(QStringLiteral("ID")).toLongLong(), 1000);
+    QCOMPARE(messages.size(), 1);
+    m_fixture.tearDown();
+    QCOMPARE(FileBytes(book), damaged);
 }
 
 QTEST_MAIN(BookMadeElsewhereTest)
