@@ -93,6 +93,21 @@ std::optional<quint32> BookNotes::headerCounter() const
     return counterOf(header);
 }
 
+std::optional<BookFileHeader> BookNotes::trustedHeader() const
+{
+    if (writerActive())
+        return std::nullopt;
+    return headerUnderReadLock();
+}
+
+std::optional<BookFileHeader> BookNotes::headerUnderReadLock() const
+{
+    Header header{};
+    if (!readHeader(header))
+        return std::nullopt;
+    return header;
+}
+
 // A connection of this program or another program holds a write lock: it may
 // be committing, so only SQLite can say what is committed.
 bool BookNotes::writerActive() const

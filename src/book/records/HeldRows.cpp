@@ -1,0 +1,132 @@
+#include "book/records/HeldRows.h"
+
+#include "book/file/BookDatabase.h"
+#include "book/records/RecordIds.h"
+
+#include <algorithm>
+
+namespace orisande {
+namespace {
+
+// About two pages of the largest books and the headers index's 500 lines.
+constexpr qsizetype MaxHeldRows = 768;
+constexpr qsizetype MaxHeldCharacters = 192 * 1024;
+
+qsizetype charactersOf(const RecordRow& row)
+{
+    return row.body.typeId() == QMetaType::QString ? row.body.toString().size() : 0;
+}
+
+} // namespace
+
+bool HeldRows::isTheFile(const BookDatabase& database)
+{
+    if (m_rows.isEmpty())
+        return false;
+    if (m_header && database.trustedHeader() == m_header)
+        return true;
+    clear();
+    return false;
+}
+
+const HeldRows::Held* HeldRows::held(qint64 id, int bodyStart) const
+{
+    const auto place = m_rows.constFind(id);
+    if (place == m_rows.cend())
+        return nullptr;
+    const bool bodyWillDo =
+        place->bodyStart == 0 || (bodyStart > 0 && place->bodyStart >= bodyStart);
+    return bodyWillDo ? &*place : nullptr;
+}
+
+std::optional<QVector<RecordRow>> HeldRows::run(const BookDatabase& database, const RecordIds& ids,
+                                                int first, int last, int bodyStart)
+{
+    if (first > last || !isTheFile(database))
+        return std::nullopt;
+    QVector<RecordRow> rows;
+    rows.reserve(last - first + 1);
+    for (int position = first; position <= last; ++position) {
+        const Held* row = held(ids[position], bodyStart);
+        if (!row)
+            return std::nullopt;
+        rows.append(row->row);
+    }
+    const auto byId = [](const RecordRow& a, const RecordRow& b) {
+        return a.id.toLongLong() < b.id.toLongLong();
+    };
+    if (!ids.isWholeTableInIdOrder()) {
+        std::sort(rows.begin(), rows.end(), byId);
+        // A run of a list that names a row twice reads it once.
+        rows.erase(std::unique(rows.begin(), rows.end(),
+                               [](const RecordRow& a, const RecordRow& b) {
+                                   return a.id.toLongLong() == b.id.toLongLong();
+                               }),
+                   rows.end());
+    }
+    return rows;
+}
+
+std::optional<RecordRow> HeldRows::row(const BookDatabase& database, qint64 id)
+{
+    if (!isTheFile(database))
+        return std::nullopt;
+    const Held* row = held(id, 0);
+    if (!row)
+        return std::nullopt;
+    return row->row;
+}
+
+void HeldRows::keep(const QVector<RecordRow>& rows, int bodyStart, const BookFileHeader& header)
+{
+    if (m_header != header)
+        clear();
+    m_header = header;
+    for (const RecordRow& row : rows)
+        keepOne(row, row.bodyIsStart ? bodyStart : 0);
+}
+
+void HeldRows::keep(const RecordRow& row, const BookFileHeader& header)
+{
+    keep(QVector<RecordRow>{row}, 0, header);
+}
+
+void HeldRows::keepOne(const RecordRow& row, int bodyStart)
+{
+    const qint64 id = row.id.toLongLong();
+    const auto place = m_rows.find(id);
+    if (place != m_rows.end()) {
+        // A row held whole stays whole.
+        if (place->bodyStart == 0 && bodyStart > 0)
+            return;
+        m_characters += charactersOf(row) - charactersOf(place->row);
+        *place = {row, bodyStart};
+    } else {
+        m_rows.insert(id, {row, bodyStart});
+        m_order.push_back(id);
+        m_characters += charactersOf(row);
+    }
+    while (m_rows.size() > 1 && (m_rows.size() > MaxHeldRows || m_characters > MaxHeldCharacters))
+        dropOldest();
+}
+
+void HeldRows::dropOldest()
+{
+    const qint64 id = m_order.front();
+    m_order.pop_front();
+    const auto place = m_rows.find(id);
+    if (place == m_rows.end())
+        return;
+    m_characters -= charactersOf(place->row);
+    m_rows.erase(place);
+}
+
+void HeldRows::clear()
+{
+    m_rows.clear();
+    m_order.clear();
+    m_characters = 0;
+    m_header.reset();
+}
+
+} // namespace orisande
