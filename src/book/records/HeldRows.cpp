@@ -12,9 +12,11 @@ namespace {
 constexpr qsizetype MaxHeldRows = 768;
 constexpr qsizetype MaxHeldCharacters = 192 * 1024;
 
-qsizetype charactersOf(const RecordRow& row)
+// What a held row costs, in UTF-16 units (a stored body's bytes as half a unit each).
+qsizetype charactersOf(const RecordRow& row, const QByteArray& storedBody)
 {
-    return row.body.typeId() == QMetaType::QString ? row.body.toString().size() : 0;
+    const qsizetype text = row.body.typeId() == QMetaType::QString ? row.body.toString().size() : 0;
+    return text + storedBody.size() / 2;
 }
 
 } // namespace
@@ -77,34 +79,64 @@ std::optional<RecordRow> HeldRows::row(const BookDatabase& database, qint64 id)
     return row->row;
 }
 
-void HeldRows::keep(const QVector<RecordRow>& rows, int bodyStart, const BookFileHeader& header)
+std::optional<QVector<HeldRows::StoredBody>>
+HeldRows::storedBodies(const BookDatabase& database, const RecordIds& ids, int first, int last)
+{
+    if (first > last || !ids.isWholeTableInIdOrder() || !isTheFile(database))
+        return std::nullopt;
+    QVector<StoredBody> bodies;
+    bodies.reserve(last - first + 1);
+    for (int position = first; position <= last; ++position) {
+        const Held* row = held(ids[position], 0);
+        if (!row)
+            return std::nullopt;
+        const bool isNull = row->row.body.isNull();
+        if (!isNull && row->storedBody.isNull())
+            return std::nullopt;
+        bodies.append({ids[position], isNull, row->storedBody});
+    }
+    return bodies;
+}
+
+void HeldRows::adopt(const BookFileHeader& header)
 {
     if (m_header != header)
         clear();
     m_header = header;
-    for (const RecordRow& row : rows)
-        keepOne(row, row.bodyIsStart ? bodyStart : 0);
+}
+
+void HeldRows::keep(const QVector<RecordRow>& rows, int bodyStart, const RecordRunFile& file)
+{
+    if (!file.header)
+        return;
+    adopt(*file.header);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const RecordRow& row = rows.at(i);
+        keepOne(row, row.bodyIsStart ? bodyStart : 0,
+                i < file.storedBodies.size() ? file.storedBodies.at(i) : QByteArray());
+    }
 }
 
 void HeldRows::keep(const RecordRow& row, const BookFileHeader& header)
 {
-    keep(QVector<RecordRow>{row}, 0, header);
+    adopt(header);
+    keepOne(row, 0, QByteArray());
 }
 
-void HeldRows::keepOne(const RecordRow& row, int bodyStart)
+void HeldRows::keepOne(const RecordRow& row, int bodyStart, const QByteArray& storedBody)
 {
     const qint64 id = row.id.toLongLong();
     const auto place = m_rows.find(id);
     if (place != m_rows.end()) {
-        // A row held whole stays whole.
-        if (place->bodyStart == 0 && bodyStart > 0)
+        // A row held whole stays whole, with its stored body.
+        if (place->bodyStart == 0 && (bodyStart > 0 || storedBody.isNull()))
             return;
-        m_characters += charactersOf(row) - charactersOf(place->row);
-        *place = {row, bodyStart};
+        m_characters += charactersOf(row, storedBody) - charactersOf(place->row, place->storedBody);
+        *place = {row, bodyStart, storedBody};
     } else {
-        m_rows.insert(id, {row, bodyStart});
+        m_rows.insert(id, {row, bodyStart, storedBody});
         m_order.push_back(id);
-        m_characters += charactersOf(row);
+        m_characters += charactersOf(row, storedBody);
     }
     while (m_rows.size() > 1 && (m_rows.size() > MaxHeldRows || m_characters > MaxHeldCharacters))
         dropOldest();
@@ -117,7 +149,7 @@ void HeldRows::dropOldest()
     const auto place = m_rows.find(id);
     if (place == m_rows.end())
         return;
-    m_characters -= charactersOf(place->row);
+    m_characters -= charactersOf(place->row, place->storedBody);
     m_rows.erase(place);
 }
 

@@ -35,9 +35,24 @@ public:
     // The row with this ID, every field whole, on the same terms.
     std::optional<RecordRow> row(const BookDatabase& database, qint64 id);
 
-    // Rows read under this header, their bodies whole or (bodyStart > 0)
-    // their first bodyStart characters at least.
-    void keep(const QVector<RecordRow>& rows, int bodyStart, const BookFileHeader& header);
+    // A held row's body as stored: the UTF-8 bytes SQLite hands to LIKE, or
+    // NULL (isNull).
+    struct StoredBody
+    {
+        qint64 id = 0;
+        bool isNull = false;
+        QByteArray utf8;
+    };
+    // The stored bodies of the rows at the positions first to last of ids, in
+    // ascending ID order, on the same terms as run(); no value besides when
+    // a body is neither text nor NULL, or was not kept as stored.
+    std::optional<QVector<StoredBody>> storedBodies(const BookDatabase& database,
+                                                    const RecordIds& ids, int first, int last);
+
+    // Rows read as a run (ReadRecordRun, with its file side), their bodies
+    // whole or (bodyStart > 0) their first bodyStart characters at least.
+    void keep(const QVector<RecordRow>& rows, int bodyStart, const RecordRunFile& file);
+    // A row read by itself under this header.
     void keep(const RecordRow& row, const BookFileHeader& header);
     void clear();
 
@@ -45,11 +60,13 @@ private:
     struct Held
     {
         RecordRow row;
-        int bodyStart = 0; // 0: the body is whole
+        int bodyStart = 0;     // 0: the body is whole
+        QByteArray storedBody; // null when not kept
     };
     bool isTheFile(const BookDatabase& database);
     const Held* held(qint64 id, int bodyStart) const;
-    void keepOne(const RecordRow& row, int bodyStart);
+    void adopt(const BookFileHeader& header);
+    void keepOne(const RecordRow& row, int bodyStart, const QByteArray& storedBody);
     void dropOldest();
 
     QHash<qint64, Held> m_rows;

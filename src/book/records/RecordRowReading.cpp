@@ -6,6 +6,7 @@
 #include "book/sqlite/SqliteStatement.h"
 
 #include <algorithm>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace orisande {
@@ -128,10 +129,10 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 }
 
 QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first, int last,
-                                 int bodyStart, std::optional<BookFileHeader>* header)
+                                 int bodyStart, RecordRunFile* file)
 {
-    if (header)
-        header->reset();
+    if (file)
+        *file = {};
     QVector<RecordRow> rows;
     const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
     SqliteStatement* statement = nullptr;
@@ -166,21 +167,42 @@ QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, i
         else
             row.body = statement->value(3);
         row.note = statement->value(4);
-        if (header && rows.size() == 1)
-            *header = database.headerUnderReadLock();
+        if (file) {
+            if (rows.size() == 1)
+                file->header = database.headerUnderReadLock();
+            file->storedBodies.append(statement->isText(3) && !row.bodyIsStart
+                                          ? statement->textBytes(3).toByteArray()
+                                          : QByteArray());
+        }
     }
     statement->reset();
     if (rc != SQLITE_DONE) {
         rows.clear();
-        if (header)
-            header->reset();
+        if (file)
+            *file = {};
         return rows;
     }
     const auto byId = [](const RecordRow& a, const RecordRow& b) {
         return a.id.toLongLong() < b.id.toLongLong();
     };
-    if (!std::is_sorted(rows.cbegin(), rows.cend(), byId))
-        std::sort(rows.begin(), rows.end(), byId);
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), byId)) {
+        if (file) {
+            QVector<qsizetype> order(rows.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&rows, &byId](qsizetype a, qsizetype b) { return byId(rows[a], rows[b]); });
+            QVector<RecordRow> sorted;
+            QVector<QByteArray> bodies;
+            for (const qsizetype at : order) {
+                sorted.append(std::move(rows[at]));
+                bodies.append(std::move(file->storedBodies[at]));
+            }
+            rows = std::move(sorted);
+            file->storedBodies = std::move(bodies);
+        } else {
+            std::sort(rows.begin(), rows.end(), byId);
+        }
+    }
     return rows;
 }
 

@@ -55,10 +55,21 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 // come in ascending ID order, each once; empty when they cannot be read.
 // With bodyStart > 0 a text body of more than that many characters is
 // decoded only as far as its first bodyStart characters at least
-// (bodyIsStart), which is all that some walks show of it. With header, the
-// book file's header is taken while SQLite holds its read lock over the rows.
+// (bodyIsStart), which is all that some walks show of it. With file, the
+// run's file side comes too (RecordRunFile).
+struct RecordRunFile;
 QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first, int last,
-                                 int bodyStart = 0,
-                                 std::optional<BookFileHeader>* header = nullptr);
+                                 int bodyStart = 0, RecordRunFile* file = nullptr);
+
+// What a read of a run gives besides its rows, for rows held in memory
+// (HeldRows): the book file's header, taken while SQLite holds its read lock
+// over the rows (no value when it cannot be trusted), and each row's body as
+// stored, the UTF-8 bytes SQLite hands to LIKE (null for a body that is not
+// text, or is read only as its start).
+struct RecordRunFile
+{
+    std::optional<BookFileHeader> header;
+    QVector<QByteArray> storedBodies;
+};
 
 } // namespace orisande

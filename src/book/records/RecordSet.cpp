@@ -135,7 +135,7 @@ std::optional<int> RecordSet::seek(FindDirection direction, const QString& crite
         break;
     }
 
-    CriteriaSearch search(*m_database, m_rows);
+    CriteriaSearch search(*m_database, m_rows, &m_held, &m_keptFind);
     const std::optional<int> found = direction == FindDirection::First
                                          ? search.findFirst(criteria)
                                          : search.find(criteria, start, step);

@@ -77,10 +77,9 @@ void WalkReadAhead::readRun(BookDatabase& database, HeldRows& held, const Record
             held.run(database, rows, first, last, m_bodyStart)) {
         m_ahead = std::move(*run);
     } else {
-        std::optional<BookFileHeader> header;
-        m_ahead = ReadRecordRun(database, rows, first, last, m_bodyStart, &header);
-        if (header)
-            held.keep(m_ahead, m_bodyStart, *header);
+        RecordRunFile file;
+        m_ahead = ReadRecordRun(database, rows, first, last, m_bodyStart, &file);
+        held.keep(m_ahead, m_bodyStart, file);
     }
     m_aheadIds.resize(m_ahead.size());
     for (qsizetype i = 0; i < m_ahead.size(); ++i)
