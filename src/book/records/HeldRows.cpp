@@ -79,23 +79,16 @@ std::optional<RecordRow> HeldRows::row(const BookDatabase& database, qint64 id)
     return row->row;
 }
 
-std::optional<QVector<HeldRows::StoredBody>>
-HeldRows::storedBodies(const BookDatabase& database, const RecordIds& ids, int first, int last)
+HeldRows::StoredBody HeldRows::storedBodyOf(qint64 id) const
 {
-    if (first > last || !ids.isWholeTableInIdOrder() || !isTheFile(database))
-        return std::nullopt;
-    QVector<StoredBody> bodies;
-    bodies.reserve(last - first + 1);
-    for (int position = first; position <= last; ++position) {
-        const Held* row = held(ids[position], 0);
-        if (!row)
-            return std::nullopt;
-        const bool isNull = row->row.body.isNull();
-        if (!isNull && row->storedBody.isNull())
-            return std::nullopt;
-        bodies.append({ids[position], isNull, row->storedBody});
-    }
-    return bodies;
+    const Held* row = held(id, 0);
+    if (!row)
+        return {};
+    if (row->row.body.isNull())
+        return {true, true, {}};
+    if (row->storedBody.isNull())
+        return {};
+    return {true, false, row->storedBody};
 }
 
 void HeldRows::adopt(const BookFileHeader& header)

@@ -35,19 +35,19 @@ public:
     // The row with this ID, every field whole, on the same terms.
     std::optional<RecordRow> row(const BookDatabase& database, qint64 id);
 
+    // Whether the held rows are still the file's (as run() and row() look
+    // first); once they are not, none is held.
+    bool areTheFile(const BookDatabase& database) { return isTheFile(database); }
     // A held row's body as stored: the UTF-8 bytes SQLite hands to LIKE, or
-    // NULL (isNull).
+    // NULL. Not held when the row is not, or its body was not kept as stored
+    // (not text, or only its start). Valid until the rows change.
     struct StoredBody
     {
-        qint64 id = 0;
+        bool held = false;
         bool isNull = false;
-        QByteArray utf8;
+        QByteArrayView utf8;
     };
-    // The stored bodies of the rows at the positions first to last of ids, in
-    // ascending ID order, on the same terms as run(); no value besides when
-    // a body is neither text nor NULL, or was not kept as stored.
-    std::optional<QVector<StoredBody>> storedBodies(const BookDatabase& database,
-                                                    const RecordIds& ids, int first, int last);
+    StoredBody storedBodyOf(qint64 id) const;
 
     // Rows read as a run (ReadRecordRun, with its file side), their bodies
     // whole or (bodyStart > 0) their first bodyStart characters at least.

@@ -35,31 +35,37 @@ std::optional<std::optional<qint64>> HeldRowsFind::find(BookDatabase& database, 
                                                         const RecordIds& ids, int from, int to,
                                                         int step) const
 {
-    const int first = std::min(from, to);
-    const int last = std::max(from, to);
-    std::optional<QVector<HeldRows::StoredBody>> bodies =
-        held.storedBodies(database, ids, first, last);
-    if (!bodies) {
-        RecordRunFile file;
-        const QVector<RecordRow> rows = ReadRecordRun(database, ids, first, last, 0, &file);
-        if (rows.isEmpty())
-            return std::nullopt;
-        held.keep(rows, 0, file);
-        bodies.emplace();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const bool isNull = rows.at(i).body.isNull();
-            if (!isNull && file.storedBodies.at(i).isNull())
-                return std::nullopt;
-            bodies->append({rows.at(i).id.toLongLong(), isNull, file.storedBodies.at(i)});
+    // The held rows first, up to one that is not held; the rest are read
+    // and held.
+    int position = from;
+    if (held.areTheFile(database)) {
+        for (;; position += step) {
+            const HeldRows::StoredBody body = held.storedBodyOf(ids[position]);
+            if (!body.held)
+                break;
+            if (!body.isNull && meets(body.utf8))
+                return std::optional<qint64>(ids[position]);
+            if (position == to)
+                return std::optional<qint64>();
         }
     }
-    // The bodies come in ascending ID order, which is the walk's forwards. A
-    // NULL meets no LIKE test.
-    for (qsizetype i = 0; i < bodies->size(); ++i) {
-        const HeldRows::StoredBody& body =
-            step > 0 ? bodies->at(i) : bodies->at(bodies->size() - 1 - i);
-        if (!body.isNull && meets(body.utf8))
-            return std::optional<qint64>(body.id);
+    const int first = std::min(position, to);
+    const int last = std::max(position, to);
+    RecordRunFile file;
+    const QVector<RecordRow> rows = ReadRecordRun(database, ids, first, last, 0, &file);
+    if (rows.isEmpty())
+        return std::nullopt;
+    held.keep(rows, 0, file);
+    // The rows come in ascending ID order, which is the walk's forwards.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const qsizetype at = step > 0 ? i : rows.size() - 1 - i;
+        const RecordRow& row = rows.at(at);
+        if (row.body.isNull())
+            continue; // NULL meets no LIKE test
+        if (file.storedBodies.at(at).isNull())
+            return std::nullopt;
+        if (meets(file.storedBodies.at(at)))
+            return std::optional<qint64>(row.id.toLongLong());
     }
     return std::optional<qint64>();
 }
