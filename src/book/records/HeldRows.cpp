@@ -8,9 +8,11 @@
 namespace orisande {
 namespace {
 
-// About two pages of the largest books and the headers index's 500 lines.
-constexpr qsizetype MaxHeldRows = 768;
-constexpr qsizetype MaxHeldCharacters = 192 * 1024;
+// The headers index's 500 lines, a page of the largest books and the rows a
+// find reads after it (at 1000 times the sample book's size a section has
+// 2,100 characters on average): about 220 KB of text.
+constexpr qsizetype MaxHeldRows = 640;
+constexpr qsizetype MaxHeldCharacters = 112 * 1024;
 
 // What a held row costs, in UTF-16 units (a stored body's bytes as half a unit each).
 qsizetype charactersOf(const RecordRow& row, const QByteArray& storedBody)
