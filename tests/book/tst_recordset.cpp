@@ -114,6 +114,8 @@ private Q_SLOTS:
     void aWalkOfBodyStartsGivesWholeBodiesWhenAsked();
     void aFindSeesWhatWasWrittenSinceTheLastOne_data();
     void aFindSeesWhatWasWrittenSinceTheLastOne();
+    void rowsReadBeforeShowWhatWasCommittedSince_data();
+    void rowsReadBeforeShowWhatWasCommittedSince();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -893,6 +895,71 @@ void tst_RecordSet::aFindSeesWhatWasWrittenSinceTheLastOne()
     GoTo(records, QStringLiteral("EOF"));
     QVERIFY(records.FindPrevious(criteria));
     QCOMPARE(CurrentId(records), 2);
+}
+
+// The rows a walk read are held for the next walk over them (the page shown
+// again, the headers index listed again) and for moves: whatever was committed
+// to the book since, by the program or by another, is what the next one shows.
+void tst_RecordSet::rowsReadBeforeShowWhatWasCommittedSince_data()
+{
+    QTest::addColumn<int>("bodyStart"); // 0: a page's walk; else the headers index's
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("sql"); // another program's, "" for the program's note write
+    const QString note = QStringLiteral("UPDATE tblMain SET note = 'rewritten' WHERE ID = 4");
+    const QString body = QStringLiteral("UPDATE tblMain SET body = 'Rewritten.' WHERE ID = 4");
+    for (const int bodyStart : {0, 20}) {
+        const QByteArray walk = bodyStart == 0 ? "page: " : "body starts: ";
+        QTest::newRow(walk + "the program's note") << bodyStart << "program" << QString();
+        QTest::newRow(walk + "another program's note") << bodyStart << "other" << note;
+        QTest::newRow(walk + "another program's body") << bodyStart << "other" << body;
+        QTest::newRow(walk + "another program's body in WAL mode")
+            << bodyStart << "other" << QStringLiteral("PRAGMA journal_mode = WAL; ") + body;
+    }
+}
+
+void tst_RecordSet::rowsReadBeforeShowWhatWasCommittedSince()
+{
+    QFETCH(int, bodyStart);
+    QFETCH(QString, writer);
+    QFETCH(QString, sql);
+    RecordSet& records = *m_records;
+    // The body and note of each row of a walk of four rows from section 2,
+    // then of section 4 on its own once the walk is over.
+    const auto view = [&] {
+        QStringList seen;
+        {
+            GoTo(records, QStringLiteral("2"));
+            const RecordWalk walk(records, 4, bodyStart);
+            for (int row = 0; row < 4 && !records.EOF(); ++row, records.MoveNext()) {
+                const RecordRow* current = records.currentRow();
+                seen << (current ? current->body.toString() : QStringLiteral("(unread)"))
+                     << records.field(QStringLiteral("note")).toString();
+            }
+        }
+        GoTo(records, QStringLiteral("4"));
+        seen << records.field(QStringLiteral("body")).toString()
+             << records.field(QStringLiteral("note")).toString();
+        return seen;
+    };
+    const QStringList before = view();
+    QCOMPARE(before.at(4).left(18), QStringLiteral("Grace and justice."));
+    QCOMPARE(before.at(5), QStringLiteral("grace noted"));
+    if (writer == QLatin1String("program")) {
+        QCOMPARE(WriteNote(*m_book, 4, QStringLiteral("rewritten")), QString());
+    } else {
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_book->path()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+    }
+    QStringList expected = before;
+    if (sql.contains(QLatin1String("body ="))) {
+        expected[4] = expected[8] = QStringLiteral("Rewritten.");
+    } else {
+        expected[5] = expected[9] = QStringLiteral("rewritten");
+    }
+    QCOMPARE(view(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordSet)

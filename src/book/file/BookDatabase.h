@@ -122,6 +122,13 @@ public:
     // The book's rows that have a note, as committed now (BookNotes).
     // A read that fails says so as readError() does.
     NotedRowsResult notedRows();
+    // The book file's header (BookNotes.h) for rows held in memory: the
+    // rows read under one header are still the file's while it is the same.
+    std::optional<BookFileHeader> trustedHeader() const { return m_notes.trustedHeader(); }
+    std::optional<BookFileHeader> headerUnderReadLock() const
+    {
+        return m_notes.headerUnderReadLock();
+    }
     // The trigram index of the bodies beside the book (SearchIndex.h), made
     // on a thread of its own from startSearchIndex() on, for a book whose
     // IDs are its row numbers.

@@ -80,17 +80,29 @@ void BookNotes::ownWriteCommitted(qint64 id, const QByteArray& note)
 
 std::optional<quint32> BookNotes::changeCounter() const
 {
-    if (writerActive())
-        return std::nullopt;
-    return headerCounter();
+    const std::optional<Header> header = trustedHeader();
+    return header ? std::optional<quint32>(counterOf(*header)) : std::nullopt;
 }
 
 std::optional<quint32> BookNotes::headerCounter() const
 {
+    const std::optional<Header> header = headerUnderReadLock();
+    return header ? std::optional<quint32>(counterOf(*header)) : std::nullopt;
+}
+
+std::optional<BookFileHeader> BookNotes::trustedHeader() const
+{
+    if (writerActive())
+        return std::nullopt;
+    return headerUnderReadLock();
+}
+
+std::optional<BookFileHeader> BookNotes::headerUnderReadLock() const
+{
     Header header{};
     if (!readHeader(header))
         return std::nullopt;
-    return counterOf(header);
+    return header;
 }
 
 // A connection of this program or another program holds a write lock: it may

@@ -22,6 +22,12 @@ struct NotedRow
 };
 using NotedRowList = QVector<NotedRow>;
 
+// The bytes of the book file's header that every committed write changes
+// (the file format numbers, the change counter, the page and free-list
+// counts): what is held of the book is the file's while they stay as they
+// were when it was read.
+using BookFileHeader = std::array<char, 22>;
+
 struct NotedRowsResult
 {
     // The rows as committed in the book now; null when they cannot be read.
@@ -69,8 +75,16 @@ public:
     // The same without the look for a write lock: for the holder of the lock.
     std::optional<quint32> headerCounter() const;
 
+    // The header as it is now, when what was read under it can be trusted
+    // by it (no write lock is held, the book is not in WAL mode); no value
+    // otherwise.
+    std::optional<BookFileHeader> trustedHeader() const;
+    // The same without the look for a write lock: for a reader that holds
+    // SQLite's read lock over the rows it reads (no commit can come then).
+    std::optional<BookFileHeader> headerUnderReadLock() const;
+
 private:
-    using Header = std::array<char, 22>;
+    using Header = BookFileHeader;
     bool readHeader(Header& header) const;
     bool writerActive() const;
     NotedRowsResult readRows();

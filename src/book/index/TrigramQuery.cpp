@@ -1,5 +1,6 @@
 #include "book/index/TrigramQuery.h"
 
+#include "book/jet/BodyLikeCondition.h"
 #include "book/jet/JetPattern.h"
 
 namespace orisande {
@@ -18,66 +19,6 @@ QString quotedTerm(const QString& trigram)
     QString term = trigram;
     term.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + term + QLatin1Char('"');
-}
-
-struct LikeTest
-{
-    QString pattern;
-    QString joinBefore; // "AND" or "OR", empty for the first
-};
-
-// `body LIKE '...'` tests joined by AND and OR, the whole text and nothing else.
-std::optional<QList<LikeTest>> likeTests(const QString& condition)
-{
-    const QString text = condition.trimmed();
-    QList<LikeTest> tests;
-    qsizetype at = 0;
-    const auto skipSpaces = [&] {
-        while (at < text.size() && text.at(at).isSpace())
-            ++at;
-    };
-    const auto takeWord = [&](QLatin1StringView word) {
-        if (text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0)
-            return false;
-        const qsizetype after = at + word.size();
-        if (after < text.size() && !text.at(after).isSpace() && text.at(after) != QLatin1Char('\''))
-            return false;
-        at = after;
-        skipSpaces();
-        return true;
-    };
-    QString join;
-    while (true) {
-        if (!takeWord(QLatin1StringView("body")) || !takeWord(QLatin1StringView("LIKE")))
-            return std::nullopt;
-        if (at >= text.size() || text.at(at) != QLatin1Char('\''))
-            return std::nullopt;
-        QString pattern;
-        for (++at;; ++at) {
-            if (at >= text.size())
-                return std::nullopt;
-            if (text.at(at) == QLatin1Char('\'')) {
-                if (at + 1 < text.size() && text.at(at + 1) == QLatin1Char('\'')) {
-                    pattern += QLatin1Char('\'');
-                    ++at;
-                    continue;
-                }
-                ++at;
-                break;
-            }
-            pattern += text.at(at);
-        }
-        tests.append({pattern, join});
-        skipSpaces();
-        if (at == text.size())
-            return tests;
-        if (takeWord(QLatin1StringView("AND")))
-            join = QStringLiteral("AND");
-        else if (takeWord(QLatin1StringView("OR")))
-            join = QStringLiteral("OR");
-        else
-            return std::nullopt;
-    }
 }
 
 } // namespace
@@ -106,29 +47,23 @@ QStringList TrigramsOf(const JetPattern& pattern)
 
 std::optional<QString> TrigramMatchOfCondition(const QString& condition)
 {
-    const std::optional<QList<LikeTest>> tests = likeTests(condition);
-    if (!tests)
+    const std::optional<BodyLikeCondition> parsed = ParseBodyLikeCondition(condition);
+    if (!parsed)
         return std::nullopt;
     QStringList groups;
-    QStringList group;
-    const auto closeGroup = [&] {
-        if (group.isEmpty())
-            return false;
-        groups.append(QLatin1Char('(') + group.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
-        group.clear();
-        return true;
-    };
-    for (const LikeTest& test : *tests) {
-        if (test.joinBefore == QLatin1String("OR") && !closeGroup())
-            return std::nullopt;
-        for (const QString& trigram : TrigramsOf(JetPattern(test.pattern))) {
-            const QString term = quotedTerm(trigram);
-            if (!group.contains(term))
-                group.append(term);
+    for (const QStringList& patterns : parsed->groups) {
+        QStringList group;
+        for (const QString& pattern : patterns) {
+            for (const QString& trigram : TrigramsOf(JetPattern(pattern))) {
+                const QString term = quotedTerm(trigram);
+                if (!group.contains(term))
+                    group.append(term);
+            }
         }
+        if (group.isEmpty())
+            return std::nullopt;
+        groups.append(QLatin1Char('(') + group.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
     }
-    if (!closeGroup())
-        return std::nullopt;
     return groups.join(QStringLiteral(" OR "));
 }
 

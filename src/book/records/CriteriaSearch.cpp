@@ -2,6 +2,7 @@
 
 #include "book/file/BookDatabase.h"
 #include "book/index/SearchIndex.h"
+#include "book/records/HeldRowsFind.h"
 #include "book/sqlite/SqliteStatement.h"
 
 #include <QRegularExpression>
@@ -91,8 +92,9 @@ std::optional<int> CriteriaSearch::failure()
     return std::nullopt;
 }
 
-CriteriaSearch::CriteriaSearch(BookDatabase& database, const RecordIds& rows)
-    : m_database(database), m_rows(rows)
+CriteriaSearch::CriteriaSearch(BookDatabase& database, const RecordIds& rows, HeldRows* held,
+                               KeptHeldRowsFind* keptFind)
+    : m_database(database), m_rows(rows), m_held(held), m_keptFind(keptFind)
 {}
 
 std::optional<int> CriteriaSearch::findFirst(const QString& criteria)
@@ -132,7 +134,14 @@ std::optional<int> CriteriaSearch::searchFromNearRows(const QString& criteria, i
     const int nearEnd =
         step > 0 ? qMin(start + NearRows, m_rows.size()) - 1 : qMax(start - NearRows, -1) + 1;
     std::optional<qint64> hitId;
-    {
+    std::optional<std::optional<qint64>> heldHit;
+    if (m_held && m_keptFind) {
+        if (const HeldRowsFind* inMemory = m_keptFind->of(criteria))
+            heldHit = inMemory->find(m_database, *m_held, m_rows, start, nearEnd, step);
+    }
+    if (heldHit) {
+        hitId = *heldHit;
+    } else {
         const QString sql = step > 0
                                 ? QStringLiteral("SELECT ID FROM tblMain WHERE ID BETWEEN "
                                                  "?1 AND ?2 AND (%1) ORDER BY ID LIMIT 1")

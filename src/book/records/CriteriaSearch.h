@@ -9,13 +9,18 @@
 namespace orisande {
 
 class BookDatabase;
+class HeldRows;
+class KeptHeldRowsFind;
 
 // A find among a record set's rows by a condition over the fields (Jet SQL,
-// e.g. "body LIKE '*grace*'"), which SQLite evaluates on the rows in turn.
+// e.g. "body LIKE '*grace*'"), which SQLite evaluates on the rows in turn;
+// a find text's condition is tested on the rows next to the start in memory,
+// as the record set holds them (HeldRows), when it is given them.
 class CriteriaSearch final
 {
 public:
-    CriteriaSearch(BookDatabase& database, const RecordIds& rows);
+    CriteriaSearch(BookDatabase& database, const RecordIds& rows, HeldRows* held = nullptr,
+                   KeptHeldRowsFind* keptFind = nullptr);
 
     // The position of the first row from `start` on, walking by `step`, that
     // meets the criteria; no value when none does or on an engine error
@@ -42,6 +47,8 @@ private:
 
     BookDatabase& m_database;
     const RecordIds& m_rows;
+    HeldRows* m_held;
+    KeptHeldRowsFind* m_keptFind;
     QString m_error;
     bool m_failed = false;
 };

@@ -1,5 +1,7 @@
 #include "book/records/RecordRowCache.h"
 
+#include "book/records/HeldRows.h"
+
 namespace orisande {
 
 bool RecordRowCache::holds(RowFields fields) const
@@ -15,10 +17,18 @@ bool RecordRowCache::holds(RowFields fields) const
     return false;
 }
 
-bool RecordRowCache::read(BookDatabase& database, qint64 id, RowFields fields, QString& error)
+bool RecordRowCache::read(BookDatabase& database, HeldRows& held, qint64 id, RowFields fields,
+                          QString& error)
 {
-    if (!ReadRecordRow(database, id, fields, m_row, error))
+    if (std::optional<RecordRow> row = held.row(database, id)) {
+        take(std::move(*row));
+        return true;
+    }
+    std::optional<BookFileHeader> header;
+    if (!ReadRecordRow(database, id, fields, m_row, error, &header))
         return false;
+    if (fields == RowFields::All && header)
+        held.keep(m_row, *header);
     if (fields != RowFields::Note)
         m_textLoaded = true;
     if (fields != RowFields::Text)

@@ -8,6 +8,7 @@
 namespace orisande {
 
 class BookDatabase;
+class HeldRows;
 
 // The fields of a record set's current row as they were read: the text
 // (ID, page, roman, body) and the note, each read when first needed.
@@ -16,9 +17,10 @@ class RecordRowCache final
 public:
     // Whether these fields are read (All: both halves).
     bool holds(RowFields fields) const;
-    // Reads these fields of the row with this ID; false, with the fields read
-    // before left as they were, when the read fails (error says why).
-    bool read(BookDatabase& database, qint64 id, RowFields fields, QString& error);
+    // Reads these fields of the row with this ID, from the held rows when
+    // they have it whole (a row read is held then); false, with the fields
+    // read before left as they were, when the read fails (error says why).
+    bool read(BookDatabase& database, HeldRows& held, qint64 id, RowFields fields, QString& error);
     // A whole row read elsewhere (a walk's read-ahead).
     void take(RecordRow row);
     // Both halves read and the note not written since.

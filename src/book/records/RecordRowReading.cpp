@@ -6,6 +6,7 @@
 #include "book/sqlite/SqliteStatement.h"
 
 #include <algorithm>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace orisande {
@@ -40,9 +41,10 @@ QVariant* fieldAt(RecordRow& row, RowFields fields, int column)
     return column < count ? all[column] : nullptr;
 }
 
-// The start of a stored text: its first `characters` UTF-16 units at least,
-// decoded from no more bytes than that takes (a character of three UTF-8
-// bytes is one unit); the whole text when it is no longer. The cut never
+// The start of a stored text: its first `characters` UTF-16 units (one more
+// to keep a character beyond the BMP whole), decoded from no more bytes than
+// that takes (a character of three UTF-8 bytes is one unit); the whole text
+// when it is no longer. The cut never
 // parts a character's bytes, so the start decodes as the text's beginning.
 QVariant textStart(QByteArrayView text, int characters, bool& isStart)
 {
@@ -52,7 +54,14 @@ QVariant textStart(QByteArrayView text, int characters, bool& isStart)
         return QString::fromUtf8(text);
     while (cut > 0 && (uchar(text[cut]) & 0xC0) == 0x80)
         --cut;
-    return QString::fromUtf8(text.first(cut));
+    QString start = QString::fromUtf8(text.first(cut));
+    // Held as it is read (HeldRows), so no more than the walk shows is kept.
+    qsizetype keep = characters;
+    if (keep < start.size() && start.at(keep - 1).isHighSurrogate())
+        ++keep;
+    if (keep < start.size())
+        start.truncate(keep);
+    return start;
 }
 
 } // namespace
@@ -84,8 +93,10 @@ QVariant RecordRow::value(QStringView name) const
 }
 
 bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRow& row,
-                   QString& error)
+                   QString& error, std::optional<BookFileHeader>* header)
 {
+    if (header)
+        header->reset();
     SqliteStatement* statement = rowStatement(database, fields);
     if (!statement) {
         error = database.lastReadFailure();
@@ -100,6 +111,8 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
         }
         if (fields != RowFields::Note)
             row.bodyIsStart = false;
+        if (header)
+            *header = database.headerUnderReadLock();
     }
     statement->reset();
     if (rc == SQLITE_DONE) {
@@ -116,8 +129,10 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 }
 
 QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first, int last,
-                                 int bodyStart)
+                                 int bodyStart, RecordRunFile* file)
 {
+    if (file)
+        *file = {};
     QVector<RecordRow> rows;
     const QString fields = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
     SqliteStatement* statement = nullptr;
@@ -152,17 +167,42 @@ QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, i
         else
             row.body = statement->value(3);
         row.note = statement->value(4);
+        if (file) {
+            if (rows.size() == 1)
+                file->header = database.headerUnderReadLock();
+            file->storedBodies.append(statement->isText(3) && !row.bodyIsStart
+                                          ? statement->textBytes(3).toByteArray()
+                                          : QByteArray());
+        }
     }
     statement->reset();
     if (rc != SQLITE_DONE) {
         rows.clear();
+        if (file)
+            *file = {};
         return rows;
     }
     const auto byId = [](const RecordRow& a, const RecordRow& b) {
         return a.id.toLongLong() < b.id.toLongLong();
     };
-    if (!std::is_sorted(rows.cbegin(), rows.cend(), byId))
-        std::sort(rows.begin(), rows.end(), byId);
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), byId)) {
+        if (file) {
+            QVector<qsizetype> order(rows.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&rows, &byId](qsizetype a, qsizetype b) { return byId(rows[a], rows[b]); });
+            QVector<RecordRow> sorted;
+            QVector<QByteArray> bodies;
+            for (const qsizetype at : order) {
+                sorted.append(std::move(rows[at]));
+                bodies.append(std::move(file->storedBodies[at]));
+            }
+            rows = std::move(sorted);
+            file->storedBodies = std::move(bodies);
+        } else {
+            std::sort(rows.begin(), rows.end(), byId);
+        }
+    }
     return rows;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "book/file/BookNotes.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 namespace orisande {
 
@@ -40,9 +43,10 @@ enum class RowFields
 // comes from the note index when the book has it, so reading it never walks
 // through the long body stored before it in the row. False when the row
 // cannot be read or is no longer in the book: row is then as it was and error
-// says why.
+// says why. With header, the book file's header is taken while SQLite holds
+// its read lock over the row (no value when it cannot be trusted).
 bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRow& row,
-                   QString& error);
+                   QString& error, std::optional<BookFileHeader>* header = nullptr);
 
 // Every field of the rows at the positions first to last of ids, in one
 // statement, by ID: a range of IDs when the rows are the whole book in ID
@@ -51,8 +55,21 @@ bool ReadRecordRow(BookDatabase& database, qint64 id, RowFields fields, RecordRo
 // come in ascending ID order, each once; empty when they cannot be read.
 // With bodyStart > 0 a text body of more than that many characters is
 // decoded only as far as its first bodyStart characters at least
-// (bodyIsStart), which is all that some walks show of it.
+// (bodyIsStart), which is all that some walks show of it. With file, the
+// run's file side comes too (RecordRunFile).
+struct RecordRunFile;
 QVector<RecordRow> ReadRecordRun(BookDatabase& database, const RecordIds& ids, int first, int last,
-                                 int bodyStart = 0);
+                                 int bodyStart = 0, RecordRunFile* file = nullptr);
+
+// What a read of a run gives besides its rows, for rows held in memory
+// (HeldRows): the book file's header, taken while SQLite holds its read lock
+// over the rows (no value when it cannot be trusted), and each row's body as
+// stored, the UTF-8 bytes SQLite hands to LIKE (null for a body that is not
+// text, or is read only as its start).
+struct RecordRunFile
+{
+    std::optional<BookFileHeader> header;
+    QVector<QByteArray> storedBodies;
+};
 
 } // namespace orisande

@@ -135,7 +135,7 @@ std::optional<int> RecordSet::seek(FindDirection direction, const QString& crite
         break;
     }
 
-    CriteriaSearch search(*m_database, m_rows);
+    CriteriaSearch search(*m_database, m_rows, &m_held, &m_keptFind);
     const std::optional<int> found = direction == FindDirection::First
                                          ? search.findFirst(criteria)
                                          : search.find(criteria, start, step);
@@ -194,7 +194,7 @@ QVariant RecordSet::field(const QString& name) const
     // A walk read only the start of the body: the whole of it is read now.
     if (m_current.row().bodyIsStart &&
         name.compare(QLatin1String("body"), Qt::CaseInsensitive) == 0 &&
-        !m_current.read(*m_database, m_rows[m_position], RowFields::Text, m_lastError))
+        !m_current.read(*m_database, m_held, m_rows[m_position], RowFields::Text, m_lastError))
         return {};
     return m_current.field(name);
 }
@@ -303,12 +303,12 @@ bool RecordSet::loadCurrentRow(RowFields fields) const
     if (m_current.holds(fields))
         return true;
     if (m_walk.isWalking()) {
-        if (std::optional<RecordRow> row = m_walk.take(*m_database, m_rows, m_position)) {
+        if (std::optional<RecordRow> row = m_walk.take(*m_database, m_held, m_rows, m_position)) {
             m_current.take(std::move(*row));
             return true;
         }
     }
-    return m_current.read(*m_database, m_rows[m_position], fields, m_lastError);
+    return m_current.read(*m_database, m_held, m_rows[m_position], fields, m_lastError);
 }
 
 } // namespace orisande

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "book/file/BookSchema.h"
+#include "book/records/HeldRows.h"
+#include "book/records/HeldRowsFind.h"
 #include "book/records/NotedPlaces.h"
 #include "book/records/RecordIds.h"
 #include "book/records/RecordRowCache.h"
@@ -189,8 +191,11 @@ private:
     bool m_noMatch = false;
     bool m_refused = false;
     // What is kept of the book for the reads that follow: the current row's
-    // fields, a walk's rows read ahead, the noted rows by position.
+    // fields, a walk's rows read ahead, the rows read lately (and the last
+    // find made to search them), the noted rows by position.
     mutable RecordRowCache m_current;
+    mutable HeldRows m_held;
+    mutable KeptHeldRowsFind m_keptFind;
     mutable WalkReadAhead m_walk;
     mutable NotedPlaces m_noted;
     std::function<bool()> m_beforeChange;

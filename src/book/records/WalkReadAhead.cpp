@@ -1,5 +1,6 @@
 #include "book/records/WalkReadAhead.h"
 
+#include "book/records/HeldRows.h"
 #include "book/records/RecordIds.h"
 
 #include <algorithm>
@@ -47,8 +48,8 @@ void WalkReadAhead::leave(qint64 id, const RecordRowCache& current)
     m_startRow = current.row();
 }
 
-std::optional<RecordRow> WalkReadAhead::take(BookDatabase& database, const RecordIds& rows,
-                                             int position)
+std::optional<RecordRow> WalkReadAhead::take(BookDatabase& database, HeldRows& held,
+                                             const RecordIds& rows, int position)
 {
     const qint64 id = rows[position];
     if (m_startRow && m_startId == id) {
@@ -60,7 +61,7 @@ std::optional<RecordRow> WalkReadAhead::take(BookDatabase& database, const Recor
     if (place < 0) {
         const int wanted = std::clamp(m_rows, 1, m_bodyStart > 0 ? MaxBodyStartRun : MaxWalkRun);
         const int last = rows.sizeUpTo(position + wanted) - 1;
-        readRun(database, rows, position, last);
+        readRun(database, held, rows, position, last);
         place = aheadRow(id);
         if (place < 0)
             return std::nullopt;
@@ -69,9 +70,17 @@ std::optional<RecordRow> WalkReadAhead::take(BookDatabase& database, const Recor
     return std::move(m_ahead[place]);
 }
 
-void WalkReadAhead::readRun(BookDatabase& database, const RecordIds& rows, int first, int last)
+void WalkReadAhead::readRun(BookDatabase& database, HeldRows& held, const RecordIds& rows,
+                            int first, int last)
 {
-    m_ahead = ReadRecordRun(database, rows, first, last, m_bodyStart);
+    if (std::optional<QVector<RecordRow>> run =
+            held.run(database, rows, first, last, m_bodyStart)) {
+        m_ahead = std::move(*run);
+    } else {
+        RecordRunFile file;
+        m_ahead = ReadRecordRun(database, rows, first, last, m_bodyStart, &file);
+        held.keep(m_ahead, m_bodyStart, file);
+    }
     m_aheadIds.resize(m_ahead.size());
     for (qsizetype i = 0; i < m_ahead.size(); ++i)
         m_aheadIds[i] = m_ahead.at(i).id.toLongLong();

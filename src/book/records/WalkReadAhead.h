@@ -8,6 +8,7 @@
 namespace orisande {
 
 class BookDatabase;
+class HeldRows;
 class RecordIds;
 
 // What a walk over a record set (the page composition, the headers index)
@@ -28,9 +29,10 @@ public:
     // is kept while it is whole as it was read.
     void leave(qint64 id, const RecordRowCache& current);
     // The row at this position of rows, taken from what the walk read (a run
-    // from there is read when it holds none); no value when it cannot be read
-    // so.
-    std::optional<RecordRow> take(BookDatabase& database, const RecordIds& rows, int position);
+    // from there is taken from the held rows or read, and held, when it holds
+    // none); no value when it cannot be read so.
+    std::optional<RecordRow> take(BookDatabase& database, HeldRows& held, const RecordIds& rows,
+                                  int position);
     // The rows read ahead go (the record source is read again).
     void forgetRows();
 
@@ -41,7 +43,8 @@ private:
     // The place in the last run of the row with this ID, -1 when it is not
     // there or taken from it already.
     int aheadRow(qint64 id) const;
-    void readRun(BookDatabase& database, const RecordIds& rows, int first, int last);
+    void readRun(BookDatabase& database, HeldRows& held, const RecordIds& rows, int first,
+                 int last);
     void forgetRun();
 
     // The rows of the last run in ascending ID order, their IDs and whether
