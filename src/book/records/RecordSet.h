@@ -62,10 +62,11 @@ struct RecordBookmark
 // Refresh that cannot read its rows returns false, as for any engine error,
 // and leaves the set as it was.
 //
-// Only the IDs of the rows are held; the row that becomes current is read as
-// it becomes current, and find criteria are evaluated by SQLite. The notes of
-// the noted rows are looked up in the book's notes held in memory, which are
-// checked against the file at each look.
+// The IDs of the rows are held, and the rows read lately (HeldRows); the row
+// that becomes current is taken from them or read as it becomes current, and
+// find criteria are evaluated by SQLite, a find text's on the rows next to
+// the start by the same matcher in memory. The held rows and the book's notes
+// held in memory are checked against the file at each look.
 class RecordSet final
 {
 public:
