@@ -23,7 +23,7 @@ qsizetype charactersOf(const RecordRow& row, const QByteArray& storedBody)
 
 } // namespace
 
-bool HeldRows::isTheFile(const BookDatabase& database)
+bool HeldRows::areTheFile(const BookDatabase& database)
 {
     if (m_rows.isEmpty())
         return false;
@@ -46,7 +46,7 @@ const HeldRows::Held* HeldRows::held(qint64 id, int bodyStart) const
 std::optional<QVector<RecordRow>> HeldRows::run(const BookDatabase& database, const RecordIds& ids,
                                                 int first, int last, int bodyStart)
 {
-    if (first > last || !isTheFile(database))
+    if (first > last || !areTheFile(database))
         return std::nullopt;
     QVector<RecordRow> rows;
     rows.reserve(last - first + 1);
@@ -73,7 +73,7 @@ std::optional<QVector<RecordRow>> HeldRows::run(const BookDatabase& database, co
 
 std::optional<RecordRow> HeldRows::row(const BookDatabase& database, qint64 id)
 {
-    if (!isTheFile(database))
+    if (!areTheFile(database))
         return std::nullopt;
     const Held* row = held(id, 0);
     if (!row)

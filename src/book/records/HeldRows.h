@@ -37,7 +37,7 @@ public:
 
     // Whether the held rows are still the file's (as run() and row() look
     // first); once they are not, none is held.
-    bool areTheFile(const BookDatabase& database) { return isTheFile(database); }
+    bool areTheFile(const BookDatabase& database);
     // A held row's body as stored: the UTF-8 bytes SQLite hands to LIKE, or
     // NULL. Not held when the row is not, or its body was not kept as stored
     // (not text, or only its start). Valid until the rows change.
@@ -63,7 +63,6 @@ private:
         int bodyStart = 0;     // 0: the body is whole
         QByteArray storedBody; // null when not kept
     };
-    bool isTheFile(const BookDatabase& database);
     const Held* held(qint64 id, int bodyStart) const;
     void adopt(const BookFileHeader& header);
     void keepOne(const RecordRow& row, int bodyStart, const QByteArray& storedBody);
